@@ -88,15 +88,19 @@ std::string samplingRateText(MilliRate milliPerSecond) {
     return text + "." + decimals;
 }
 
-std::string samplingRateNote(const SamplingRate& rate) {
+std::string samplingRateReason(const SamplingRate& rate) {
     switch (rate.source) {
         case RateSource::Channels: return {};
-        case RateSource::NoneGiven:
-            return "Sampling rate assumed: 1000 per second (no shown channel states a rate)";
-        case RateSource::Disagree:
-            return "Sampling rate assumed: 1000 per second (the shown channels state different rates)";
+        case RateSource::NoneGiven: return "no shown channel states a rate";
+        case RateSource::Disagree: return "the shown channels state different rates";
     }
     return {};
+}
+
+std::string samplingRateNote(const SamplingRate& rate) {
+    if (!rate.assumed()) return {};
+    return "Sampling rate assumed: " + samplingRateText(rate.milliPerSecond) + " per second (" +
+           samplingRateReason(rate) + ")";
 }
 
 }  // namespace velundia

@@ -42,7 +42,9 @@ SamplingRate recordingSamplingRate(const ChannelTable& table, const LeadSettings
 // "2000", "500.5": the rate per second without trailing zeros.
 std::string samplingRateText(MilliRate milliPerSecond);
 
-// One line that says why the rate is assumed; empty when the channels give it.
+// Why the rate is assumed ("no shown channel states a rate"); empty when the channels give it.
+std::string samplingRateReason(const SamplingRate& rate);
+// One line that says the rate is assumed and why; empty when the channels give it.
 std::string samplingRateNote(const SamplingRate& rate);
 
 }  // namespace velundia
