@@ -1,5 +1,7 @@
 #include "interaction/MeasurementReadings.h"
 
+#include "interaction/MeasurementEdit.h"
+
 #include <cstdlib>
 
 namespace velundia {
@@ -71,6 +73,19 @@ std::string measurementTableText(const std::vector<MeasurementReading>& readings
                 r.beatsPerMinute + '\t' + r.startSeconds + '\n';
     if (rate.assumed()) text += samplingRateNote(rate) + '\n';
     return text;
+}
+
+std::vector<Colour> editedMarkColours(const MeasurementList& list, int x, int y, int traceHeight) {
+    const int completed = completedCount(list);
+    std::vector<Colour> colours(static_cast<std::size_t>(completed), OverlayBlue);
+    for (int i = 0; i < completed; ++i) {
+        Colour& c = colours[static_cast<std::size_t>(i)];
+        if (list.dragging)
+            c = i == list.hoverIndex ? OverlayRed : OverlayBlue;
+        else if (hitTest(list.entries[static_cast<std::size_t>(i)], x, y, traceHeight) != PartNone)
+            c = OverlayMagenta;
+    }
+    return colours;
 }
 
 std::string intervalLabelText(int32_t samples, const IntervalLabel& label) {

@@ -2,6 +2,7 @@
 
 #include "interaction/Measurement.h"
 #include "interaction/SamplingRate.h"
+#include "view/Canvas.h"
 
 #include <cstdint>
 #include <string>
@@ -42,6 +43,11 @@ std::vector<MeasurementReading> measurementReadings(const MeasurementList& list,
 // ending in a newline. With an assumed rate a last line says so, so that a pasted table keeps
 // the warning.
 std::string measurementTableText(const std::vector<MeasurementReading>& readings, const SamplingRate& rate);
+
+// The pen each completed measurement was drawn in by the latest hover editing with the pointer
+// at (x, y), after any drag was applied: red for the dragged one, magenta for each one under
+// the pointer, else blue. A table row follows its marks with it.
+std::vector<Colour> editedMarkColours(const MeasurementList& list, int x, int y, int traceHeight);
 
 // How the trace writes an interval: as drawn, in samples (the default), or in whole
 // milliseconds ("812 ms"), marked "(assumed)" when the rate is.

@@ -1,5 +1,6 @@
 #include "interaction/MeasurementReadings.h"
 #include "interaction/SamplingRate.h"
+#include "tests/interaction/InteractionScene.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,47 @@ TEST(IntervalLabel, SamplesByDefaultElseWholeMillisecondsMarkedWhenAssumed) {
     EXPECT_EQ(intervalLabelText(101, IntervalLabel{true, known}), "51 ms");  // 50.5 rounds up
     EXPECT_EQ(intervalLabelText(0, IntervalLabel{true, known}), "0 ms");
     EXPECT_EQ(intervalLabelText(812, IntervalLabel{true, assumed}), "812 ms (assumed)");
+}
+
+}  // namespace
+}  // namespace velundia
+
+namespace velundia {
+namespace {
+
+using testing::InteractionScene;
+
+// The table's highlight must follow what the trace shows: the colour given for each
+// measurement is the colour its first end line was drawn in.
+TEST(EditedMarkColours, AgreeWithTheMarksDrawnByHoverAndDrag) {
+    InteractionScene s;
+    s.measure(20, 40, 60, 40);
+    s.measure(58, 20, 100, 20);
+    s.measure(120, 60, 140, 60);
+    const auto drawnColours = [&s] {
+        std::vector<Colour> drawn;
+        for (int i = 0; i < s.list.count; ++i)
+            drawn.push_back(s.screen.pixel(truncatePixel(s.list.entries[static_cast<std::size_t>(i)].x1), 5));
+        return drawn;
+    };
+    struct Step {
+        const char* name;
+        InteractionScene::Event event;
+        int x, y;
+    } steps[] = {
+        {"over nothing", InteractionScene::move(10, 10), 10, 10},
+        {"over two ends", InteractionScene::move(59, 10), 59, 10},
+        {"over one bar", InteractionScene::move(130, 60), 130, 60},
+        {"dragging the bar", InteractionScene::press(130, 60), 130, 60},
+        {"dragged over another", InteractionScene::move(40, 40), 40, 40},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        s.play({step.event});
+        EXPECT_EQ(editedMarkColours(s.list, step.x, step.y, InteractionScene::H), drawnColours());
+    }
+    EXPECT_EQ(editedMarkColours(s.list, 40, 40, InteractionScene::H),
+              (std::vector<Colour>{OverlayBlue, OverlayBlue, OverlayRed}));
 }
 
 }  // namespace
