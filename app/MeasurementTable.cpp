@@ -47,7 +47,7 @@ void MeasurementTable::showReadings(const std::vector<MeasurementReading>& readi
     RateLabel->setText(rate.assumed() ? QString::fromStdString(samplingRateNote(rate))
                                       : QStringLiteral("Sampling rate: %1 per second").arg(rateText));
     // Every column that depends on the rate carries the mark while it is assumed.
-    const QString mark = rate.assumed() ? QStringLiteral(" (assumed)") : QString();
+    const QString mark = rate.assumed() ? QStringLiteral("\n(assumed)") : QString();
     Readings->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("samples"), QStringLiteral("ms") + mark,
                                          QStringLiteral("bpm") + mark, QStringLiteral("start_s") + mark});
 

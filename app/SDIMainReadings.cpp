@@ -8,6 +8,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPoint>
+#include <QRect>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 
@@ -65,6 +68,11 @@ void TSDIAppForm::MeasurementTableClick(QObject*) {
         MeasurementTableWindow = new MeasurementTable(this);
         MeasurementTableWindow->setCopyHandler(
             [this] { VelundiaApplication::runHandler([this] { CopyMeasurementsClick(MeasurementTableWindow); }); });
+        // First shown beside the main window, so that it covers neither the menus nor the traces.
+        QRect place(frameGeometry().topRight() + QPoint(8, 0), MeasurementTableWindow->size());
+        const QRect desk = screen()->availableGeometry();
+        if (place.right() > desk.right()) place.moveRight(desk.right());
+        MeasurementTableWindow->move(place.topLeft());
     }
     MeasurementTableWindow->show();
     MeasurementTableWindow->raise();

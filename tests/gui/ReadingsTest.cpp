@@ -169,7 +169,8 @@ TEST_F(ReadingsTest, ARateThatIsNoNumberIsAssumedAndSaidSo) {
     QTableWidget* table = openTable();
     ASSERT_NE(table, nullptr);
     measure(100, 200, 150);
-    EXPECT_EQ(headers(table), QStringList({"#", "samples", "ms (assumed)", "bpm (assumed)", "start_s (assumed)"}));
+    EXPECT_EQ(headers(table),
+              QStringList({"#", "samples", "ms\n(assumed)", "bpm\n(assumed)", "start_s\n(assumed)"}));
     EXPECT_EQ(row(table, 0), QStringList({"1", "100", "100.0", "600.0", "0.100"}));
     EXPECT_TRUE(window->measurementTable()->findChild<QLabel*>(QStringLiteral("RateLabel"))->text().contains("assumed"));
     const std::string text = window->measurementTableText();
