@@ -250,7 +250,7 @@ private:
     QAction* Twelve = nullptr;
     QAction* PrintLeadName = nullptr;
     QAction* HelpAboutItem = nullptr;
-    QAction* CopyMeasurements = nullptr;      // Edit, after the specified items
+    QAction* CopyMeasurements = nullptr;      // Edit, after Copy
     QAction* N2 = nullptr;                    // Tool: separator before the readings items
     QAction* IntervalInMs = nullptr;
     QAction* MeasurementTableItem = nullptr;

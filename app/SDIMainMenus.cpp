@@ -160,6 +160,9 @@ void TSDIAppForm::createMenus() {
         }
     }
 
+    // The table's copy also works while the measurement table window is the active one.
+    CopyMeasurements->setShortcutContext(Qt::ApplicationShortcut);
+
     // PopupMenu1: the gain of the current lead, opened on a lead label.
     struct PopupRow {
         int step;
