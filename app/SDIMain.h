@@ -1,7 +1,9 @@
 #pragma once
 
 #include "interaction/Measurement.h"
+#include "interaction/MeasurementReadings.h"
 #include "interaction/Overlay.h"
+#include "interaction/SamplingRate.h"
 #include "recording/LeadSettings.h"
 #include "recording/Recording.h"
 #include "view/RasterSurface.h"
@@ -14,6 +16,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -39,6 +43,7 @@ namespace velundia {
 
 class ClickLabel;
 class Dialogs;
+class MeasurementTable;
 class PictureBox;
 class TAboutBox;
 
@@ -143,6 +148,15 @@ public:
     void PrintSetup1Click(QObject* Sender);
     void Copy1Click(QObject* Sender);
 
+    // --- readings of the measurements (SDIMainReadings.cpp) ---
+    void CopyMeasurementsClick(QObject* Sender);  // the table as tab-separated text on the clipboard
+    void IntervalInMsClick(QObject* Sender);      // the trace's numbers in ms or in samples
+    void MeasurementTableClick(QObject* Sender);  // shows the measurement table
+    // The recording's rate from the shown channels, and the table as it is copied.
+    SamplingRate samplingRate() const;
+    std::string measurementTableText() const;
+    MeasurementTable* measurementTable() const { return MeasurementTableWindow; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -184,6 +198,11 @@ private:
     OverlayScene overlayScene();   // what the overlay and the divider draw on; needs the surfaces
     bool surfacesExist() const { return TraceSurface && OverviewSurface && OverlaySurface; }
     QPrinter& printer();
+    IntervalLabel intervalLabel() const;  // how the trace writes the intervals now
+    // The table and the status bar follow the measurements; markColours as the trace drew them.
+    void RefreshReadings(const std::vector<Colour>& markColours = {});
+    // A press that completed a measurement dates it with the first visible sample.
+    void noteCompletedMeasurement(int countBefore);
 
     // --- state: the program's module-level data ---
     Recording recording_;
@@ -231,6 +250,12 @@ private:
     QAction* Twelve = nullptr;
     QAction* PrintLeadName = nullptr;
     QAction* HelpAboutItem = nullptr;
+    QAction* CopyMeasurements = nullptr;      // Edit, after Copy
+    QAction* N2 = nullptr;                    // Tool: separator before the readings items
+    QAction* IntervalInMs = nullptr;
+    QAction* MeasurementTableItem = nullptr;
+    MeasurementTable* MeasurementTableWindow = nullptr;  // created when first asked for
+    QString rateNoteSaidFor_;  // the caption and note last said in the status bar
     QMenu* PopupMenu1 = nullptr;
     std::array<QAction*, 8> NN{};  // NN0 "x1" .. NN7 "x128"
 

@@ -30,6 +30,7 @@ void TSDIAppForm::SpeedButtonS1Click(QObject*) {
     toggleDivider(measurements_, overlayScene());
     if (wasArmed) PaintBox1->picturePresented();  // disarming presented the overlay
     syncDividerCaption();
+    if (wasArmed) RefreshReadings();
 }
 
 void TSDIAppForm::SpeedButtonS3Click(QObject*) {
@@ -43,9 +44,12 @@ void TSDIAppForm::PaintBox1MouseDown(QObject*, MouseButton Button, ShiftState Sh
     if (CheckBox3->isChecked() || !surfacesExist()) return;
     // A press while armed only places an end and draws nothing; the next move shows it.
     const bool edits = !measurements_.dividerArmed;
+    const int countBefore = measurements_.count;
     pointerPress(measurements_, pointerButton(Button), pointerModifiers(Shift), X, Y, overlayScene());
+    noteCompletedMeasurement(countBefore);
     if (edits) PaintBox1->picturePresented();
     syncDividerCaption();
+    RefreshReadings(edits ? editedMarkColours(measurements_, X, Y, PaintBox1->height()) : std::vector<Colour>{});
 }
 
 void TSDIAppForm::PaintBox1MouseMove(QObject*, ShiftState, int X, int Y) {
@@ -53,6 +57,8 @@ void TSDIAppForm::PaintBox1MouseMove(QObject*, ShiftState, int X, int Y) {
     pointerMove(measurements_, X, Y, overlayScene());
     PaintBox1->picturePresented();
     syncDividerCaption();
+    const bool edited = !measurements_.dividerArmed;  // else the rubber band: nothing highlighted
+    RefreshReadings(edited ? editedMarkColours(measurements_, X, Y, PaintBox1->height()) : std::vector<Colour>{});
 }
 
 void TSDIAppForm::PaintBox1MouseUp(QObject*, MouseButton Button, ShiftState, int, int) {

@@ -123,6 +123,14 @@ void TSDIAppForm::createMenus() {
          nullptr, nullptr, -1, &TSDIAppForm::PrintLeadNameClick},
         {&TSDIAppForm::Help1, &TSDIAppForm::HelpAboutItem, "HelpAboutItem", "Version(&A)...", true, Mark::None,
          &TSDIAppForm::HelpAbout1, nullptr, -1, nullptr},
+        // Readings of the measurements, after the items above in their menus.
+        {&TSDIAppForm::Edit1, &TSDIAppForm::CopyMeasurements, "CopyMeasurements", "Copy measurements", true,
+         Mark::None, nullptr, "Ctrl+Shift+C", -1, &TSDIAppForm::CopyMeasurementsClick},
+        {&TSDIAppForm::Tool, &TSDIAppForm::N2, "N2", nullptr, true, Mark::None, nullptr, nullptr, -1, nullptr},
+        {&TSDIAppForm::Tool, &TSDIAppForm::IntervalInMs, "IntervalInMs", "interval in ms", true, Mark::Unchecked,
+         nullptr, nullptr, -1, &TSDIAppForm::IntervalInMsClick},
+        {&TSDIAppForm::Tool, &TSDIAppForm::MeasurementTableItem, "MeasurementTableItem", "Measurement table...", true,
+         Mark::None, nullptr, nullptr, -1, &TSDIAppForm::MeasurementTableClick},
     };
     ClipGroup = new QActionGroup(this);
     ClipGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -151,6 +159,9 @@ void TSDIAppForm::createMenus() {
             bindMenuItem(item, row.handler);
         }
     }
+
+    // The table's copy also works while the measurement table window is the active one.
+    CopyMeasurements->setShortcutContext(Qt::ApplicationShortcut);
 
     // PopupMenu1: the gain of the current lead, opened on a lead label.
     struct PopupRow {

@@ -46,7 +46,7 @@ ViewControls TSDIAppForm::currentControls() const {
 
 OverlayScene TSDIAppForm::overlayScene() {
     return OverlayScene{*OverlaySurface,    *TraceSurface,       *OverlaySurface,
-                        PaintBox1->width(), PaintBox1->height(), settings_};
+                        PaintBox1->width(), PaintBox1->height(), settings_, intervalLabel()};
 }
 
 void TSDIAppForm::setScrollRangeX() {
@@ -130,6 +130,7 @@ void TSDIAppForm::PresentOverlay() {
     if (!surfacesExist()) return;
     velundia::PresentOverlay(measurements_, overlayScene());
     if (!measurements_.overlayComposeOnly) PaintBox1->picturePresented();
+    RefreshReadings();
 }
 
 // --- handlers of the global view settings ---

@@ -121,7 +121,7 @@ void TrackPointer(MeasurementList& list, int x, int y, const OverlayScene& scene
         overlay.setBrushColour(OverlayGrey);
         overlay.setBrushStyle(scene.settings.numberBackClear ? BrushStyle::Clear : BrushStyle::Solid);
         // The halving is an integer division: it truncates toward zero also for a negative x.
-        overlay.textOut(truncatePixel(x + m.x1) / 2 - 8, y - 8, std::to_string(n));
+        overlay.textOut(truncatePixel(x + m.x1) / 2 - 8, y - 8, intervalLabelText(n, scene.intervalLabel));
     }
     scene.traceBox.draw(0, 0, overlay);
 }

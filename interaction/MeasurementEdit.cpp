@@ -77,7 +77,7 @@ void TrackMeasurementEdit(MeasurementList& list, int x, int y, const OverlayScen
                 overlay.setPenColour(OverlayBlue);
             }
             drawMeasurementLines(overlay, m, scene.traceHeight);
-            drawMeasurementNumber(overlay, m, scene.traceHeight);
+            drawMeasurementNumber(overlay, m, scene.traceHeight, scene.intervalLabel);
         }
     }
     overlay.setBrushColour(0);

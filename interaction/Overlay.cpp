@@ -29,10 +29,10 @@ void drawMeasurementLines(Canvas& overlay, const Measurement& m, int traceHeight
     overlay.lineTo(b, yb);
 }
 
-void drawMeasurementNumber(Canvas& overlay, const Measurement& m, int traceHeight) {
+void drawMeasurementNumber(Canvas& overlay, const Measurement& m, int traceHeight, const IntervalLabel& label) {
     // The halving is an integer division, so it truncates toward zero also left of the box.
     const int left = truncatePixel(m.x1 + m.x2) / 2 - 8;
-    overlay.textOut(left, barRow(m, traceHeight) - 8, std::to_string(m.interval));
+    overlay.textOut(left, barRow(m, traceHeight) - 8, intervalLabelText(m.interval, label));
 }
 
 void PresentOverlay(const MeasurementList& list, const OverlayScene& scene) {
@@ -42,7 +42,7 @@ void PresentOverlay(const MeasurementList& list, const OverlayScene& scene) {
     const int completed = completedCount(list);
     // All lines first, then all numbers, so that no line crosses a number.
     for (int i = 0; i < completed; ++i) drawMeasurementLines(overlay, list.entries[i], scene.traceHeight);
-    for (int i = 0; i < completed; ++i) drawMeasurementNumber(overlay, list.entries[i], scene.traceHeight);
+    for (int i = 0; i < completed; ++i) drawMeasurementNumber(overlay, list.entries[i], scene.traceHeight, scene.intervalLabel);
     overlay.setBrushColour(0);
     overlay.setBrushStyle(BrushStyle::Clear);
     if (!list.overlayComposeOnly) scene.traceBox.draw(0, 0, overlay);

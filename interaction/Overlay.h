@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interaction/Measurement.h"
+#include "interaction/MeasurementReadings.h"
 #include "view/Canvas.h"
 #include "view/RasterSurface.h"
 #include "view/ViewSettings.h"
@@ -21,6 +22,7 @@ struct OverlayScene {
     int traceWidth;                // W
     int traceHeight;               // H
     const ViewSettings& settings;
+    IntervalLabel intervalLabel{};  // how the numbers read: samples unless the user asks for ms
 };
 
 // Canvas set-up shared by every overlay composition: bold Arial 10 in white, grey brush
@@ -29,7 +31,7 @@ void prepareOverlayCanvas(Canvas& overlay, const ViewSettings& settings);
 // Draws the two end lines and the bar of one measurement in the current pen colour.
 void drawMeasurementLines(Canvas& overlay, const Measurement& m, int traceHeight);
 // Writes a measurement's interval centred over its bar.
-void drawMeasurementNumber(Canvas& overlay, const Measurement& m, int traceHeight);
+void drawMeasurementNumber(Canvas& overlay, const Measurement& m, int traceHeight, const IntervalLabel& label = {});
 
 // TraceSurface plus every complete measurement into the OverlaySurface (all lines first,
 // then all numbers), then onto the trace box unless list.overlayComposeOnly is set.

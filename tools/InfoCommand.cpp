@@ -1,5 +1,6 @@
 // velundia-cli info: what the HEADER and CHANNEL DATA pages would show after opening FILE,
 // with the counts, the default shown flags, colours and sample statistics.
+#include "interaction/SamplingRate.h"
 #include "recording/ChannelDefaults.h"
 #include "recording/ExportReader.h"
 #include "recording/HeaderPage.h"
@@ -129,6 +130,9 @@ void printText(const OpenedFile& f, std::ostream& out) {
     out << "\nchannels " << r.channelCount << ", shown " << r.shownCount << ", total samples " << r.totalSamples
         << ", loaded samples " << r.loadedSamples << ", amplitude divisor " << amplitudeDivisorFor(r.channelTable)
         << '\n';
+    const SamplingRate rate = recordingSamplingRate(r.channelTable, f.leads, r.channelCount);
+    out << "sampling rate " << samplingRateText(rate.milliPerSecond) << " per second"
+        << (rate.assumed() ? " (assumed: " + samplingRateReason(rate) + ")" : std::string()) << '\n';
 }
 
 void printJson(const std::string& path, const OpenedFile& f, std::ostream& out) {
@@ -159,6 +163,11 @@ void printJson(const std::string& path, const OpenedFile& f, std::ostream& out) 
     json.field("totalSamples", r.totalSamples);
     json.field("loadedSamples", r.loadedSamples);
     json.field("amplitudeDivisor", amplitudeDivisorFor(r.channelTable));
+    const SamplingRate rate = recordingSamplingRate(r.channelTable, f.leads, r.channelCount);
+    json.key("samplingRate");
+    json.real(static_cast<double>(rate.milliPerSecond) / 1000.0);
+    json.key("samplingRateAssumed");
+    json.boolean(rate.assumed());
 
     static const char* const columnKeys[] = {"leadName", "gain", "lowPass", "highPass", "sampling", "scale", "colourName"};
     json.key("channels");

@@ -1,5 +1,6 @@
 #include "tools/JsonWriter.h"
 
+#include <charconv>
 #include <ostream>
 
 namespace velundia::cli {
@@ -48,6 +49,18 @@ void JsonWriter::value(std::string_view text) {
 void JsonWriter::value(int64_t number) {
     beforeValue();
     out_ << number;
+}
+
+void JsonWriter::boolean(bool flag) {
+    beforeValue();
+    out_ << (flag ? "true" : "false");
+}
+
+void JsonWriter::real(double number) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed);
+    beforeValue();
+    out_ << std::string_view(text, static_cast<std::size_t>(result.ptr - text));
 }
 
 void JsonWriter::open(char bracket) {

@@ -22,6 +22,8 @@ public:
     void key(std::string_view name);  // inside an object, before each value
     void value(std::string_view text);
     void value(int64_t number);
+    void boolean(bool flag);
+    void real(double number);  // shortest fixed-point form, '.' whatever the locale
 
     void field(std::string_view name, std::string_view text) {
         key(name);

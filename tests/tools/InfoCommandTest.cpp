@@ -15,14 +15,16 @@ namespace velundia {
 namespace {
 
 // Just enough JSON to read the tool's output back strictly: objects, arrays, strings with
-// \" \\ and \u00XX escapes (decoded to one byte), and integers. Anything else fails the parse.
+// \" \\ and \u00XX escapes (decoded to one byte), integers, true and false. Anything else
+// fails the parse.
 struct Json {
-    enum class Kind { Object, Array, String, Number } kind = Kind::Number;
+    enum class Kind { Object, Array, String, Number, Bool } kind = Kind::Number;
     std::map<std::string, Json> members;
     std::vector<std::string> order;  // member names as they came
     std::vector<Json> items;
     std::string text;
     long long number = 0;
+    bool flag = false;
 
     const Json& operator[](const std::string& name) const {
         static const Json missing;
@@ -103,6 +105,15 @@ private:
             out.kind = Json::Kind::String;
             return parseString(out.text);
         }
+        for (const bool flag : {true, false}) {
+            const std::string word = flag ? "true" : "false";
+            if (s_.compare(i_, word.size(), word) == 0) {
+                out.kind = Json::Kind::Bool;
+                out.flag = flag;
+                i_ += word.size();
+                return true;
+            }
+        }
         std::size_t used = 0;
         try {
             out.number = std::stoll(s_.substr(i_), &used);
@@ -180,6 +191,9 @@ TEST_F(InfoCommand, JsonGivesTheCountsFlagsColoursAndStatistics) {
     EXPECT_EQ(j["totalSamples"].number, 3);
     EXPECT_EQ(j["loadedSamples"].number, 3);
     EXPECT_EQ(j["amplitudeDivisor"].number, 215);
+    EXPECT_EQ(j["samplingRate"].number, 1000);
+    EXPECT_EQ(j["samplingRateAssumed"].kind, Json::Kind::Bool);
+    EXPECT_FALSE(j["samplingRateAssumed"].flag);
     EXPECT_EQ(j["warnings"].kind, Json::Kind::Array);
     EXPECT_TRUE(j["warnings"].items.empty());
 
@@ -250,6 +264,41 @@ TEST_F(InfoCommand, TextFormShowsThePageRowsAndTheGridSafely) {
     EXPECT_NE(r.out.find("M\xC3\xA9ller"), std::string::npos);  // Latin-1 shown as UTF-8
     EXPECT_NE(r.out.find("HIS d"), std::string::npos);
     EXPECT_NE(r.out.find("amplitude divisor 215"), std::string::npos);
+}
+
+TEST_F(InfoCommand, GivesTheSamplingRateOfTheShownChannelsOrSaysItIsAssumed) {
+    const struct Case {
+        const char* name;
+        std::vector<const char*> sampling;  // channels 0 and 2 are shown, 1 is hidden
+        long long rate;
+        bool assumed;
+        const char* text;
+    } cases[] = {
+        {"2000 per second", {"2000", "2000", "2 kHz"}, 2000, false, "sampling rate 2000 per second\n"},
+        {"a hidden channel differs", {"500Hz", "2000", "500"}, 500, false, "sampling rate 500 per second\n"},
+        {"no number", {"abc", "", "fast"}, 1000, true,
+         "sampling rate 1000 per second (assumed: no shown channel states a rate)\n"},
+        {"shown channels differ", {"2000", "2000", "1000"}, 1000, true,
+         "sampling rate 1000 per second (assumed: the shown channels state different rates)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto b = threeChannels();
+        for (std::size_t k = 0; k < 3; ++k) b.channels[k].sampling.assign(c.sampling[k]);
+        const std::string path = write(b);
+        CliRun r = run({"info", path, "--json"});
+        ASSERT_EQ(r.exit, 0) << r.err;
+        Json j;
+        ASSERT_TRUE(JsonParser(r.out).parseDocument(j)) << r.out;
+        ASSERT_EQ(j["channels"][1]["shown"].number, 0);
+        EXPECT_EQ(j["samplingRate"].number, c.rate);
+        EXPECT_EQ(j["samplingRateAssumed"].kind, Json::Kind::Bool);
+        EXPECT_EQ(j["samplingRateAssumed"].flag, c.assumed);
+
+        r = run({"info", path});
+        ASSERT_EQ(r.exit, 0) << r.err;
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
+    }
 }
 
 TEST_F(InfoCommand, FailuresExitWithOneLine) {
