@@ -1,8 +1,10 @@
 #include "output/PrintJob.h"
 #include "output/PrintReport.h"
+#include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/GuiSession.h"
 #include "tools/ViewOptions.h"
+#include "tools/ViewScene.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -16,6 +18,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -26,6 +29,9 @@ namespace velundia::cli {
 namespace {
 
 constexpr const char* Prefix = "velundia-cli print: ";
+constexpr const char* PrintUsage =
+    "usage: velundia-cli print FILE --pdf OUT.pdf [view options] [--twelve] [--no-names] [--page A4|Letter] "
+    "[--landscape]";
 
 struct PrintOptions {
     ViewOptions view;
@@ -35,40 +41,22 @@ struct PrintOptions {
     bool landscape = false;
 };
 
-// Parses the options of `print`; returns false with a one-line reason on a usage error.
-bool parsePrintOptions(const std::vector<std::string>& args, PrintOptions& options, std::string& error) {
-    for (std::size_t i = 0; i < args.size();) {
-        const std::string& arg = args[i];
-        if (arg == "--pdf" || arg == "--page") {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            const std::string& value = args[i + 1];
-            if (arg == "--pdf") {
-                options.pdf = value;
-            } else if (value == "A4") {
-                options.page = QPageSize::A4;
-            } else if (value == "Letter") {
-                options.page = QPageSize::Letter;
-            } else {
-                error = "--page must be A4 or Letter, not '" + value + "'";
-                return false;
-            }
-            i += 2;
-            continue;
+// The options of `print`, read from a parsed command line; false with a one-line reason.
+bool readPrintOptions(const CommandLine& line, PrintOptions& options, std::string& error) {
+    if (!readViewOptions(line, options.view, error)) return false;
+    options.pdf = line.value("pdf");
+    options.names = !line.isSet("no-names");
+    options.landscape = line.isSet("landscape");
+    if (line.isSet("page")) {
+        const std::string page = line.value("page");
+        if (page == "A4") {
+            options.page = QPageSize::A4;
+        } else if (page == "Letter") {
+            options.page = QPageSize::Letter;
+        } else {
+            error = "--page must be A4 or Letter, not '" + page + "'";
+            return false;
         }
-        if (arg == "--no-names" || arg == "--landscape") {
-            if (arg == "--no-names") options.names = false;
-            if (arg == "--landscape") options.landscape = true;
-            ++i;
-            continue;
-        }
-        if (!parseViewArgument(args, i, options.view, error)) return false;
-    }
-    if (options.view.file.empty()) {
-        error = "no recording given (velundia-cli print FILE --pdf OUT.pdf)";
-        return false;
     }
     if (options.pdf.empty()) {
         error = "--pdf OUT.pdf is required";
@@ -83,13 +71,17 @@ bool parsePrintOptions(const std::vector<std::string>& args, PrintOptions& optio
 
 }  // namespace
 
-int runPrint(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostream& err) {
+int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine line("print", PrintUsage, "FILE");
+    line.add({"pdf", "OUT.pdf", "the PDF to write"});
+    addViewOptions(line);
+    line.add({"no-names", nullptr, "no patient names on the page"});
+    line.add({"page", "A4|Letter", "paper size (A4)"});
+    line.add({"landscape", nullptr, "landscape orientation"});
+    if (const std::optional<int> done = line.parse(args, out, err)) return *done;
     PrintOptions options;
     std::string error;
-    if (!parsePrintOptions(args, options, error)) {
-        err << Prefix << error << '\n';
-        return ExitUsage;
-    }
+    if (!readPrintOptions(line, options, error)) return line.usageError(err, error);
 
     ViewScene scene;
     const int loaded = loadViewScene(options.view, scene, err);

@@ -1,8 +1,10 @@
 // velundia-cli render: the picture the program's renderers draw, written to the file named by --out.
 #include "interaction/Overlay.h"
+#include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/GuiSession.h"
 #include "tools/ViewOptions.h"
+#include "tools/ViewScene.h"
 #include "view/OverviewStrip.h"
 #include "view/RasterSurface.h"
 #include "view/TraceRenderer.h"
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,26 +49,16 @@ bool endsWith(const std::string& text, const std::string& suffix) {
                       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-bool parseRenderOptions(const std::vector<std::string>& args, RenderOptions& options, std::string& error) {
-    for (std::size_t i = 0; i < args.size();) {
-        const std::string& arg = args[i];
-        if (arg == "--out") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                error = "--out needs a picture file name";
-                return false;
-            }
-            options.out = args[i + 1];
-            i += 2;
-            continue;
-        }
-        if (!parseViewArgument(args, i, options.view, error)) return false;
-    }
-    if (options.view.file.empty()) {
-        error = "FILE missing";
+// The options of `render`, read from a parsed command line; false with a one-line reason.
+bool readRenderOptions(const CommandLine& line, RenderOptions& options, std::string& error) {
+    if (!readViewOptions(line, options.view, error)) return false;
+    if (!line.isSet("out")) {
+        error = "--out PICTURE missing";
         return false;
     }
+    options.out = line.value("out");
     if (options.out.empty()) {
-        error = "--out PICTURE missing";
+        error = "--out needs a picture file name";
         return false;
     }
     if (endsWith(options.out, ".png")) {
@@ -133,12 +126,13 @@ std::unique_ptr<RasterSurface> drawPicture(const RenderOptions& options, ViewSce
 }  // namespace
 
 int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine line("render", RenderUsage, "FILE");
+    line.add({"out", "PICTURE", "the picture to write, .png or .ppm"});
+    addViewOptions(line);
+    if (const std::optional<int> done = line.parse(args, out, err)) return *done;
     RenderOptions options;
     std::string error;
-    if (!parseRenderOptions(args, options, error)) {
-        err << Prefix << error << "; " << RenderUsage << '\n';
-        return ExitUsage;
-    }
+    if (!readRenderOptions(line, options, error)) return line.usageError(err, error);
 
     ViewScene scene;
     const int loaded = loadViewScene(options.view, scene, err);
