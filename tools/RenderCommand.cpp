@@ -80,24 +80,6 @@ bool readRenderOptions(const CommandLine& line, RenderOptions& options, std::str
     return true;
 }
 
-bool writePpm(const RasterSurface& picture, const std::string& path) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file << "P6\n" << picture.width() << ' ' << picture.height() << "\n255\n";
-    std::vector<char> row(static_cast<std::size_t>(picture.width()) * 3);
-    for (int y = 0; y < picture.height() && file; ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const Colour c = picture.pixel(x, y);  // 0x00BBGGRR
-            row[std::size_t(x) * 3] = static_cast<char>(c & 0xFF);
-            row[std::size_t(x) * 3 + 1] = static_cast<char>((c >> 8) & 0xFF);
-            row[std::size_t(x) * 3 + 2] = static_cast<char>((c >> 16) & 0xFF);
-        }
-        file.write(row.data(), static_cast<std::streamsize>(row.size()));
-    }
-    file.close();
-    return static_cast<bool>(file);
-}
-
 // Draws what the options ask for, in the program's order, and returns the surface to write.
 std::unique_ptr<RasterSurface> drawPicture(const RenderOptions& options, ViewScene& scene) {
     const ViewControls& controls = scene.controls;
@@ -143,9 +125,8 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const std::unique_ptr<RasterSurface> picture = drawPicture(options, scene);
 
     errno = 0;
-    const bool written = options.format == PictureFormat::Ppm
-                             ? writePpm(*picture, options.out)
-                             : picture->image().save(QString::fromStdString(options.out), "PNG");
+    const bool written =
+        picture->image().save(QString::fromStdString(options.out), options.format == PictureFormat::Ppm ? "PPM" : "PNG");
     if (!written) {
         const std::string reason = errno != 0 ? std::strerror(errno) : "write failed";
         err << "velundia-cli: cannot write " << options.out << ": " << reason << '\n';
