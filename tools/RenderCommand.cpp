@@ -3,6 +3,7 @@
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/GuiSession.h"
+#include "tools/OutputFile.h"
 #include "tools/ViewOptions.h"
 #include "tools/ViewScene.h"
 #include "view/OverviewStrip.h"
@@ -10,14 +11,12 @@
 #include "view/TraceRenderer.h"
 #include "view/TwelveLeadSheet.h"
 
+#include <QIODevice>
 #include <QImage>
 #include <QString>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -33,7 +32,7 @@ constexpr const char* RenderUsage =
     "usage: velundia-cli render FILE --out PICTURE.png|PICTURE.ppm [--size WxH] [--sweep 0.25|0.5|1|2|4] "
     "[--gain 1..50] [--pos N] [--brush 1..5] [--round] [--clip] [--no-ruler] [--shown I,J,...] "
     "[--lead-gain C=STEP] [--clip-width C=W] [--colour C=0xBBGGRR] [--measure X1,X2,Y] [--grey-back] "
-    "[--overview [--overview-lead I] [--strip WxH]] [--twelve [--cal N=POS]]";
+    "[--overview [--overview-lead I] [--strip WxH]] [--twelve [--cal N=POS]] [--force]";
 
 enum class PictureFormat { Png, Ppm };
 
@@ -73,10 +72,6 @@ bool readRenderOptions(const CommandLine& line, RenderOptions& options, std::str
         error = "--measure marks the trace box; it does not go with --overview or --twelve";
         return false;
     }
-    if (namesTheRecording(options.view.file, options.out)) {
-        error = "--out names the recording itself";
-        return false;
-    }
     return true;
 }
 
@@ -111,10 +106,12 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     CommandLine line("render", RenderUsage, "FILE");
     line.add({"out", "PICTURE", "the picture to write, .png or .ppm"});
     addViewOptions(line);
+    line.add(ForceOption);
     if (const std::optional<int> done = line.parse(args, out, err)) return *done;
     RenderOptions options;
     std::string error;
     if (!readRenderOptions(line, options, error)) return line.usageError(err, error);
+    if (const std::optional<int> refused = refuseOutput(line, "--out", options.out, options.view.file, err)) return *refused;
 
     ViewScene scene;
     const int loaded = loadViewScene(options.view, scene, err);
@@ -124,14 +121,11 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const GuiSession qt;
     const std::unique_ptr<RasterSurface> picture = drawPicture(options, scene);
 
-    errno = 0;
-    const bool written =
-        picture->image().save(QString::fromStdString(options.out), options.format == PictureFormat::Ppm ? "PPM" : "PNG");
-    if (!written) {
-        const std::string reason = errno != 0 ? std::strerror(errno) : "write failed";
-        err << "velundia-cli: cannot write " << options.out << ": " << reason << '\n';
-        return ExitFileProblem;
-    }
+    const char* format = options.format == PictureFormat::Ppm ? "PPM" : "PNG";
+    const QImage& image = picture->image();
+    if (const int written = writeOutput(options.out, [&](QIODevice& file) { return image.save(&file, format); }, err);
+        written != ExitOk)
+        return written;
     out << "wrote " << options.out << ": " << picture->width() << "x" << picture->height() << '\n';
     return ExitOk;
 }

@@ -3,11 +3,11 @@
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/NumberText.h"
+#include "tools/OutputFile.h"
 #include "tools/SyntheticRecording.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <QByteArray>
+
 #include <ostream>
 #include <string>
 #include <optional>
@@ -18,7 +18,7 @@ namespace velundia::cli {
 namespace {
 
 constexpr const char* SynthUsage =
-    "usage: velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT]";
+    "usage: velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT] [--force]";
 
 }  // namespace
 
@@ -29,6 +29,7 @@ int runSynth(const std::vector<std::string>& args, std::ostream& out, std::ostre
     line.add({"samples", "N", "samples per channel (10000)"});
     line.add({"seed", "N", "seed of the random parts; the same seed gives the same bytes (1)"});
     line.add({"gain-text", "TEXT", "gain text of the surface leads, at most 6 characters (1mv)"});
+    line.add(ForceOption);
     if (const std::optional<int> done = line.parse(args, out, err)) return *done;
 
     SynthOptions options;
@@ -49,16 +50,11 @@ int runSynth(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (!given("out")) return line.usageError(err, "--out FILE missing");
     if (path.empty()) return line.usageError(err, "--out needs a file name");
 
+    if (const std::optional<int> refused = refuseOutput(line, "--out", path, std::string(), err)) return *refused;
+
     const std::vector<unsigned char> bytes = synthesizeRecording(options).bytes();
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (file) file.close();
-    if (!file) {
-        const std::string reason = errno != 0 ? std::strerror(errno) : "write failed";
-        err << "velundia-cli: cannot write " << path << ": " << reason << '\n';
-        return ExitFileProblem;
-    }
+    const QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    if (const int written = writeOutput(path, data, err); written != ExitOk) return written;
     out << "wrote " << path << ": " << options.channels << " channels, " << options.samples << " samples, "
         << bytes.size() << " bytes\n";
     return ExitOk;

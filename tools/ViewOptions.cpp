@@ -7,8 +7,6 @@
 #include "view/ViewControls.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace velundia::cli {
 
@@ -219,11 +217,6 @@ bool readViewOptions(const CommandLine& line, ViewOptions& options, std::string&
             if (!option.read(value, options, error)) return false;
     }
     return true;
-}
-
-bool namesTheRecording(const std::string& recording, const std::string& output) {
-    std::error_code ec;
-    return std::filesystem::equivalent(recording, output, ec);
 }
 
 }  // namespace velundia::cli

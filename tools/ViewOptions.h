@@ -47,7 +47,4 @@ void addViewOptions(CommandLine& line);
 // for a value out of range. Nothing is opened: what fits the file is checked by loadViewScene.
 bool readViewOptions(const CommandLine& line, ViewOptions& options, std::string& error);
 
-// True when output names the recording itself, which is never written to.
-bool namesTheRecording(const std::string& recording, const std::string& output);
-
 }  // namespace velundia::cli
