@@ -8,10 +8,10 @@ namespace {
 
 constexpr const char* Usage =
     "usage: velundia-cli info FILE [--json]\n"
-    "       velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT]\n"
-    "       velundia-cli render FILE --out PICTURE [view options]\n"
+    "       velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT] [--force]\n"
+    "       velundia-cli render FILE --out PICTURE [view options] [--force]\n"
     "       velundia-cli print FILE --pdf OUT.pdf [view options] [--twelve] [--no-names] [--page A4|Letter] "
-    "[--landscape]\n"
+    "[--landscape] [--force]\n"
     "       velundia-cli COMMAND --help | --version\n";
 
 struct Subcommand {

@@ -15,13 +15,7 @@
 #include <QPdfWriter>
 #include <QString>
 
-#include <QtGlobal>
-
-#include <algorithm>
-#include <cstdio>
-#include <exception>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>

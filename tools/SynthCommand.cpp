@@ -8,9 +8,9 @@
 
 #include <QByteArray>
 
+#include <optional>
 #include <ostream>
 #include <string>
-#include <optional>
 #include <vector>
 
 namespace velundia::cli {
@@ -34,20 +34,19 @@ int runSynth(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     SynthOptions options;
     const std::string path = line.value("out");
-    const auto given = [&](const char* name) { return line.isSet(name); };
-    if (given("channels") && (!parseNumber(line.value("channels"), options.channels) || options.channels < 1 ||
-                              options.channels > MaxChannels))
+    if (line.isSet("channels") && (!parseNumber(line.value("channels"), options.channels) || options.channels < 1 ||
+                                   options.channels > MaxChannels))
         return line.usageError(err, "--channels must be 1.." + std::to_string(MaxChannels));
-    if (given("samples") && (!parseNumber(line.value("samples"), options.samples) || options.samples < 0 ||
-                             options.samples > SynthMaxSamples))
+    if (line.isSet("samples") && (!parseNumber(line.value("samples"), options.samples) || options.samples < 0 ||
+                                  options.samples > SynthMaxSamples))
         return line.usageError(err, "--samples must be 0.." + std::to_string(SynthMaxSamples));
-    if (given("seed") && !parseNumber(line.value("seed"), options.seed))
+    if (line.isSet("seed") && !parseNumber(line.value("seed"), options.seed))
         return line.usageError(err, "--seed must be a whole number 0 or more");
-    if (given("gain-text")) {
+    if (line.isSet("gain-text")) {
         options.gainText = line.value("gain-text");
         if (options.gainText.size() > 6) return line.usageError(err, "--gain-text holds at most 6 characters");
     }
-    if (!given("out")) return line.usageError(err, "--out FILE missing");
+    if (!line.isSet("out")) return line.usageError(err, "--out FILE missing");
     if (path.empty()) return line.usageError(err, "--out needs a file name");
 
     if (const std::optional<int> refused = refuseOutput(line, "--out", path, std::string(), err)) return *refused;

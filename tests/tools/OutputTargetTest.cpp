@@ -64,7 +64,7 @@ protected:
 const char* const Commands[] = {"synth", "render", "print"};
 
 std::string targetName(const std::string& command) {
-    return command == "synth" ? "out.dat" : command == "render" ? "out.png" : "out.pdf";
+    return command == "synth" ? "out.dat" : command == "render" ? "out.ppm" : "out.pdf";  // each over 1 KB
 }
 
 TEST_F(OutputTarget, ARecordingIsReplacedOnlyWithForce) {
