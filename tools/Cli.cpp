@@ -1,3 +1,4 @@
+#include "tools/CommandLine.h"
 #include "tools/Commands.h"
 
 #include <ostream>
@@ -34,7 +35,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return ExitOk;
     }
     if (!args.empty() && (args[0] == "--version" || args[0] == "-v")) {
-        out << "velundia-cli " << VELUNDIA_VERSION << '\n';
+        out << versionLine() << '\n';
         return ExitOk;
     }
     if (!args.empty()) {

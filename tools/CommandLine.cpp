@@ -26,6 +26,8 @@ std::string shortName(const std::string& name) { return name == "help" ? "h" : n
 
 }  // namespace
 
+std::string versionLine() { return std::string(Program) + ' ' + VELUNDIA_VERSION; }
+
 CommandLine::CommandLine(const char* command, const char* synopsis, const char* fileName)
     : command_(command), synopsis_(synopsis), takesFile_(fileName != nullptr) {
     add({"help", nullptr, "this text"});
@@ -52,7 +54,7 @@ std::optional<int> CommandLine::parse(const std::vector<std::string>& args, std:
         return ExitOk;
     }
     if (parser_.isSet(QStringLiteral("version"))) {
-        out << Program << ' ' << VELUNDIA_VERSION << '\n';
+        out << versionLine() << '\n';
         return ExitOk;
     }
     if (!parsed) {

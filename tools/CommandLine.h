@@ -9,6 +9,9 @@
 
 namespace velundia::cli {
 
+// "velundia-cli VERSION", the answer to --version.
+std::string versionLine();
+
 // One option of a subcommand: its name without the dashes, the name of its value (none for a
 // flag) and the line --help shows.
 struct OptionSpec {
