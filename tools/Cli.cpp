@@ -1,3 +1,4 @@
+#include "tools/CommandLine.h"
 #include "tools/Commands.h"
 
 #include <ostream>
@@ -8,10 +9,11 @@ namespace {
 
 constexpr const char* Usage =
     "usage: velundia-cli info FILE [--json]\n"
-    "       velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT]\n"
-    "       velundia-cli render FILE --out PICTURE [view options]\n"
+    "       velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT] [--force]\n"
+    "       velundia-cli render FILE --out PICTURE [view options] [--force]\n"
     "       velundia-cli print FILE --pdf OUT.pdf [view options] [--twelve] [--no-names] [--page A4|Letter] "
-    "[--landscape]\n";
+    "[--landscape] [--force]\n"
+    "       velundia-cli COMMAND --help | --version\n";
 
 struct Subcommand {
     const char* name;
@@ -30,6 +32,10 @@ constexpr Subcommand Subcommands[] = {
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         out << Usage;
+        return ExitOk;
+    }
+    if (!args.empty() && (args[0] == "--version" || args[0] == "-v")) {
+        out << versionLine() << '\n';
         return ExitOk;
     }
     if (!args.empty()) {

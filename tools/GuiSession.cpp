@@ -1,5 +1,8 @@
 #include "tools/GuiSession.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cstdio>
 
 namespace velundia::cli {
@@ -23,6 +26,10 @@ GuiSession::GuiSession() : previousHandler_(qInstallMessageHandler(&passOnlySeve
     forwardTo = previousHandler_;
     if (QCoreApplication::instance() != nullptr) return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeDir_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/velundia-cli-runtime-XXXXXX");
+        if (runtimeDir_->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir_->path()));
+    }
     static int argc = 1;
     static char name[] = "velundia-cli";
     static char* argv[] = {name, nullptr};
@@ -31,6 +38,8 @@ GuiSession::GuiSession() : previousHandler_(qInstallMessageHandler(&passOnlySeve
 
 GuiSession::~GuiSession() {
     app_.reset();
+    if (runtimeDir_ != nullptr) qunsetenv("XDG_RUNTIME_DIR");
+    runtimeDir_.reset();
     qInstallMessageHandler(previousHandler_);
 }
 

@@ -4,12 +4,15 @@
 #include "recording/ChannelDefaults.h"
 #include "recording/ExportReader.h"
 #include "recording/HeaderPage.h"
+#include "tools/CommandLine.h"
 #include "tools/Commands.h"
+#include "tools/FileProblems.h"
 #include "tools/JsonWriter.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -198,43 +201,19 @@ void printJson(const std::string& path, const OpenedFile& f, std::ostream& out) 
 }  // namespace
 
 int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string path;
-    bool havePath = false;
-    bool json = false;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
-            json = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            err << "velundia-cli info: unknown option " << arg << "; " << InfoUsage << '\n';
-            return ExitUsage;
-        } else if (havePath) {
-            err << "velundia-cli info: one FILE only; " << InfoUsage << '\n';
-            return ExitUsage;
-        } else {
-            path = arg;
-            havePath = true;
-        }
-    }
-    if (!havePath) {
-        err << "velundia-cli info: FILE missing; " << InfoUsage << '\n';
-        return ExitUsage;
-    }
+    CommandLine line("info", InfoUsage, "FILE");
+    line.add({"json", nullptr, "write JSON instead of text"});
+    if (const std::optional<int> done = line.parse(args, out, err)) return *done;
+    const std::string& path = line.file();
 
-    ReadResult read = readExportFile(path);
-    if (read.outcome == ReadOutcome::CannotOpen) {
-        err << "velundia-cli: cannot open " << path << ": " << read.reason << '\n';
-        return ExitFileProblem;
-    }
-    if (!read.accepted()) {
-        err << "velundia-cli: " << path << " is refused: " << read.message << '\n';
-        return ExitFileProblem;
-    }
+    ReadResult read;
+    if (!readRecording(path, read, err)) return ExitFileProblem;
     OpenedFile opened;
     opened.warnings = read.file->warnings;
     opened.warning = read.message;
     installExportFile(std::move(*read.file), *opened.recording, opened.leads);
 
-    if (json) {
+    if (line.isSet("json")) {
         printJson(path, opened, out);
     } else {
         if (!opened.warning.empty()) err << "velundia-cli: warning: " << path << ": " << opened.warning << '\n';

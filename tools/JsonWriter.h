@@ -11,6 +11,8 @@ namespace velundia::cli {
 // Writes one JSON document, two-space indented. Texts are byte strings from export files:
 // each byte is one character, 0x80..0xFF written as \u0080..\u00ff and control characters as
 // \u00XX, so the output is plain ASCII whatever the file holds.
+// Written by hand rather than with QJsonDocument, which sorts an object's names (the header's
+// fields keep the file's order here) and writes non-ASCII characters as raw UTF-8.
 class JsonWriter {
 public:
     explicit JsonWriter(std::ostream& out) : out_(out) {}

@@ -1,21 +1,22 @@
-#include "output/PrintJob.h"
+#include "output/PrinterCanvas.h"
 #include "output/PrintReport.h"
+#include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/GuiSession.h"
+#include "tools/OutputFile.h"
 #include "tools/ViewOptions.h"
+#include "tools/ViewScene.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrinter>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QString>
 
-#include <QtGlobal>
-
-#include <algorithm>
-#include <cstdio>
-#include <exception>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -26,6 +27,9 @@ namespace velundia::cli {
 namespace {
 
 constexpr const char* Prefix = "velundia-cli print: ";
+constexpr const char* PrintUsage =
+    "usage: velundia-cli print FILE --pdf OUT.pdf [view options] [--twelve] [--no-names] [--page A4|Letter] "
+    "[--landscape] [--force]";
 
 struct PrintOptions {
     ViewOptions view;
@@ -35,61 +39,63 @@ struct PrintOptions {
     bool landscape = false;
 };
 
-// Parses the options of `print`; returns false with a one-line reason on a usage error.
-bool parsePrintOptions(const std::vector<std::string>& args, PrintOptions& options, std::string& error) {
-    for (std::size_t i = 0; i < args.size();) {
-        const std::string& arg = args[i];
-        if (arg == "--pdf" || arg == "--page") {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            const std::string& value = args[i + 1];
-            if (arg == "--pdf") {
-                options.pdf = value;
-            } else if (value == "A4") {
-                options.page = QPageSize::A4;
-            } else if (value == "Letter") {
-                options.page = QPageSize::Letter;
-            } else {
-                error = "--page must be A4 or Letter, not '" + value + "'";
-                return false;
-            }
-            i += 2;
-            continue;
+// The options of `print`, read from a parsed command line; false with a one-line reason.
+bool readPrintOptions(const CommandLine& line, PrintOptions& options, std::string& error) {
+    if (!readViewOptions(line, options.view, error)) return false;
+    options.pdf = line.value("pdf");
+    options.names = !line.isSet("no-names");
+    options.landscape = line.isSet("landscape");
+    if (line.isSet("page")) {
+        const std::string page = line.value("page");
+        if (page == "A4") {
+            options.page = QPageSize::A4;
+        } else if (page == "Letter") {
+            options.page = QPageSize::Letter;
+        } else {
+            error = "--page must be A4 or Letter, not '" + page + "'";
+            return false;
         }
-        if (arg == "--no-names" || arg == "--landscape") {
-            if (arg == "--no-names") options.names = false;
-            if (arg == "--landscape") options.landscape = true;
-            ++i;
-            continue;
-        }
-        if (!parseViewArgument(args, i, options.view, error)) return false;
-    }
-    if (options.view.file.empty()) {
-        error = "no recording given (velundia-cli print FILE --pdf OUT.pdf)";
-        return false;
     }
     if (options.pdf.empty()) {
         error = "--pdf OUT.pdf is required";
         return false;
     }
-    if (namesTheRecording(options.view.file, options.pdf)) {
-        error = "--pdf names the recording itself";
-        return false;
-    }
     return true;
+}
+
+// The page through Qt's PDF engine into memory, set up as the printer dialog's PDF printer
+// (1200 dpi, 10 pt margins). Written to the file afterwards: the engine does not report a
+// failed write to its device, a write of finished bytes does.
+bool printPdf(const PrintOptions& options, const std::string& caption, const PrintInputs& inputs, QByteArray& pdf) {
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(1200);
+    writer.setPageSize(QPageSize(options.page));
+    writer.setPageOrientation(options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    writer.setTitle(QString::fromStdString(printJobTitle(caption)));
+    QPainter painter;
+    if (!painter.begin(&writer)) return false;
+    PrinterCanvas page(painter);
+    PrintReport(page, inputs);
+    return painter.end();
 }
 
 }  // namespace
 
-int runPrint(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostream& err) {
+int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine line("print", PrintUsage, "FILE");
+    line.add({"pdf", "OUT.pdf", "the PDF to write"});
+    addViewOptions(line);
+    line.add({"no-names", nullptr, "no patient names on the page"});
+    line.add({"page", "A4|Letter", "paper size (A4)"});
+    line.add({"landscape", nullptr, "landscape orientation"});
+    line.add(ForceOption);
+    if (const std::optional<int> done = line.parse(args, out, err)) return *done;
     PrintOptions options;
     std::string error;
-    if (!parsePrintOptions(args, options, error)) {
-        err << Prefix << error << '\n';
-        return ExitUsage;
-    }
+    if (!readPrintOptions(line, options, error)) return line.usageError(err, error);
+    if (const std::optional<int> refused = refuseOutput(line, "--pdf", options.pdf, options.view.file, err)) return *refused;
 
     ViewScene scene;
     const int loaded = loadViewScene(options.view, scene, err);
@@ -97,24 +103,17 @@ int runPrint(const std::vector<std::string>& args, std::ostream& /*out*/, std::o
     for (const std::string& warning : scene.warnings) err << Prefix << "warning: " << warning << '\n';
 
     const GuiSession qt;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(options.pdf));
-    printer.setPageSize(QPageSize(options.page));
-    printer.setPageOrientation(options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-
     // The window's caption after an open is the file's full path.
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(options.view.file, ec);
     const std::string caption = ec ? options.view.file : absolute.string();
-    try {
-        printReportJob(printer, caption,
-                       PrintInputs{scene.recording, scene.leads, scene.settings, scene.controls, options.names});
-    } catch (const std::exception& e) {
-        err << Prefix << e.what() << '\n';
+    QByteArray pdf;
+    if (!printPdf(options, caption, PrintInputs{scene.recording, scene.leads, scene.settings, scene.controls, options.names},
+                  pdf)) {
+        err << Prefix << "the page could not be made\n";
         return ExitFileProblem;
     }
-    return ExitOk;
+    return writeOutput(options.pdf, pdf, err);
 }
 
 }  // namespace velundia::cli

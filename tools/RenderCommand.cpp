@@ -1,22 +1,24 @@
 // velundia-cli render: the picture the program's renderers draw, written to the file named by --out.
 #include "interaction/Overlay.h"
+#include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/GuiSession.h"
+#include "tools/OutputFile.h"
 #include "tools/ViewOptions.h"
+#include "tools/ViewScene.h"
 #include "view/OverviewStrip.h"
 #include "view/RasterSurface.h"
 #include "view/TraceRenderer.h"
 #include "view/TwelveLeadSheet.h"
 
+#include <QIODevice>
 #include <QImage>
 #include <QString>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -30,7 +32,7 @@ constexpr const char* RenderUsage =
     "usage: velundia-cli render FILE --out PICTURE.png|PICTURE.ppm [--size WxH] [--sweep 0.25|0.5|1|2|4] "
     "[--gain 1..50] [--pos N] [--brush 1..5] [--round] [--clip] [--no-ruler] [--shown I,J,...] "
     "[--lead-gain C=STEP] [--clip-width C=W] [--colour C=0xBBGGRR] [--measure X1,X2,Y] [--grey-back] "
-    "[--overview [--overview-lead I] [--strip WxH]] [--twelve [--cal N=POS]]";
+    "[--overview [--overview-lead I] [--strip WxH]] [--twelve [--cal N=POS]] [--force]";
 
 enum class PictureFormat { Png, Ppm };
 
@@ -46,26 +48,16 @@ bool endsWith(const std::string& text, const std::string& suffix) {
                       [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-bool parseRenderOptions(const std::vector<std::string>& args, RenderOptions& options, std::string& error) {
-    for (std::size_t i = 0; i < args.size();) {
-        const std::string& arg = args[i];
-        if (arg == "--out") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                error = "--out needs a picture file name";
-                return false;
-            }
-            options.out = args[i + 1];
-            i += 2;
-            continue;
-        }
-        if (!parseViewArgument(args, i, options.view, error)) return false;
-    }
-    if (options.view.file.empty()) {
-        error = "FILE missing";
+// The options of `render`, read from a parsed command line; false with a one-line reason.
+bool readRenderOptions(const CommandLine& line, RenderOptions& options, std::string& error) {
+    if (!readViewOptions(line, options.view, error)) return false;
+    if (!line.isSet("out")) {
+        error = "--out PICTURE missing";
         return false;
     }
+    options.out = line.value("out");
     if (options.out.empty()) {
-        error = "--out PICTURE missing";
+        error = "--out needs a picture file name";
         return false;
     }
     if (endsWith(options.out, ".png")) {
@@ -80,29 +72,7 @@ bool parseRenderOptions(const std::vector<std::string>& args, RenderOptions& opt
         error = "--measure marks the trace box; it does not go with --overview or --twelve";
         return false;
     }
-    if (namesTheRecording(options.view.file, options.out)) {
-        error = "--out names the recording itself";
-        return false;
-    }
     return true;
-}
-
-bool writePpm(const RasterSurface& picture, const std::string& path) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file << "P6\n" << picture.width() << ' ' << picture.height() << "\n255\n";
-    std::vector<char> row(static_cast<std::size_t>(picture.width()) * 3);
-    for (int y = 0; y < picture.height() && file; ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            const Colour c = picture.pixel(x, y);  // 0x00BBGGRR
-            row[std::size_t(x) * 3] = static_cast<char>(c & 0xFF);
-            row[std::size_t(x) * 3 + 1] = static_cast<char>((c >> 8) & 0xFF);
-            row[std::size_t(x) * 3 + 2] = static_cast<char>((c >> 16) & 0xFF);
-        }
-        file.write(row.data(), static_cast<std::streamsize>(row.size()));
-    }
-    file.close();
-    return static_cast<bool>(file);
 }
 
 // Draws what the options ask for, in the program's order, and returns the surface to write.
@@ -133,12 +103,15 @@ std::unique_ptr<RasterSurface> drawPicture(const RenderOptions& options, ViewSce
 }  // namespace
 
 int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine line("render", RenderUsage, "FILE");
+    line.add({"out", "PICTURE", "the picture to write, .png or .ppm"});
+    addViewOptions(line);
+    line.add(ForceOption);
+    if (const std::optional<int> done = line.parse(args, out, err)) return *done;
     RenderOptions options;
     std::string error;
-    if (!parseRenderOptions(args, options, error)) {
-        err << Prefix << error << "; " << RenderUsage << '\n';
-        return ExitUsage;
-    }
+    if (!readRenderOptions(line, options, error)) return line.usageError(err, error);
+    if (const std::optional<int> refused = refuseOutput(line, "--out", options.out, options.view.file, err)) return *refused;
 
     ViewScene scene;
     const int loaded = loadViewScene(options.view, scene, err);
@@ -148,15 +121,11 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const GuiSession qt;
     const std::unique_ptr<RasterSurface> picture = drawPicture(options, scene);
 
-    errno = 0;
-    const bool written = options.format == PictureFormat::Ppm
-                             ? writePpm(*picture, options.out)
-                             : picture->image().save(QString::fromStdString(options.out), "PNG");
-    if (!written) {
-        const std::string reason = errno != 0 ? std::strerror(errno) : "write failed";
-        err << "velundia-cli: cannot write " << options.out << ": " << reason << '\n';
-        return ExitFileProblem;
-    }
+    const char* format = options.format == PictureFormat::Ppm ? "PPM" : "PNG";
+    const QImage& image = picture->image();
+    if (const int written = writeOutput(options.out, [&](QIODevice& file) { return image.save(&file, format); }, err);
+        written != ExitOk)
+        return written;
     out << "wrote " << options.out << ": " << picture->width() << "x" << picture->height() << '\n';
     return ExitOk;
 }

@@ -1,15 +1,16 @@
 // velundia-cli synth: writes a synthetic export file, and only the file named by --out.
 #include "recording/Constants.h"
+#include "tools/CommandLine.h"
 #include "tools/Commands.h"
+#include "tools/NumberText.h"
+#include "tools/OutputFile.h"
 #include "tools/SyntheticRecording.h"
 
-#include <cerrno>
-#include <charconv>
-#include <cstring>
-#include <fstream>
+#include <QByteArray>
+
+#include <optional>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace velundia::cli {
@@ -17,59 +18,42 @@ namespace velundia::cli {
 namespace {
 
 constexpr const char* SynthUsage =
-    "usage: velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT]";
-
-template <class Number>
-bool parseNumber(const std::string& text, Number& value) {
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
+    "usage: velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT] [--force]";
 
 }  // namespace
 
 int runSynth(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine line("synth", SynthUsage, nullptr);
+    line.add({"out", "FILE", "the export file to write"});
+    line.add({"channels", "N", "channels, 1..80 (16)"});
+    line.add({"samples", "N", "samples per channel (10000)"});
+    line.add({"seed", "N", "seed of the random parts; the same seed gives the same bytes (1)"});
+    line.add({"gain-text", "TEXT", "gain text of the surface leads, at most 6 characters (1mv)"});
+    line.add(ForceOption);
+    if (const std::optional<int> done = line.parse(args, out, err)) return *done;
+
     SynthOptions options;
-    std::string path;
-    auto usage = [&](const std::string& reason) {
-        err << "velundia-cli synth: " << reason << "; " << SynthUsage << '\n';
-        return ExitUsage;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        const bool known = option == "--out" || option == "--channels" || option == "--samples" || option == "--seed" ||
-                           option == "--gain-text";
-        if (!known) return usage("unknown argument " + option);
-        if (i + 1 >= args.size()) return usage(option + " needs a value");
-        const std::string& value = args[++i];
-        if (option == "--out") {
-            if (value.empty()) return usage("--out needs a file name");
-            path = value;
-        } else if (option == "--channels") {
-            if (!parseNumber(value, options.channels) || options.channels < 1 || options.channels > MaxChannels)
-                return usage("--channels must be 1.." + std::to_string(MaxChannels));
-        } else if (option == "--samples") {
-            if (!parseNumber(value, options.samples) || options.samples < 0 || options.samples > SynthMaxSamples)
-                return usage("--samples must be 0.." + std::to_string(SynthMaxSamples));
-        } else if (option == "--seed") {
-            if (!parseNumber(value, options.seed)) return usage("--seed must be a whole number 0 or more");
-        } else {
-            if (value.size() > 6) return usage("--gain-text holds at most 6 characters");
-            options.gainText = value;
-        }
+    const std::string path = line.value("out");
+    if (line.isSet("channels") && (!parseNumber(line.value("channels"), options.channels) || options.channels < 1 ||
+                                   options.channels > MaxChannels))
+        return line.usageError(err, "--channels must be 1.." + std::to_string(MaxChannels));
+    if (line.isSet("samples") && (!parseNumber(line.value("samples"), options.samples) || options.samples < 0 ||
+                                  options.samples > SynthMaxSamples))
+        return line.usageError(err, "--samples must be 0.." + std::to_string(SynthMaxSamples));
+    if (line.isSet("seed") && !parseNumber(line.value("seed"), options.seed))
+        return line.usageError(err, "--seed must be a whole number 0 or more");
+    if (line.isSet("gain-text")) {
+        options.gainText = line.value("gain-text");
+        if (options.gainText.size() > 6) return line.usageError(err, "--gain-text holds at most 6 characters");
     }
-    if (path.empty()) return usage("--out FILE missing");
+    if (!line.isSet("out")) return line.usageError(err, "--out FILE missing");
+    if (path.empty()) return line.usageError(err, "--out needs a file name");
+
+    if (const std::optional<int> refused = refuseOutput(line, "--out", path, std::string(), err)) return *refused;
 
     const std::vector<unsigned char> bytes = synthesizeRecording(options).bytes();
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (file) file.close();
-    if (!file) {
-        const std::string reason = errno != 0 ? std::strerror(errno) : "write failed";
-        err << "velundia-cli: cannot write " << path << ": " << reason << '\n';
-        return ExitFileProblem;
-    }
+    const QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    if (const int written = writeOutput(path, data, err); written != ExitOk) return written;
     out << "wrote " << path << ": " << options.channels << " channels, " << options.samples << " samples, "
         << bytes.size() << " bytes\n";
     return ExitOk;

@@ -3,6 +3,7 @@
 #include "recording/ChannelDefaults.h"
 #include "recording/ChannelTable.h"
 #include "recording/Constants.h"
+#include "tools/SeededRandom.h"
 
 #include <algorithm>
 #include <array>
@@ -19,24 +20,6 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr double MeanCycleMs = 857.0;  // 70 beats per minute; one sample is one millisecond
 constexpr int SurfaceLeads = 12;
 constexpr double IntracardiacGainRatio = 5.0;  // "5mv": a fifth of the surface raw units per mV
-
-// splitmix64: fixed and portable, so a seed gives the same file on every machine
-// (the standard library's distributions differ between implementations).
-class Random {
-public:
-    explicit Random(uint64_t seed) : state_(seed) {}
-    uint64_t next() {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double uniform() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }  // [0, 1)
-    double normal() { return (uniform() + uniform() + uniform() + uniform() - 2.0) * std::sqrt(3.0); }
-
-private:
-    uint64_t state_;
-};
 
 // One wave of the surface ECG: an asymmetric Gaussian in time (ms after P onset), its
 // frontal-plane vector (mV, degrees; lead I at 0, lead II at 60) and its size in V1..V6.
@@ -99,7 +82,7 @@ IntracardiacLead extraLead(int extra, std::string& name) {
     return {name.c_str(), cs ? "GREENCYAN" : "WHITE", {{{atrial, 1.5, 2.5}, {ventricular, 2.5, 3.5}, {0, 0, 1}}}};
 }
 
-std::vector<double> beatOnsets(int samples, Random& rng) {
+std::vector<double> beatOnsets(int samples, SeededRandom& rng) {
     std::vector<double> onsets;
     double t = 80 + 200 * rng.uniform();
     while (t < samples) {
@@ -133,7 +116,7 @@ void addActivation(std::vector<double>& signal, double time, double amplitude, d
     }
 }
 
-void addNoise(std::vector<double>& signal, Random& rng, double sdMv, double wanderMv) {
+void addNoise(std::vector<double>& signal, SeededRandom& rng, double sdMv, double wanderMv) {
     const double phase = 2 * Pi * rng.uniform();
     for (std::size_t s = 0; s < signal.size(); ++s)
         signal[s] += sdMv * rng.normal() + wanderMv * std::sin(2 * Pi * static_cast<double>(s) / 5000 + phase);
@@ -152,7 +135,7 @@ std::vector<int16_t> toRaw(const std::vector<double>& mv, double rawPerMv) {
 }
 
 // Surface lead `lead` (0 = I, 1 = II, 2.. = V1..V6) in mV.
-std::vector<double> surfaceSignal(int lead, const std::vector<double>& onsets, int samples, Random& rng) {
+std::vector<double> surfaceSignal(int lead, const std::vector<double>& onsets, int samples, SeededRandom& rng) {
     std::vector<double> signal(static_cast<std::size_t>(samples), 0.0);
     for (double onset : onsets) {
         for (const SurfaceWave& w : SurfaceWaves) {
@@ -167,7 +150,7 @@ std::vector<double> surfaceSignal(int lead, const std::vector<double>& onsets, i
 }
 
 std::vector<double> intracardiacSignal(const IntracardiacLead& lead, const std::vector<double>& onsets, int samples,
-                                       Random& rng) {
+                                       SeededRandom& rng) {
     std::vector<double> signal(static_cast<std::size_t>(samples), 0.0);
     for (double onset : onsets)
         for (const Deflection& d : lead.parts)
@@ -209,11 +192,11 @@ ExportFileBuilder synthesizeRecording(const SynthOptions& options) {
     gainOnly.setCell(2, 1, options.gainText);
     const double rawPerMv = 80.0 * amplitudeDivisorFor(gainOnly);
 
-    Random rhythm(options.seed);
+    SeededRandom rhythm(options.seed);
     const std::vector<double> onsets = beatOnsets(samples, rhythm);
     // Each channel draws its noise from a stream of its own: the channel count does not change
     // the other channels.
-    auto noiseFor = [&](int channel) { return Random(options.seed * 0x100000001B3ull + static_cast<uint64_t>(channel) + 1); };
+    auto noiseFor = [&](int channel) { return SeededRandom(options.seed * 0x100000001B3ull + static_cast<uint64_t>(channel) + 1); };
 
     for (int c = 0; c < channels; ++c) {
         const auto k = static_cast<std::size_t>(c);
@@ -226,13 +209,13 @@ ExportFileBuilder synthesizeRecording(const SynthOptions& options) {
                                           ? IntracardiacLeads[c - SurfaceLeads]
                                           : extraLead(c - SurfaceLeads - NamedIntracardiac, extraName);
         describeChannel(b.channels[k], lead.name, "5mv", lead.colourName, false);
-        Random noise = noiseFor(c);
+        SeededRandom noise = noiseFor(c);
         b.samples[k] = toRaw(intracardiacSignal(lead, onsets, samples, noise), rawPerMv / IntracardiacGainRatio);
     }
 
     // Limb leads: I and II are measured, the other four follow from them (Einthoven, Goldberger),
     // computed from the raw values so that the relations hold within one unit of rounding.
-    Random noiseI = noiseFor(0), noiseII = noiseFor(1);
+    SeededRandom noiseI = noiseFor(0), noiseII = noiseFor(1);
     const std::vector<int16_t> leadI = toRaw(surfaceSignal(0, onsets, samples, noiseI), rawPerMv);
     const std::vector<int16_t> leadII = toRaw(surfaceSignal(1, onsets, samples, noiseII), rawPerMv);
     std::vector<std::vector<int16_t>> limb(6, std::vector<int16_t>(static_cast<std::size_t>(samples)));
@@ -248,7 +231,7 @@ ExportFileBuilder synthesizeRecording(const SynthOptions& options) {
     for (int c = 0; c < std::min(channels, 6); ++c)
         b.samples[static_cast<std::size_t>(c)] = std::move(limb[static_cast<std::size_t>(c)]);
     for (int c = 6; c < std::min(channels, SurfaceLeads); ++c) {
-        Random noise = noiseFor(c);
+        SeededRandom noise = noiseFor(c);
         b.samples[static_cast<std::size_t>(c)] = toRaw(surfaceSignal(c - 4, onsets, samples, noise), rawPerMv);
     }
     return b;

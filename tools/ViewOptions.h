@@ -1,14 +1,6 @@
 #pragma once
 
-#include "interaction/Measurement.h"
-#include "recording/LeadSettings.h"
-#include "recording/Recording.h"
-#include "view/ViewControls.h"
-#include "view/ViewSettings.h"
-
 #include <cstdint>
-#include <iosfwd>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,31 +38,13 @@ struct ViewOptions {
     std::vector<std::pair<int, int>> calibration;  // --cal N=POS
 };
 
-// Consumes args[i] (and its value) when it is a view option and advances i past it.
-// Returns false when args[i] is not a view option. A bad value sets error to a one-line reason.
-bool parseViewOption(const std::vector<std::string>& args, std::size_t& i, ViewOptions& options,
-                     std::string& error);
+class CommandLine;
 
-// One argument of `render` or `print` beside their own options: a view option or the recording
-// (the first argument that is not an option). Advances i; false with a one-line reason otherwise.
-bool parseViewArgument(const std::vector<std::string>& args, std::size_t& i, ViewOptions& options,
-                       std::string& error);
+// Registers the view options with a subcommand's command line, one table for all of them.
+void addViewOptions(CommandLine& line);
 
-// True when output names the recording itself, which is never written to.
-bool namesTheRecording(const std::string& recording, const std::string& output);
-
-// The program's state after opening options.file and applying the options.
-struct ViewScene {
-    Recording recording;
-    LeadSettings leads;
-    ViewSettings settings;
-    ViewControls controls;
-    MeasurementList measurements;
-    std::vector<std::string> warnings;
-};
-
-// Opens the file as the program does and applies the options. On failure writes one line to
-// err and returns ExitFileProblem (or ExitUsage for an option that does not fit the file).
-int loadViewScene(const ViewOptions& options, ViewScene& scene, std::ostream& err);
+// The recording and the view options from a parsed command line; false with a one-line reason
+// for a value out of range. Nothing is opened: what fits the file is checked by loadViewScene.
+bool readViewOptions(const CommandLine& line, ViewOptions& options, std::string& error);
 
 }  // namespace velundia::cli

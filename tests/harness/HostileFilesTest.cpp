@@ -4,6 +4,7 @@
 #include "recording/ExportFileBuilder.h"
 #include "recording/ExportReader.h"
 #include "tests/harness/StoreChecks.h"
+#include "tools/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -23,25 +24,15 @@ using harness::RenderChoice;
 using harness::renderChoiceFrom;
 using Bytes = std::vector<unsigned char>;
 
-// splitmix64: the same mutations on every machine and every run.
-class Seeded {
+// The same mutations on every machine and every run, and a drawing choice from the same stream.
+class Seeded : public SeededRandom {
 public:
-    explicit Seeded(uint64_t seed) : state_(seed) {}
-    uint64_t next() {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    std::size_t below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(next() % n); }
+    using SeededRandom::SeededRandom;
     RenderChoice choice() {
         std::array<unsigned char, harness::RenderChoiceBytes> b{};
         for (auto& v : b) v = static_cast<unsigned char>(next());
         return renderChoiceFrom(b.data(), b.size());
     }
-
-private:
-    uint64_t state_;
 };
 
 // Lead names that mix default-shown and default-hidden leads, so shownCount < channelCount.

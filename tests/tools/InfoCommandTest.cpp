@@ -1,7 +1,16 @@
 #include "recording/ExportFileBuilder.h"
 #include "tools/Commands.h"
 
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <fstream>
@@ -14,9 +23,10 @@
 namespace velundia {
 namespace {
 
-// Just enough JSON to read the tool's output back strictly: objects, arrays, strings with
-// \" \\ and \u00XX escapes (decoded to one byte), integers, true and false. Anything else
-// fails the parse.
+// The tool's output read back with QJsonDocument, into a tree the checks index by name. The
+// writer promises plain printable ASCII, every byte of a text as one character (\u00XX), and the
+// names in a fixed order; QJsonObject sorts its names, so `order` is taken from where each name
+// first stands in the text (enough for the names that occur once in the document).
 struct Json {
     enum class Kind { Object, Array, String, Number, Bool } kind = Kind::Number;
     std::map<std::string, Json> members;
@@ -37,94 +47,44 @@ struct Json {
 class JsonParser {
 public:
     explicit JsonParser(const std::string& s) : s_(s) {}
-    bool parseDocument(Json& out) {
-        if (!parse(out)) return false;
-        skip();
-        return i_ == s_.size();
+    bool parseDocument(Json& out) const {
+        const bool ascii = std::all_of(s_.begin(), s_.end(), [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7F); });
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(s_), &error);
+        if (!ascii || error.error != QJsonParseError::NoError || document.isNull()) return false;
+        out = document.isArray() ? from(QJsonValue(document.array())) : from(QJsonValue(document.object()));
+        return true;
     }
 
 private:
-    void skip() {
-        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\n')) ++i_;
-    }
-    bool eat(char c) {
-        skip();
-        if (i_ >= s_.size() || s_[i_] != c) return false;
-        ++i_;
-        return true;
-    }
-    bool parseString(std::string& out) {
-        if (!eat('"')) return false;
-        while (i_ < s_.size() && s_[i_] != '"') {
-            const auto c = static_cast<unsigned char>(s_[i_++]);
-            if (c < 0x20 || c >= 0x7F) return false;  // the writer promises plain ASCII
-            if (c != '\\') {
-                out += static_cast<char>(c);
-                continue;
+    Json from(const QJsonValue& value) const {
+        Json j;
+        if (value.isObject()) {
+            j.kind = Json::Kind::Object;
+            const QJsonObject object = value.toObject();
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                const std::string name = it.key().toLatin1().toStdString();
+                j.members[name] = from(it.value());
+                j.order.push_back(name);
             }
-            if (i_ >= s_.size()) return false;
-            const char e = s_[i_++];
-            if (e == '"' || e == '\\') {
-                out += e;
-            } else if (e == 'u' && i_ + 4 <= s_.size() && s_.compare(i_, 2, "00") == 0) {
-                out += static_cast<char>(std::stoi(s_.substr(i_ + 2, 2), nullptr, 16));
-                i_ += 4;
-            } else {
-                return false;
-            }
+            std::stable_sort(j.order.begin(), j.order.end(), [&](const std::string& a, const std::string& b) {
+                return s_.find('"' + a + "\":") < s_.find('"' + b + "\":");
+            });
+        } else if (value.isArray()) {
+            j.kind = Json::Kind::Array;
+            for (const QJsonValue& item : value.toArray()) j.items.push_back(from(item));
+        } else if (value.isString()) {
+            j.kind = Json::Kind::String;
+            j.text = value.toString().toLatin1().toStdString();
+        } else if (value.isBool()) {
+            j.kind = Json::Kind::Bool;
+            j.flag = value.toBool();
+        } else {
+            j.number = value.toInteger();
         }
-        return eat('"');
-    }
-    bool parse(Json& out) {
-        skip();
-        if (i_ >= s_.size()) return false;
-        if (s_[i_] == '{') {
-            ++i_;
-            out.kind = Json::Kind::Object;
-            if (eat('}')) return true;
-            do {
-                std::string name;
-                Json value;
-                if (!parseString(name) || !eat(':') || !parse(value)) return false;
-                out.order.push_back(name);
-                out.members[name] = std::move(value);
-            } while (eat(','));
-            return eat('}');
-        }
-        if (s_[i_] == '[') {
-            ++i_;
-            out.kind = Json::Kind::Array;
-            if (eat(']')) return true;
-            do {
-                out.items.emplace_back();
-                if (!parse(out.items.back())) return false;
-            } while (eat(','));
-            return eat(']');
-        }
-        if (s_[i_] == '"') {
-            out.kind = Json::Kind::String;
-            return parseString(out.text);
-        }
-        for (const bool flag : {true, false}) {
-            const std::string word = flag ? "true" : "false";
-            if (s_.compare(i_, word.size(), word) == 0) {
-                out.kind = Json::Kind::Bool;
-                out.flag = flag;
-                i_ += word.size();
-                return true;
-            }
-        }
-        std::size_t used = 0;
-        try {
-            out.number = std::stoll(s_.substr(i_), &used);
-        } catch (...) {
-            return false;
-        }
-        i_ += used;
-        return true;
+        return j;
     }
     const std::string& s_;
-    std::size_t i_ = 0;
 };
 
 struct CliRun {

@@ -159,5 +159,27 @@ TEST_F(PrintCommand, ExecutableRunsWithoutADisplay) {
     EXPECT_TRUE(readAll(pdf).startsWith("%PDF"));
 }
 
+// Without XDG_RUNTIME_DIR Qt makes a run-time folder of its own under the temporary folder; the
+// drawing commands give it a private one and remove it, so nothing is left but their output.
+TEST_F(PrintCommand, LeavesNoRuntimeFolderBehind) {
+    QTemporaryDir tmp;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("TMPDIR", tmp.path());
+    const QString picture = dir.filePath("trace.png");
+    const QStringList runs[] = {{"print", QString::fromStdString(recording), "--pdf", QString::fromStdString(pdf)},
+                                {"render", QString::fromStdString(recording), "--out", picture}};
+    for (const QStringList& arguments : runs) {
+        SCOPED_TRACE(arguments.front().toStdString());
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(cliExecutable(), arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), ExitOk) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+    EXPECT_TRUE(QFile::exists(picture));
+}
+
 }  // namespace
 }  // namespace velundia::cli

@@ -25,8 +25,9 @@ std::vector<char> fileBytes(const std::string& path) {
 
 class SynthCommand : public ::testing::Test {
 protected:
+    // --force: the tests replace their own synthetic recordings one after the other.
     int synth(std::vector<std::string> options, const std::string& path) {
-        std::vector<std::string> args = {"synth", "--out", path};
+        std::vector<std::string> args = {"synth", "--out", path, "--force"};
         args.insert(args.end(), options.begin(), options.end());
         std::ostringstream out;
         err_.str("");

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <functional>
+#include <string>
+
+class QIODevice;
+
+namespace velundia {
+
+// Files the program writes for its user (pictures, printed pages, exports, synthetic recordings)
+// go through here: the target is checked before anything is made, and written under a temporary
+// name in its own folder that replaces the target only when complete. A failed write leaves the
+// old target as it was and no temporary file behind.
+
+enum class OutputTarget {
+    Writable,          // missing (it will be created) or a regular file that may be replaced
+    IsTheRecording,    // the same file as the recording the output is made from (a link to it too)
+    HoldsARecording,   // an export recording, replaced only when the caller says so
+    NotARegularFile,   // a folder, a FIFO, a device, a socket: never opened, it could block or hang
+    NameNotEncodable,  // the name does not survive the system's file-name encoding
+};
+
+struct OutputCheck {
+    OutputTarget target = OutputTarget::Writable;
+    std::string reason;  // one line for the user when not Writable, e.g. "is a FIFO"
+    bool writable() const { return target == OutputTarget::Writable; }
+};
+
+// Checks path before an output is made from the recording at `recording` (empty: none). The
+// recording is compared by device and inode, so a symbolic or hard link to it counts as it.
+// An existing file the export reader accepts with at least one channel is HoldsARecording
+// unless replaceRecording is set.
+OutputCheck checkOutputTarget(const std::string& path, const std::string& recording, bool replaceRecording);
+
+// Writes bytes to path through a temporary file (QSaveFile) in its folder, renamed over path once
+// every byte is written. True when the file is complete and in place; otherwise false with the
+// system's reason (e.g. "No space left on device"), the old file untouched and no temporary left.
+bool writeOutputFile(const std::string& path, const QByteArray& bytes, std::string& reason);
+// The same for an output made by `write` into a device in memory first; write returns false to
+// abandon the output, and then nothing is written at all.
+bool writeOutputFile(const std::string& path, const std::function<bool(QIODevice&)>& write, std::string& reason);
+
+}  // namespace velundia

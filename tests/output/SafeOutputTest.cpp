@@ -1,0 +1,145 @@
+#include "output/SafeOutput.h"
+#include "recording/ExportFileBuilder.h"
+#include "tests/output/FileSizeLimit.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velundia {
+namespace {
+
+class SafeOutput : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+    static void put(const std::string& path, const QByteArray& bytes) {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray bytesOf(const std::string& path) {
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+    static QByteArray recording(std::size_t keep = 0) {
+        const std::vector<unsigned char> b = ExportFileBuilder::standard(3, 50).bytes();
+        QByteArray bytes(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+        return keep == 0 ? bytes : bytes.left(qsizetype(keep));
+    }
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot); }
+};
+
+// What may be written, decided without opening the target: a FIFO is never opened (that would
+// block), the recording is found through any link, and an existing recording is kept unless
+// the caller asks to replace it.
+TEST_F(SafeOutput, ChecksTheTargetBeforeAnythingIsMade) {
+    const std::string rec = path("study.dat");
+    put(rec, recording());
+    put(path("old.png"), QByteArray("\x89PNG\r\n", 6));
+    put(path("cut.dat"), recording(304 + 2 * 64));  // the header and part of the channel table
+    QByteArray lookalike(400, 'x');  // the reader takes "12ab" at the channel count as 12 channels
+    lookalike.replace(256, 4, "12ab");
+    put(path("lookalike.bin"), lookalike);
+    ASSERT_EQ(symlink(rec.c_str(), path("link.pdf").c_str()), 0);
+    ASSERT_EQ(link(rec.c_str(), path("hard.pdf").c_str()), 0);
+    ASSERT_EQ(mkfifo(path("fifo.pdf").c_str(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+
+    const struct Case {
+        std::string target;
+        OutputTarget asked, forced;  // without and with replaceRecording
+    } cases[] = {
+        {path("new.png"), OutputTarget::Writable, OutputTarget::Writable},
+        {path("old.png"), OutputTarget::Writable, OutputTarget::Writable},
+        {path("lookalike.bin"), OutputTarget::Writable, OutputTarget::Writable},
+        {path("no/such/folder/x.png"), OutputTarget::Writable, OutputTarget::Writable},  // the write says why
+        {path("cut.dat"), OutputTarget::HoldsARecording, OutputTarget::Writable},
+        {rec, OutputTarget::IsTheRecording, OutputTarget::IsTheRecording},
+        {path("link.pdf"), OutputTarget::IsTheRecording, OutputTarget::IsTheRecording},
+        {path("hard.pdf"), OutputTarget::IsTheRecording, OutputTarget::IsTheRecording},
+        {path("fifo.pdf"), OutputTarget::NotARegularFile, OutputTarget::NotARegularFile},
+        {path("folder"), OutputTarget::NotARegularFile, OutputTarget::NotARegularFile},
+        {"/dev/null", OutputTarget::NotARegularFile, OutputTarget::NotARegularFile},
+        {dir.path().toStdString() + "/caf\xE9.png", OutputTarget::NameNotEncodable, OutputTarget::NameNotEncodable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const OutputCheck asked = checkOutputTarget(c.target, rec, false);
+        EXPECT_EQ(asked.target, c.asked);
+        EXPECT_EQ(asked.reason.empty(), asked.writable()) << asked.reason;
+        EXPECT_EQ(checkOutputTarget(c.target, rec, true).target, c.forced);
+    }
+    // Another recording than the source is kept too; without a source nothing is "itself".
+    EXPECT_EQ(checkOutputTarget(rec, path("other.dat"), false).target, OutputTarget::HoldsARecording);
+    EXPECT_EQ(checkOutputTarget(path("fifo.pdf"), "", false).reason, "is a FIFO");
+    EXPECT_EQ(bytesOf(rec), recording());
+}
+
+// The target is replaced by a rename: a reader of the old file keeps reading the old bytes, and
+// nothing else is left in the folder.
+TEST_F(SafeOutput, ReplacesTheTargetWhole) {
+    const std::string target = path("page.pdf");
+    put(target, QByteArray("old page"));
+    const int oldFile = open(target.c_str(), O_RDONLY);
+    ASSERT_GE(oldFile, 0);
+    std::string reason;
+    ASSERT_TRUE(writeOutputFile(target, QByteArray("new page, longer"), reason)) << reason;
+    EXPECT_EQ(bytesOf(target), "new page, longer");
+    char old[16] = {};
+    EXPECT_EQ(read(oldFile, old, sizeof old), 8);
+    EXPECT_STREQ(old, "old page");
+    close(oldFile);
+
+    ASSERT_TRUE(writeOutputFile(path("made.png"), [](QIODevice& d) { return d.write("made", 4) == 4; }, reason));
+    EXPECT_EQ(bytesOf(path("made.png")), "made");
+    EXPECT_EQ(entries(), (QStringList{"made.png", "page.pdf"}));
+}
+
+// A failed output leaves the old target byte for byte, no temporary file, and names the system's reason.
+TEST_F(SafeOutput, AFailureLeavesTheOldTarget) {
+    const std::string target = path("picture.png");
+    const QByteArray old("the old picture");
+    put(target, old);
+    const QByteArray big(256 * 1024, 'p');
+    std::string reason;
+
+    EXPECT_FALSE(writeOutputFile(target, [](QIODevice& d) { return d.write("half", 4) < 0; }, reason));
+    EXPECT_EQ(reason, "the output could not be made");
+    EXPECT_EQ(bytesOf(target), old);
+
+    {
+        const testing::FileSizeLimit limit(64 * 1024);
+        EXPECT_FALSE(writeOutputFile(target, big, reason));
+    }
+    EXPECT_EQ(reason, std::strerror(EFBIG));
+    EXPECT_EQ(bytesOf(target), old);
+    EXPECT_EQ(entries(), QStringList{"picture.png"});
+
+    EXPECT_FALSE(writeOutputFile(path("no/such/folder/x.png"), big, reason));
+    EXPECT_FALSE(reason.empty());
+    // A FIFO (or a device) is never replaced, whoever calls without checking first.
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(writeOutputFile(path("fifo"), big, reason));
+    EXPECT_EQ(reason, "is a FIFO");
+    struct stat fifo {};
+    ASSERT_EQ(stat(path("fifo").c_str(), &fifo), 0);
+    EXPECT_TRUE(S_ISFIFO(fifo.st_mode));
+    EXPECT_EQ(entries(), (QStringList{"fifo", "picture.png"}));
+}
+
+}  // namespace
+}  // namespace velundia

@@ -1,0 +1,82 @@
+#include "recording/ExportFileBuilder.h"
+#include "tools/Commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velundia::cli {
+namespace {
+
+struct CliRun {
+    int exit;
+    std::string out, err;
+};
+
+CliRun run(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int exit = runCli(args, out, err);
+    return {exit, out.str(), err.str()};
+}
+
+// Every subcommand answers --help with its own options and --version with the program's version,
+// on standard output, before it looks at anything else on the line.
+TEST(CommandLine, HelpAndVersionForEverySubcommand) {
+    const struct {
+        const char* command;
+        const char* option;  // one of its own options, shown in its help
+    } cases[] = {{"info", "--json"}, {"synth", "--gain-text TEXT"}, {"render", "--lead-gain C=STEP"}, {"print", "--page A4|Letter"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        for (const char* help : {"--help", "-h"}) {
+            const CliRun r = run({c.command, help, "--bogus"});
+            EXPECT_EQ(r.exit, ExitOk);
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.out.rfind(std::string("usage: velundia-cli ") + c.command, 0), 0u) << r.out;
+            EXPECT_NE(r.out.find(c.option), std::string::npos) << r.out;
+        }
+        const CliRun v = run({c.command, "--version"});
+        EXPECT_EQ(v.exit, ExitOk);
+        EXPECT_EQ(v.out, std::string("velundia-cli ") + VELUNDIA_TEST_VERSION + "\n");
+    }
+    EXPECT_EQ(run({"--version"}).out, std::string("velundia-cli ") + VELUNDIA_TEST_VERSION + "\n");
+    EXPECT_EQ(run({"frobnicate"}).exit, ExitUsage);
+}
+
+// Usage errors from the parser itself: one line naming the option, exit 2.
+TEST(CommandLine, ParserErrorsNameTheOption) {
+    const struct {
+        std::vector<std::string> args;
+        const char* reason;
+    } cases[] = {
+        {{"render", "x.dat", "--out"}, "--out needs a value"},
+        {{"render", "x.dat", "-q"}, "unknown option -q"},
+        {{"print", "x.dat", "--pdf", "a.pdf", "--landscape=yes"}, "--landscape"},
+        {{"print", "x.dat", "y.dat", "--pdf", "a.pdf"}, "one FILE only"},
+        {{"synth", "stray", "--out", "a.dat"}, "unknown argument stray"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = run(c.args);
+        EXPECT_EQ(r.exit, ExitUsage) << c.reason;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+}
+
+// A file name is bytes: one that is not UTF-8 reaches the reader unchanged.
+TEST(CommandLine, FileNamesPassByteForByte) {
+    const std::string path = ::testing::TempDir() + "velundia_caf\xE9.dat";
+    const std::vector<unsigned char> bytes = ExportFileBuilder::standard(2, 10).bytes();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const CliRun r = run({"info", path, "--json"});
+    std::remove(path.c_str());
+    EXPECT_EQ(r.exit, ExitOk) << r.err;
+    EXPECT_NE(r.out.find("velundia_caf\\u00e9.dat"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace velundia::cli

@@ -1,0 +1,160 @@
+// What velundia-cli's writing commands do with the file they are told to write: never the
+// recording (through any link), never a FIFO or a device, an existing recording only with
+// --force, and on a failed write the old file stays as it was.
+#include "recording/ExportFileBuilder.h"
+#include "tests/output/FileSizeLimit.h"
+#include "tools/Commands.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velundia::cli {
+namespace {
+
+class OutputTarget : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::string recording = path("study.dat");
+    std::string err;
+
+    void SetUp() override {
+        const std::vector<unsigned char> b = ExportFileBuilder::standard(3, 200).bytes();
+        put(recording, QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())));
+    }
+    std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+    static void put(const std::string& path, const QByteArray& bytes) {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray bytesOf(const std::string& path) {
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+    }
+    // The command line of a writing command with `target` as its output.
+    std::vector<std::string> line(const std::string& command, const std::string& target) const {
+        if (command == "synth") return {"synth", "--out", target, "--channels", "2", "--samples", "1000"};
+        if (command == "render") return {"render", recording, "--out", target};
+        return {"print", recording, "--pdf", target};
+    }
+    int run(std::vector<std::string> args, bool force = false) {
+        if (force) args.push_back("--force");
+        std::ostringstream out, errors;
+        const int exit = runCli(args, out, errors);
+        err = errors.str();
+        return exit;
+    }
+    bool oneLine() const { return !err.empty() && err.find('\n') == err.size() - 1; }
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot); }
+};
+
+const char* const Commands[] = {"synth", "render", "print"};
+
+std::string targetName(const std::string& command) {
+    return command == "synth" ? "out.dat" : command == "render" ? "out.ppm" : "out.pdf";  // each over 1 KB
+}
+
+TEST_F(OutputTarget, ARecordingIsReplacedOnlyWithForce) {
+    const QByteArray original = bytesOf(recording);
+    for (const std::string command : Commands) {
+        SCOPED_TRACE(command);
+        const std::string target = path(targetName(command).c_str());
+        put(target, original);  // a copy of the recording under the output's name
+        EXPECT_EQ(run(line(command, target)), ExitFileProblem);
+        EXPECT_TRUE(oneLine()) << err;
+        EXPECT_NE(err.find(target), std::string::npos) << err;
+        EXPECT_NE(err.find("--force"), std::string::npos) << err;
+        EXPECT_EQ(bytesOf(target), original);
+
+        EXPECT_EQ(run(line(command, target), true), ExitOk) << err;
+        EXPECT_NE(bytesOf(target), original);
+        // Anything else is replaced without asking, as compilers and converters do.
+        put(target, QByteArray("an older output"));
+        EXPECT_EQ(run(line(command, target)), ExitOk) << err;
+        EXPECT_NE(bytesOf(target), "an older output");
+    }
+    EXPECT_EQ(bytesOf(recording), original);
+}
+
+TEST_F(OutputTarget, TheRecordingThroughAnyLinkIsNeverWritten) {
+    const QByteArray original = bytesOf(recording);
+    ASSERT_EQ(symlink(recording.c_str(), path("link.png").c_str()), 0);
+    ASSERT_EQ(link(recording.c_str(), path("hard.png").c_str()), 0);
+    ASSERT_EQ(symlink(recording.c_str(), path("link.pdf").c_str()), 0);
+    ASSERT_EQ(link(recording.c_str(), path("hard.pdf").c_str()), 0);
+    for (const char* target : {"link.png", "hard.png"})
+        for (const bool force : {false, true}) {
+            SCOPED_TRACE(std::string(target) + (force ? " --force" : ""));
+            EXPECT_EQ(run(line("render", path(target)), force), ExitUsage);
+            EXPECT_TRUE(oneLine()) << err;
+            EXPECT_NE(err.find("--out names the recording itself"), std::string::npos) << err;
+        }
+    for (const char* target : {"link.pdf", "hard.pdf"}) {
+        EXPECT_EQ(run(line("print", path(target)), true), ExitUsage) << target;
+        EXPECT_NE(err.find("--pdf names the recording itself"), std::string::npos) << err;
+    }
+    EXPECT_EQ(bytesOf(recording), original);
+}
+
+// Opening a FIFO for writing waits for a reader: the executable must refuse it at once.
+TEST_F(OutputTarget, AFifoIsRefusedWithoutWaiting) {
+    for (const std::string command : Commands) {
+        SCOPED_TRACE(command);
+        const std::string fifo = path(("fifo-" + targetName(command)).c_str());
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        QStringList arguments;
+        for (const std::string& a : line(command, fifo)) arguments << QString::fromStdString(a);
+        QProcess process;
+        process.start(QString::fromLocal8Bit(VELUNDIA_CLI_PATH), arguments);
+        if (!process.waitForFinished(20000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "blocked on the FIFO";
+            continue;
+        }
+        const QByteArray errors = process.readAllStandardError();
+        EXPECT_EQ(process.exitCode(), ExitFileProblem);
+        EXPECT_EQ(errors, QByteArray::fromStdString("velundia-cli: cannot write " + fifo + ": is a FIFO\n"));
+        struct stat st {};
+        ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    }
+    EXPECT_EQ(run(line("print", dir.path().toStdString())), ExitFileProblem);
+    EXPECT_NE(err.find("is a folder"), std::string::npos) << err;
+}
+
+// A write that fails half-way (here: the file-size limit, as a full disk would) leaves the old
+// output byte for byte, no temporary file, and one line with the path and the system's reason.
+TEST_F(OutputTarget, AFailedWriteLeavesTheOldFile) {
+    for (const std::string command : Commands) {
+        SCOPED_TRACE(command);
+        const std::string target = path(targetName(command).c_str());
+        put(target, QByteArray("the old output"));
+        int exit = 0;
+        {
+            const velundia::testing::FileSizeLimit limit(1024);  // every output here is larger
+            exit = run(line(command, target));
+        }
+        EXPECT_EQ(exit, ExitFileProblem);
+        EXPECT_EQ(err, "velundia-cli: cannot write " + target + ": " + std::strerror(EFBIG) + "\n");
+        EXPECT_EQ(bytesOf(target), "the old output");
+        EXPECT_EQ(entries(), (QStringList{QString::fromStdString(targetName(command)), "study.dat"}));
+        QFile::remove(QString::fromStdString(target));
+    }
+}
+
+}  // namespace
+}  // namespace velundia::cli

@@ -1,0 +1,27 @@
+#include "tools/FileProblems.h"
+
+#include "tools/Commands.h"
+
+#include <ostream>
+
+namespace velundia::cli {
+
+bool readRecording(const std::string& path, ReadResult& read, std::ostream& err) {
+    read = readExportFile(path);
+    if (read.outcome == ReadOutcome::CannotOpen) {
+        err << "velundia-cli: cannot open " << path << ": " << read.reason << '\n';
+        return false;
+    }
+    if (!read.accepted()) {
+        err << "velundia-cli: " << path << " is refused: " << read.message << '\n';
+        return false;
+    }
+    return true;
+}
+
+int cannotWrite(std::ostream& err, const std::string& path, const std::string& reason) {
+    err << "velundia-cli: cannot write " << path << ": " << reason << '\n';
+    return ExitFileProblem;
+}
+
+}  // namespace velundia::cli
