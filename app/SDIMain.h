@@ -2,6 +2,8 @@
 
 #include "interaction/Measurement.h"
 #include "interaction/Overlay.h"
+#include "recording/OverviewColumns.h"
+#include "recording/SectionReader.h"
 #include "recording/LeadSettings.h"
 #include "recording/Recording.h"
 #include "view/RasterSurface.h"
@@ -13,7 +15,10 @@
 #include <QMainWindow>
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 class QAction;
 class QCheckBox;
@@ -39,6 +44,7 @@ namespace velundia {
 
 class ClickLabel;
 class Dialogs;
+class OverviewColumnsWorker;
 class PictureBox;
 class TAboutBox;
 
@@ -138,6 +144,19 @@ public:
     void NN6Click(QObject* Sender);
     void NN7Click(QObject* Sender);
 
+    // --- sections of a long recording (SDIMainSections.cpp) ---
+    void SectionNextClick(QObject* Sender);      // Alt+PageDown: the next section, overlapping one window
+    void SectionPreviousClick(QObject* Sender);  // Alt+PageUp
+    void SectionFirstClick(QObject* Sender);     // Alt+Home
+    void SectionLastClick(QObject* Sender);      // Alt+End
+    void PaintBox3MouseDown(QObject* Sender, MouseButton Button, ShiftState Shift, int X, int Y);
+    void PaintBox3MouseMove(QObject* Sender, ShiftState Shift, int X, int Y);
+    void PaintBox3MouseUp(QObject* Sender, MouseButton Button, ShiftState Shift, int X, int Y);
+    // The section text of the status bar; empty while the store holds the whole recording.
+    QString sectionStatus() const;
+    // Waits for the overview pass over the file and applies its result (tests, screenshots).
+    void waitForOverviewColumns();
+
     // --- output ---
     void PrintECGClick(QObject* Sender);
     void PrintSetup1Click(QObject* Sender);
@@ -184,6 +203,15 @@ private:
     OverlayScene overlayScene();   // what the overlay and the divider draw on; needs the surfaces
     bool surfacesExist() const { return TraceSurface && OverviewSurface && OverlaySurface; }
     QPrinter& printer();
+    // Sections (SDIMainSections.cpp).
+    void createSectionNavigation();
+    void sectionsAfterOpen(const std::string& path);  // the file just opened, its first section in the store
+    int sectionSamplesPerSecond() const;               // the one place the section times take their rate from
+    bool showSection(int64_t start, int32_t position, bool quiet);
+    void showStripPlace(int x);
+    void updateSectionStatus(const std::string& note);
+    const OverviewColumns* overviewColumns();          // null while the strip's columns are not ready
+    void overviewPassProgress(int64_t framesDone, int64_t framesToRead);
 
     // --- state: the program's module-level data ---
     Recording recording_;
@@ -199,6 +227,13 @@ private:
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<QPrinter> printer_;
     TAboutBox* AboutBox = nullptr;
+    std::string recordingPath_;      // the open recording, read again for other sections
+    SectionLayout sectionLayout_;    // where its frames lie and how many the file holds
+    OverviewColumns overviewColumns_;
+    std::unique_ptr<OverviewColumnsWorker> overviewWorker_;
+    std::chrono::steady_clock::time_point overviewPassStarted_;
+    bool stripDragging_ = false;
+    QLabel* SectionLabel = nullptr;  // status-bar text of the loaded section
 
     // --- menus and actions ---
     QObject* ActionList1 = nullptr;  // owns the actions; they sit on no widget, the menu items carry them
