@@ -7,7 +7,7 @@ namespace velundia::cli {
 namespace {
 
 constexpr const char* Usage =
-    "usage: velundia-cli info FILE [--json]\n"
+    "usage: velundia-cli info FILE [--json] [--section-start S]\n"
     "       velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT]\n"
     "       velundia-cli render FILE --out PICTURE [view options]\n"
     "       velundia-cli print FILE --pdf OUT.pdf [view options] [--twelve] [--no-names] [--page A4|Letter] "

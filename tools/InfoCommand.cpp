@@ -5,6 +5,7 @@
 #include "recording/HeaderPage.h"
 #include "tools/Commands.h"
 #include "tools/JsonWriter.h"
+#include "tools/SectionOption.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +18,7 @@ namespace velundia::cli {
 
 namespace {
 
-constexpr const char* InfoUsage = "usage: velundia-cli info FILE [--json]";
+constexpr const char* InfoUsage = "usage: velundia-cli info FILE [--json] [--section-start S]";
 
 // The store as the program holds it right after opening the file.
 struct OpenedFile {
@@ -129,6 +130,7 @@ void printText(const OpenedFile& f, std::ostream& out) {
     out << "\nchannels " << r.channelCount << ", shown " << r.shownCount << ", total samples " << r.totalSamples
         << ", loaded samples " << r.loadedSamples << ", amplitude divisor " << amplitudeDivisorFor(r.channelTable)
         << '\n';
+    if (r.sectionStart != 0) out << "section start " << r.sectionStart << '\n';
 }
 
 void printJson(const std::string& path, const OpenedFile& f, std::ostream& out) {
@@ -158,6 +160,7 @@ void printJson(const std::string& path, const OpenedFile& f, std::ostream& out) 
     json.field("shownCount", r.shownCount);
     json.field("totalSamples", r.totalSamples);
     json.field("loadedSamples", r.loadedSamples);
+    json.field("sectionStart", r.sectionStart);
     json.field("amplitudeDivisor", amplitudeDivisorFor(r.channelTable));
 
     static const char* const columnKeys[] = {"leadName", "gain", "lowPass", "highPass", "sampling", "scale", "colourName"};
@@ -192,9 +195,17 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     std::string path;
     bool havePath = false;
     bool json = false;
-    for (const std::string& arg : args) {
+    int64_t sectionStart = 0;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--json") {
             json = true;
+        } else if (arg == "--section-start") {
+            std::string error = "--section-start needs a value";
+            if (i + 1 >= args.size() || !parseSectionStart(args[++i], sectionStart, error)) {
+                err << "velundia-cli info: " << error << "; " << InfoUsage << '\n';
+                return ExitUsage;
+            }
         } else if (arg.size() > 1 && arg[0] == '-') {
             err << "velundia-cli info: unknown option " << arg << "; " << InfoUsage << '\n';
             return ExitUsage;
@@ -224,6 +235,12 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     opened.warnings = read.file->warnings;
     opened.warning = read.message;
     installExportFile(std::move(*read.file), *opened.recording, opened.leads);
+    const int section = loadSectionOf(path, sectionStart, *opened.recording, opened.warnings, err);
+    if (section != ExitOk) return section;
+    if (sectionStart != 0) {
+        opened.warning.clear();
+        for (const std::string& w : opened.warnings) opened.warning += (opened.warning.empty() ? "" : "; ") + w;
+    }
 
     if (json) {
         printJson(path, opened, out);

@@ -3,6 +3,7 @@
 #include "interaction/OpenedFile.h"
 #include "recording/ExportReader.h"
 #include "tools/Commands.h"
+#include "tools/SectionOption.h"
 #include "view/TraceGeometry.h"
 #include "view/ViewControls.h"
 
@@ -132,6 +133,8 @@ const ValueOption ValueOptions[] = {
          e = "--pos must be a sample number, not '" + v + "'";
          return false;
      }},
+    {"--section-start",
+     [](const std::string& v, ViewOptions& o, std::string& e) { return parseSectionStart(v, o.sectionStart, e); }},
     {"--brush",
      [](const std::string& v, ViewOptions& o, std::string& e) {
          if (parseInt(v, o.brushWidth) && o.brushWidth >= 1 && o.brushWidth <= 5) return true;
@@ -268,6 +271,8 @@ int loadViewScene(const ViewOptions& options, ViewScene& scene, std::ostream& er
     scene.warnings = read.file->warnings;
     installExportFile(std::move(*read.file), scene.recording, scene.leads);
     resetViewAfterOpen(scene.recording, scene.settings, scene.controls, scene.measurements);
+    const int section = loadSectionOf(options.file, options.sectionStart, scene.recording, scene.warnings, err);
+    if (section != ExitOk) return section;
 
     std::string error;
     if (!channelsFit(options, scene.recording.channelCount, error)) {
