@@ -2,6 +2,7 @@
 
 #include "app/About.h"
 #include "app/Dialogs.h"
+#include "app/OverviewColumnsWorker.h"
 #include "app/PageDocking.h"
 #include "app/ProgramIcon.h"
 #include "app/VelundiaApplication.h"
@@ -70,6 +71,7 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
     applyCentralMargins();
 
     bindEvents();
+    createSectionNavigation();
 
     setMinimumSize(DesignWindowSize);
     resize(DesignWindowSize);
@@ -83,6 +85,7 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
 // The controls outlive the window's state during destruction; none of their last signals
 // (a page control losing its pages, a list being emptied) may reach a handler.
 TSDIAppForm::~TSDIAppForm() {
+    overviewWorker_.reset();  // its pass ends before the controls it reports to go
     for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
 }
 

@@ -4,6 +4,8 @@
 #include "interaction/MeasurementReadings.h"
 #include "interaction/Overlay.h"
 #include "interaction/SamplingRate.h"
+#include "recording/OverviewColumns.h"
+#include "recording/SectionReader.h"
 #include "recording/LeadSettings.h"
 #include "recording/Recording.h"
 #include "view/RasterSurface.h"
@@ -15,6 +17,8 @@
 #include <QMainWindow>
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +48,7 @@ namespace velundia {
 class ClickLabel;
 class Dialogs;
 class MeasurementTable;
+class OverviewColumnsWorker;
 class PictureBox;
 class TAboutBox;
 
@@ -143,6 +148,19 @@ public:
     void NN6Click(QObject* Sender);
     void NN7Click(QObject* Sender);
 
+    // --- sections of a long recording (SDIMainSections.cpp) ---
+    void SectionNextClick(QObject* Sender);      // Alt+PageDown: the next section, overlapping one window
+    void SectionPreviousClick(QObject* Sender);  // Alt+PageUp
+    void SectionFirstClick(QObject* Sender);     // Alt+Home
+    void SectionLastClick(QObject* Sender);      // Alt+End
+    void PaintBox3MouseDown(QObject* Sender, MouseButton Button, ShiftState Shift, int X, int Y);
+    void PaintBox3MouseMove(QObject* Sender, ShiftState Shift, int X, int Y);
+    void PaintBox3MouseUp(QObject* Sender, MouseButton Button, ShiftState Shift, int X, int Y);
+    // The section text of the status bar; empty while the store holds the whole recording.
+    QString sectionStatus() const;
+    // Waits for the overview pass over the file and applies its result (tests, screenshots).
+    void waitForOverviewColumns();
+
     // --- output ---
     void PrintECGClick(QObject* Sender);
     void PrintSetup1Click(QObject* Sender);
@@ -203,6 +221,15 @@ private:
     void RefreshReadings(const std::vector<Colour>& markColours = {});
     // A press that completed a measurement dates it with the first visible sample.
     void noteCompletedMeasurement(int countBefore);
+    // Sections (SDIMainSections.cpp).
+    void createSectionNavigation();
+    void sectionsAfterOpen(const std::string& path);  // the file just opened, its first section in the store
+    int64_t sectionMilliSamplesPerSecond() const;      // the recording's rate, in thousandths a second, for section times
+    bool showSection(int64_t start, int32_t position, bool quiet);
+    void showStripPlace(int x);
+    void updateSectionStatus(const std::string& note);
+    const OverviewColumns* overviewColumns();          // null while the strip's columns are not ready
+    void overviewPassProgress(int64_t framesDone, int64_t framesToRead);
 
     // --- state: the program's module-level data ---
     Recording recording_;
@@ -218,6 +245,13 @@ private:
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<QPrinter> printer_;
     TAboutBox* AboutBox = nullptr;
+    std::string recordingPath_;      // the open recording, read again for other sections
+    SectionLayout sectionLayout_;    // where its frames lie and how many the file holds
+    OverviewColumns overviewColumns_;
+    std::unique_ptr<OverviewColumnsWorker> overviewWorker_;
+    std::chrono::steady_clock::time_point overviewPassStarted_;
+    bool stripDragging_ = false;
+    QLabel* SectionLabel = nullptr;  // status-bar text of the loaded section
 
     // --- menus and actions ---
     QObject* ActionList1 = nullptr;  // owns the actions; they sit on no widget, the menu items carry them

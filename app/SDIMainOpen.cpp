@@ -60,6 +60,7 @@ void TSDIAppForm::FileOpen1Execute(QObject*) {
         CheckListBox1->clear();
     }
     installExportFile(std::move(*result.file), recording_, leads_);
+    sectionsAfterOpen(QFile::encodeName(path).toStdString());
     fillChannelGrid();
     fillLeadLists();
     setScrollRangeX();

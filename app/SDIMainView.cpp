@@ -9,6 +9,7 @@
 #include "view/TraceGeometry.h"
 #include "view/TraceRenderer.h"
 #include "view/TwelveLeadSheet.h"
+#include "view/WholeOverview.h"
 
 #include "app/ClickLabel.h"
 
@@ -99,7 +100,7 @@ void TSDIAppForm::RenderTraces() {
 
 void TSDIAppForm::RenderOverview() {
     if (!OverviewSurface) return;
-    velundia::RenderOverview(*OverviewSurface, recording_, leads_, currentControls());
+    velundia::RenderWholeOverview(*OverviewSurface, recording_, leads_, currentControls(), overviewColumns());
     PaintBox3->canvas().draw(0, 0, *OverviewSurface);
     PaintBox3->picturePresented();
 }

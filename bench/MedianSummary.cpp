@@ -92,6 +92,24 @@ void MedianSummary::printTargets() const {
             format("%.2fx", dense > 0 ? baseline / dense : 0.0));
     const double read = median("read_80x10000");
     verdict("read of 80 x 10000 under 20 ms", read >= 0, read < 20.0, format("%.3f ms", read));
+
+    // A one-hour recording: 80 channels x 3.6 million frames of 2 bytes.
+    const double hourMegabytes = 80.0 * 2 * 3600000 / 1e6;
+    const double open = median("open_long_80x3600000");
+    const double shortOpen = median("open_long_80x100000");
+    verdict("open of the one-hour file to its first drawn section under 50 ms", open >= 0, open < 50.0,
+            format("%.3f ms", open));
+    verdict("that open under 2x the open of a 100000-frame file", open >= 0 && shortOpen > 0,
+            shortOpen > 0 && open / shortOpen < 2.0, format("%.2fx", shortOpen > 0 ? open / shortOpen : 0.0));
+    const double jump = median("section_jump");
+    verdict("section jump under 10 ms", jump >= 0, jump < 10.0, format("%.3f ms", jump));
+    const double whole = median("overview_whole_3600000");
+    const double plain = median("plain_read_3600000");
+    verdict("whole-file overview of one lead under 500 ms", whole >= 0, whole < 500.0,
+            format("%.1f ms", whole) + (whole > 0 ? format(", %.0f MB/s", hourMegabytes / whole * 1000) : "") +
+                (plain > 0 ? format("; plain read %.0f MB/s", hourMegabytes / plain * 1000) +
+                                 format(", overview / plain read %.2fx", whole / plain)
+                           : ""));
 }
 
 }  // namespace velundia::bench

@@ -33,6 +33,7 @@ void moveChannelToTop(Recording& recording, LeadSettings& leads, std::vector<Lea
     bringToFront(leads.gainDivisor, c);
     bringToFront(leads.clipWidth, c);
     bringToFront(leads.gainStep, c);
+    bringToFront(recording.fileChannel, c);
 
     // Table row c + 1 belongs to channel c; row 0 holds the titles.
     auto& rows = recording.channelTable.rows;

@@ -197,6 +197,8 @@ void installExportFile(ExportFile&& file, Recording& recording, LeadSettings& le
     recording.channelCount = file.channelCount;
     recording.totalSamples = file.totalSamples;
     recording.loadedSamples = file.loadedSamples;
+    recording.sectionStart = 0;
+    recording.fileChannel = Recording::identityChannels();
 
     ChannelTable& table = recording.channelTable;
     table.setRowCount(file.channelCount + 1);

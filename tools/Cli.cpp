@@ -8,7 +8,7 @@ namespace velundia::cli {
 namespace {
 
 constexpr const char* Usage =
-    "usage: velundia-cli info FILE [--json]\n"
+    "usage: velundia-cli info FILE [--json] [--section-start S]\n"
     "       velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT] [--force]\n"
     "       velundia-cli render FILE --out PICTURE [view options] [--force]\n"
     "       velundia-cli print FILE --pdf OUT.pdf [view options] [--twelve] [--no-names] [--page A4|Letter] "

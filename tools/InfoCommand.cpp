@@ -8,6 +8,7 @@
 #include "tools/Commands.h"
 #include "tools/FileProblems.h"
 #include "tools/JsonWriter.h"
+#include "tools/SectionOption.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,7 +22,7 @@ namespace velundia::cli {
 
 namespace {
 
-constexpr const char* InfoUsage = "usage: velundia-cli info FILE [--json]";
+constexpr const char* InfoUsage = "usage: velundia-cli info FILE [--json] [--section-start S]";
 
 // The store as the program holds it right after opening the file.
 struct OpenedFile {
@@ -136,6 +137,7 @@ void printText(const OpenedFile& f, std::ostream& out) {
     const SamplingRate rate = recordingSamplingRate(r.channelTable, f.leads, r.channelCount);
     out << "sampling rate " << samplingRateText(rate.milliPerSecond) << " per second"
         << (rate.assumed() ? " (assumed: " + samplingRateReason(rate) + ")" : std::string()) << '\n';
+    if (r.sectionStart != 0) out << "section start " << r.sectionStart << '\n';
 }
 
 void printJson(const std::string& path, const OpenedFile& f, std::ostream& out) {
@@ -165,6 +167,7 @@ void printJson(const std::string& path, const OpenedFile& f, std::ostream& out) 
     json.field("shownCount", r.shownCount);
     json.field("totalSamples", r.totalSamples);
     json.field("loadedSamples", r.loadedSamples);
+    json.field("sectionStart", r.sectionStart);
     json.field("amplitudeDivisor", amplitudeDivisorFor(r.channelTable));
     const SamplingRate rate = recordingSamplingRate(r.channelTable, f.leads, r.channelCount);
     json.key("samplingRate");
@@ -203,8 +206,14 @@ void printJson(const std::string& path, const OpenedFile& f, std::ostream& out) 
 int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandLine line("info", InfoUsage, "FILE");
     line.add({"json", nullptr, "write JSON instead of text"});
+    line.add({"section-start", "S", "first frame of the loaded section (0)"});
     if (const std::optional<int> done = line.parse(args, out, err)) return *done;
     const std::string& path = line.file();
+    int64_t sectionStart = 0;
+    if (line.isSet("section-start")) {
+        std::string error;
+        if (!parseSectionStart(line.value("section-start"), sectionStart, error)) return line.usageError(err, error);
+    }
 
     ReadResult read;
     if (!readRecording(path, read, err)) return ExitFileProblem;
@@ -212,6 +221,12 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     opened.warnings = read.file->warnings;
     opened.warning = read.message;
     installExportFile(std::move(*read.file), *opened.recording, opened.leads);
+    const int section = loadSectionOf(path, sectionStart, *opened.recording, opened.warnings, err);
+    if (section != ExitOk) return section;
+    if (sectionStart != 0) {
+        opened.warning.clear();
+        for (const std::string& w : opened.warnings) opened.warning += (opened.warning.empty() ? "" : "; ") + w;
+    }
 
     if (line.isSet("json")) {
         printJson(path, opened, out);

@@ -10,6 +10,7 @@
 #include "view/RasterSurface.h"
 #include "view/TraceRenderer.h"
 #include "view/TwelveLeadSheet.h"
+#include "view/WholeOverview.h"
 
 #include <QIODevice>
 #include <QImage>
@@ -17,10 +18,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace velundia::cli {
@@ -32,7 +35,7 @@ constexpr const char* RenderUsage =
     "usage: velundia-cli render FILE --out PICTURE.png|PICTURE.ppm [--size WxH] [--sweep 0.25|0.5|1|2|4] "
     "[--gain 1..50] [--pos N] [--brush 1..5] [--round] [--clip] [--no-ruler] [--shown I,J,...] "
     "[--lead-gain C=STEP] [--clip-width C=W] [--colour C=0xBBGGRR] [--measure X1,X2,Y] [--grey-back] "
-    "[--overview [--overview-lead I] [--strip WxH]] [--twelve [--cal N=POS]] [--force]";
+    "[--overview [--overview-lead I] [--strip WxH]] [--twelve [--cal N=POS]] [--section-start S] [--force]";
 
 enum class PictureFormat { Png, Ppm };
 
@@ -82,7 +85,17 @@ std::unique_ptr<RasterSurface> drawPicture(const RenderOptions& options, ViewSce
         // The strip as it stands on screen: the overview copied onto it, then the frame.
         RasterSurface overview(controls.stripWidth, controls.stripHeight);
         auto strip = std::make_unique<RasterSurface>(controls.stripWidth, controls.stripHeight);
-        RenderOverview(overview, scene.recording, scene.leads, controls);
+        // The strip spans the whole file, read once for the strip's lead where the store does not hold it all.
+        OverviewColumns columns;
+        const int lead = controls.overviewLead;
+        if (overviewNeedsColumns(scene.recording) && lead >= 0 && lead < MaxChannels) {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(options.view.file, error);
+            columns = computeOverviewColumnsFromFile(
+                options.view.file, sectionLayout(scene.recording, error ? 0 : static_cast<int64_t>(size)),
+                scene.recording.fileChannel[static_cast<std::size_t>(lead)], controls.stripWidth);
+        }
+        RenderWholeOverview(overview, scene.recording, scene.leads, controls, &columns);
         strip->draw(0, 0, overview);
         DrawViewportFrame(*strip, overview, scene.recording, scene.settings, controls);
         return strip;

@@ -3,6 +3,7 @@
 #include "interaction/Measurement.h"
 #include "tools/CommandLine.h"
 #include "tools/NumberText.h"
+#include "tools/SectionOption.h"
 #include "view/TraceGeometry.h"
 #include "view/ViewControls.h"
 
@@ -123,6 +124,8 @@ const ViewOption ViewOptionTable[] = {
          e = "--pos must be a sample number, not '" + v + "'";
          return false;
      }},
+    {{"section-start", "S", "first frame of the loaded section (0)"},
+     [](const std::string& v, ViewOptions& o, std::string& e) { return parseSectionStart(v, o.sectionStart, e); }},
     {{"brush", "1..5", "brush width (1)"},
      [](const std::string& v, ViewOptions& o, std::string& e) {
          if (parseInt(v, o.brushWidth) && o.brushWidth >= 1 && o.brushWidth <= 5) return true;

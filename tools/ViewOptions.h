@@ -36,6 +36,7 @@ struct ViewOptions {
     int stripHeight = 56;
     bool twelveLead = false;            // --twelve
     std::vector<std::pair<int, int>> calibration;  // --cal N=POS
+    int64_t sectionStart = 0;  // --section-start S: first file frame of the loaded section
 };
 
 class CommandLine;

@@ -4,6 +4,7 @@
 #include "recording/ExportReader.h"
 #include "tools/Commands.h"
 #include "tools/FileProblems.h"
+#include "tools/SectionOption.h"
 #include "view/TraceGeometry.h"
 
 #include <algorithm>
@@ -41,6 +42,8 @@ int loadViewScene(const ViewOptions& options, ViewScene& scene, std::ostream& er
     scene.warnings = read.file->warnings;
     installExportFile(std::move(*read.file), scene.recording, scene.leads);
     resetViewAfterOpen(scene.recording, scene.settings, scene.controls, scene.measurements);
+    const int section = loadSectionOf(options.file, options.sectionStart, scene.recording, scene.warnings, err);
+    if (section != ExitOk) return section;
 
     std::string error;
     if (!channelsFit(options, scene.recording.channelCount, error)) {

@@ -51,7 +51,10 @@ void RenderOverview(Canvas& overviewSurface, const Recording& recording, const L
 FrameEdges viewportFrame(const Recording& recording, const ViewSettings& settings, const ViewControls& controls) {
     if (recording.totalSamples == 0) return {0, 0};
     const double step = static_cast<double>(controls.stripWidth) / recording.totalSamples;
-    const int left = static_cast<int>(controls.firstSample * step);
+    // The frame stands where the visible window lies in the whole recording: the loaded
+    // section's start plus the scroll position.
+    const int64_t first = int64_t{recording.sectionStart} + controls.firstSample;
+    const int left = static_cast<int>(static_cast<double>(first) * step);
     if (controls.twelveLead) return {left, left + static_cast<int>(step * SheetWindow)};
     return {left, left + static_cast<int>(controls.traceWidth * step) * settings.sweepNumerator /
                              settings.sweepDenominator};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "recording/OverviewColumns.h"
+#include "recording/SectionReader.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+
+class QObject;
+
+namespace velundia {
+
+// Reads the whole file for the overview strip's columns on a thread of its own, so that the
+// window stays responsive while an hour of frames goes by. What it finds is handed to the
+// callbacks on the thread of the context object, as events between the window's handlers: the
+// drawing itself never runs on the worker.
+class OverviewColumnsWorker {
+public:
+    explicit OverviewColumnsWorker(QObject* context);
+    ~OverviewColumnsWorker();
+    OverviewColumnsWorker(const OverviewColumnsWorker&) = delete;
+    OverviewColumnsWorker& operator=(const OverviewColumnsWorker&) = delete;
+
+    // Starts a pass over path for the file's channel at a strip width, unless the same pass runs
+    // already; a pass for anything else is stopped first.
+    void request(const std::string& path, const SectionLayout& layout, int32_t fileChannel, int stripWidth);
+    void stop();
+    // Blocks until the running pass has ended (its result is then waiting as an event).
+    void wait();
+
+    std::function<void(int64_t framesDone, int64_t framesToRead)> onProgress;
+    std::function<void(OverviewColumns&& columns)> onFinished;
+
+private:
+    QObject* context_;  // outlives the worker, which stops before its owner goes
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> generation_{0};  // the request the delivered results belong to
+    std::string path_;
+    int32_t fileChannel_ = -1;
+    int stripWidth_ = 0;
+    int64_t totalSamples_ = -1;
+    bool busy_ = false;  // a pass for path_/fileChannel_/stripWidth_ runs or its result is on its way
+};
+
+}  // namespace velundia

@@ -1,0 +1,214 @@
+// A one-hour recording of 80 channels (3.6 million frames, 576 MB of frames): opening it and
+// drawing the first section, jumping to another section, and the whole-file overview of one lead
+// against a plain sequential read of the same bytes.
+#include "bench/BenchScene.h"
+#include "recording/Constants.h"
+#include "recording/ExportFileBuilder.h"
+#include "recording/ExportReader.h"
+#include "recording/OverviewColumns.h"
+#include "recording/SectionReader.h"
+#include "view/RasterSurface.h"
+#include "view/TraceRenderer.h"
+#include "view/WholeOverview.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velundia::bench {
+
+namespace {
+
+constexpr int Channels = 80;
+constexpr int HourFrames = 3600000;
+constexpr int ShortFrames = 100000;
+constexpr std::size_t ReadBlock = std::size_t{1} << 21;
+
+// A long export file in a temporary file that is unlinked as soon as it is open: it is reached
+// through /proc/self/fd and goes when the process does, whatever happens to the run. Its frames
+// repeat the synthetic 80 x 10000 recording.
+class LongFile {
+public:
+    explicit LongFile(int frames) {
+        std::string name = (std::filesystem::temp_directory_path() / "velundia-bench-XXXXXX").string();
+        fd_ = ::mkstemp(name.data());
+        if (fd_ < 0) return;
+        ::unlink(name.c_str());
+        auto shape = ExportFileBuilder::standard(Channels, 0);
+        shape.header.samplesPerChannel.assign(ExportFileBuilder::rightAligned(frames, 8));
+        const std::vector<unsigned char> head = shape.bytes();
+        const LoadedRecording& source = loadedRecording(Channels, MaxSamples);
+        const unsigned char* block = source.bytes.data() + head.size();  // the same layout: frames right after the records
+        bool ok = writeAll(head.data(), head.size());
+        for (int written = 0; ok && written < frames; written += MaxSamples) {
+            const int n = std::min(MaxSamples, frames - written);
+            ok = writeAll(block, static_cast<std::size_t>(n) * 2 * Channels);
+        }
+        bytes_ = static_cast<int64_t>(head.size()) + int64_t{2} * Channels * frames;
+        if (!ok) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    LongFile(const LongFile&) = delete;
+    LongFile& operator=(const LongFile&) = delete;
+    ~LongFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool ok() const { return fd_ >= 0; }
+    std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+    int64_t bytes() const { return bytes_; }
+
+private:
+    bool writeAll(const unsigned char* data, std::size_t size) {
+        while (size > 0) {
+            const ssize_t n = ::write(fd_, data, size);
+            if (n <= 0) return false;
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    int fd_ = -1;
+    int64_t bytes_ = 0;
+};
+
+const LongFile& longFile(int frames) {
+    static std::map<int, std::unique_ptr<LongFile>> files;
+    auto& file = files[frames];
+    if (!file) file = std::make_unique<LongFile>(frames);
+    return *file;
+}
+
+struct Opened {
+    std::unique_ptr<Recording> recording = std::make_unique<Recording>();
+    LeadSettings leads;
+};
+
+bool openFile(const std::string& path, Opened& opened) {
+    ReadResult read = readExportFile(path);
+    if (read.outcome != ReadOutcome::Loaded) return false;
+    installExportFile(std::move(*read.file), *opened.recording, opened.leads);
+    return true;
+}
+
+ViewControls stripControls() {
+    ViewControls controls;
+    controls.overviewLead = 2;
+    return controls;
+}
+
+// Open, then the first drawing of the window: the traces of the first section and the strip
+// (whose columns of the rest of the file come later, from their own pass).
+void openAndDraw(benchmark::State& state, int frames) {
+    const LongFile& file = longFile(frames);
+    if (!file.ok()) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    const ViewSettings settings;
+    const ViewControls controls = stripControls();
+    RasterSurface traces(controls.traceWidth, controls.traceHeight);
+    RasterSurface strip(controls.stripWidth, controls.stripHeight);
+    for (auto _ : state) {
+        Opened opened;
+        if (!openFile(file.path(), opened)) {
+            state.SkipWithError("the file was not loaded");
+            break;
+        }
+        RenderTraces(traces, *opened.recording, opened.leads, settings, controls);
+        RenderWholeOverview(strip, *opened.recording, opened.leads, controls, nullptr);
+        benchmark::DoNotOptimize(traces.pixel(0, 0));
+    }
+}
+
+void open_long_80x3600000(benchmark::State& state) { openAndDraw(state, HourFrames); }
+BENCHMARK(open_long_80x3600000)->Unit(benchmark::kMillisecond);
+
+void open_long_80x100000(benchmark::State& state) { openAndDraw(state, ShortFrames); }
+BENCHMARK(open_long_80x100000)->Unit(benchmark::kMillisecond);
+
+// Another section of the hour read, put into the store and drawn, as Alt+PageDown does.
+void section_jump(benchmark::State& state) {
+    const LongFile& file = longFile(HourFrames);
+    Opened opened;
+    if (!file.ok() || !openFile(file.path(), opened)) {
+        state.SkipWithError("the file was not loaded");
+        return;
+    }
+    const ViewSettings settings;
+    const ViewControls controls = stripControls();
+    RasterSurface traces(controls.traceWidth, controls.traceHeight);
+    const int64_t starts[] = {1800000, 3590000, 9380, 2718281};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const int64_t start = starts[next++ % std::size(starts)];
+        auto samples = std::make_unique<SampleMatrix>();
+        const SectionRead read = readSectionFile(file.path(), *opened.recording, start, *samples);
+        if (read.outcome != SectionOutcome::Loaded) {
+            state.SkipWithError("the section was not loaded");
+            break;
+        }
+        installSection(std::move(*samples), read, start, *opened.recording);
+        RenderTraces(traces, *opened.recording, opened.leads, settings, controls);
+        benchmark::DoNotOptimize(traces.pixel(0, 0));
+    }
+}
+BENCHMARK(section_jump)->Unit(benchmark::kMillisecond);
+
+// The strip's columns of one lead over the whole hour (the file in the page cache after the
+// first repetition).
+void overview_whole_3600000(benchmark::State& state) {
+    const LongFile& file = longFile(HourFrames);
+    Opened opened;
+    if (!file.ok() || !openFile(file.path(), opened)) {
+        state.SkipWithError("the file was not loaded");
+        return;
+    }
+    const SectionLayout layout = sectionLayout(*opened.recording, file.bytes());
+    for (auto _ : state) {
+        const OverviewColumns columns = computeOverviewColumnsFromFile(file.path(), layout, 2, 643);
+        if (!columns.complete) {
+            state.SkipWithError("the pass did not end");
+            break;
+        }
+        benchmark::DoNotOptimize(columns.high.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file.bytes());
+}
+BENCHMARK(overview_whole_3600000)->Unit(benchmark::kMillisecond);
+
+// The floor for the overview: the same bytes read front to back in the same blocks, nothing done with them.
+void plain_read_3600000(benchmark::State& state) {
+    const LongFile& file = longFile(HourFrames);
+    if (!file.ok()) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    std::vector<char> block(ReadBlock);
+    for (auto _ : state) {
+        std::ifstream in(file.path(), std::ios::binary);
+        int64_t total = 0;
+        while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) total += in.gcount();
+        if (total != file.bytes()) {
+            state.SkipWithError("short read");
+            break;
+        }
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file.bytes());
+}
+BENCHMARK(plain_read_3600000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+}  // namespace velundia::bench

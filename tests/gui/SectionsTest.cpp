@@ -1,0 +1,140 @@
+// A recording longer than the store in the window: the keys and the strip load other sections,
+// the status bar says which, and the strip shows the whole file.
+#include "app/PictureBox.h"
+#include "recording/Constants.h"
+#include "tests/gui/GuiFixture.h"
+#include "view/ViewSettings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QScrollBar>
+#include <QTest>
+
+namespace velundia::testing {
+namespace {
+
+int16_t sampleOf(int channel, int64_t frame) { return static_cast<int16_t>((frame * 7 + channel * 409) % 2000 - 1000); }
+
+class SectionsTest : public WindowTest {
+protected:
+    // 3 channels; the header declares `declared` frames, the file holds `written`.
+    void openLong(int declared, int written) {
+        auto b = ExportFileBuilder::standard(3, declared);
+        for (int c = 0; c < 3; ++c) {
+            auto& row = b.samples[static_cast<std::size_t>(c)];
+            row.resize(static_cast<std::size_t>(written));
+            for (int s = 0; s < written; ++s) row[static_cast<std::size_t>(s)] = sampleOf(c, s);
+        }
+        open(writeFile(b, "long.dat"));
+        ASSERT_EQ(window->recording().sectionStart, 0);
+        visible = window->currentControls().traceWidth;  // sweep 1: one sample a pixel
+    }
+    void press(const char* action) { child<QAction>(action)->trigger(); }
+    int64_t firstVisible() const {
+        return window->recording().sectionStart + child<QScrollBar>("ScrollBarX")->value();
+    }
+    // The store holds the file's frames from the section's start on.
+    void expectStoreMatchesFile() const {
+        const Recording& r = window->recording();
+        for (int s = 0; s < r.loadedSamples; s += 997)
+            ASSERT_EQ(r.sampleMatrix.at(1, s), sampleOf(1, r.sectionStart + s)) << s;
+    }
+    int visible = 0;
+};
+
+TEST_F(SectionsTest, AltKeysStepThroughOverlappingSections) {
+    openLong(25000, 25000);
+    EXPECT_EQ(window->sectionStatus(), QStringLiteral("section 0.000-10.000 s of 25.000 s"));
+    child<QScrollBar>("ScrollBarX")->setValue(MaxSamples - visible);  // the section's last window
+    const int64_t lastSeen = firstVisible();
+    child<QCheckBox>("CheckBox1")->setChecked(true);
+
+    press("SectionNext");
+    EXPECT_EQ(window->recording().sectionStart, MaxSamples - visible);
+    EXPECT_EQ(firstVisible(), lastSeen) << "the window last seen is the first of the next section";
+    EXPECT_FALSE(child<QCheckBox>("CheckBox1")->isChecked()) << "move mode ends";
+    expectStoreMatchesFile();
+
+    press("SectionLast");
+    EXPECT_EQ(window->recording().sectionStart, 15000);
+    EXPECT_EQ(window->recording().loadedSamples, 10000);
+    EXPECT_EQ(firstVisible(), 25000 - visible);
+    EXPECT_EQ(window->sectionStatus(), QStringLiteral("section 15.000-25.000 s of 25.000 s"));
+    expectStoreMatchesFile();
+
+    press("SectionPrevious");
+    EXPECT_EQ(window->recording().sectionStart, 15000 - (MaxSamples - visible));
+    EXPECT_EQ(firstVisible(), 15000) << "the first window of the section left is the last of this one";
+
+    press("SectionFirst");
+    EXPECT_EQ(window->recording().sectionStart, 0);
+    EXPECT_EQ(firstVisible(), 0);
+    expectStoreMatchesFile();
+}
+
+TEST_F(SectionsTest, TheKeysReachTheWindowFromItsControls) {
+    openLong(25000, 25000);
+    child<QScrollBar>("ScrollBarX")->setFocus();  // a scroll bar has keys of its own for PageDown
+    QTest::keyClick(child<QScrollBar>("ScrollBarX"), Qt::Key_PageDown, Qt::AltModifier);
+    EXPECT_EQ(window->recording().sectionStart, MaxSamples - visible);
+    QTest::keyClick(child<QScrollBar>("ScrollBarX"), Qt::Key_End, Qt::AltModifier);
+    EXPECT_EQ(window->recording().sectionStart, 15000);
+}
+
+TEST_F(SectionsTest, AClickOnTheStripShowsThatPlace) {
+    openLong(25000, 25000);
+    const int width = window->currentControls().stripWidth;
+    const int x = width * 4 / 5;
+    window->PaintBox3MouseDown(nullptr, MouseButton::Left, {}, x, 10);
+    const int64_t under = static_cast<int64_t>(x / (static_cast<double>(width) / 25000));
+    EXPECT_EQ(firstVisible(), under - visible / 2);
+    EXPECT_GT(window->recording().sectionStart, 0);
+    expectStoreMatchesFile();
+    // A drag within the loaded section only scrolls.
+    const int64_t start = window->recording().sectionStart;
+    window->PaintBox3MouseMove(nullptr, {}, x - 2, 10);
+    EXPECT_EQ(window->recording().sectionStart, start);
+    EXPECT_LT(firstVisible(), under - visible / 2);
+    window->PaintBox3MouseUp(nullptr, MouseButton::Left, {}, x - 2, 10);
+    window->PaintBox3MouseMove(nullptr, {}, 3, 10);  // no button held: nothing moves
+    EXPECT_EQ(window->recording().sectionStart, start);
+}
+
+TEST_F(SectionsTest, SectionsStopWhereTheFileEnds) {
+    openLong(40000, 22000);  // the header declares 18000 frames the file does not hold
+    ASSERT_TRUE(dialogs->messages.empty());
+    press("SectionLast");
+    EXPECT_EQ(window->recording().sectionStart, 12000) << "the last section with data";
+    EXPECT_EQ(window->sectionStatus(), QStringLiteral("section 12.000-22.000 s of 40.000 s; the file ends at 22.000 s"));
+    expectStoreMatchesFile();
+    EXPECT_TRUE(dialogs->messages.empty());
+}
+
+TEST_F(SectionsTest, TheStripShowsTheWholeFileOnceItsPassHasRun) {
+    openLong(30000, 30000);
+    child<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    window->waitForOverviewColumns();
+    const RasterSurface* strip = window->overviewSurface();
+    ASSERT_NE(strip, nullptr);
+    const int width = strip->width();
+    // Past the first section's third of the strip, every column holds frames of the lead.
+    int drawn = 0;
+    for (int x = width / 2; x < width - 1; ++x)
+        for (int y = 0; y < strip->height(); ++y)
+            if (strip->pixel(x, y) != 0) {
+                ++drawn;
+                break;
+            }
+    EXPECT_EQ(drawn, width - 1 - width / 2);
+}
+
+TEST_F(SectionsTest, ARecordingTheStoreHoldsWholeHasNoSections) {
+    openLong(9000, 9000);
+    EXPECT_TRUE(window->sectionStatus().isEmpty());
+    press("SectionNext");
+    press("SectionLast");
+    EXPECT_EQ(window->recording().sectionStart, 0);
+}
+
+}  // namespace
+}  // namespace velundia::testing
