@@ -4,6 +4,8 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include <cstddef>
+
 namespace velundia {
 
 namespace {
@@ -41,7 +43,46 @@ CommandLineRequest printed(const QString& text) {
     return request;
 }
 
+// The toolkit's own options: those that take the next argument as their value, and flags.
+const char* const ValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+                                    "geometry", "qwindowtitle", "title", "qwindowicon", "icon", "session", "display",
+                                    "name", "style", "stylesheet", "visual"};
+const char* const FlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "qmljsdebugger"};
+
+template <std::size_t N>
+bool isOneOf(const QString& name, const char* const (&names)[N]) {
+    for (const char* known : names)
+        if (name == QLatin1String(known)) return true;
+    return false;
+}
+
 }  // namespace
+
+QStringList withoutWindowSystemOptions(const QStringList& arguments) {
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (i == 0 || !argument.startsWith(QLatin1Char('-'))) {
+            kept << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {  // the rest are file names
+            kept << arguments.mid(i);
+            break;
+        }
+        // The toolkit takes -name and --name alike, and a value also as -name=value.
+        QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        const bool valueAttached = equals >= 0;
+        if (valueAttached) name.truncate(equals);
+        if (isOneOf(name, ValueOptions)) {
+            if (!valueAttached) ++i;  // its value
+        } else if (!isOneOf(name, FlagOptions)) {
+            kept << argument;
+        }
+    }
+    return kept;
+}
 
 CommandLineRequest parseCommandLine(const QStringList& arguments) {
     const QString name = programName(arguments);

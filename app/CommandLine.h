@@ -19,8 +19,14 @@ struct CommandLineRequest {
 // Exit status of a usage error, as velundia-cli uses it.
 constexpr int CommandLineUsageError = 2;
 
-// Reads the arguments as the application has left them (the window system's own options are
-// already taken out); the first one is the program's path. Knows nothing of windows.
+// Reads the arguments; the first one is the program's path. The window system's own options
+// must be taken out first (the application object does it, or withoutWindowSystemOptions).
+// Knows nothing of windows.
 CommandLineRequest parseCommandLine(const QStringList& arguments);
+
+// The arguments without the options the toolkit takes for itself (-platform NAME, -style=NAME,
+// -display NAME, -reverse, ...), so that help, version and usage errors can be answered before
+// the window system is reached, also where there is no display.
+QStringList withoutWindowSystemOptions(const QStringList& arguments);
 
 }  // namespace velundia

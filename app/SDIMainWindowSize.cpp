@@ -8,6 +8,8 @@
 #include <QShowEvent>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace velundia {
 
 // LimitWindowSize: the design minimum, capped to what the screen shows. A window that no longer
@@ -15,11 +17,15 @@ namespace velundia {
 void TSDIAppForm::LimitWindowSize() {
     const QScreen* current = screen();
     if (!current) return;
-    const QSize available = current->availableGeometry().size();
-    const QSize smallest = minimumWindowSize(DesignWindowSize, available);
+    const QRect area = current->availableGeometry();
+    const QSize smallest = minimumWindowSize(DesignWindowSize, area.size());
     setMinimumSize(smallest);
-    const QSize fitting = size().boundedTo(available.expandedTo(smallest));
-    if (fitting != size()) resize(fitting);
+    const QSize fitting = size().boundedTo(area.size().expandedTo(smallest));
+    if (fitting == size()) return;
+    resize(fitting);
+    // Kept inside the area, as far as it goes.
+    move(std::clamp(x(), area.left(), std::max(area.left(), area.right() + 1 - fitting.width())),
+         std::clamp(y(), area.top(), std::max(area.top(), area.bottom() + 1 - fitting.height())));
 }
 
 void TSDIAppForm::showEvent(QShowEvent* event) {

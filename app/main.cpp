@@ -6,16 +6,26 @@
 
 #include <cstdio>
 
+namespace {
+int printAnswer(const velundia::CommandLineRequest& request) {
+    std::fputs(request.text.toLocal8Bit().constData(), request.toStderr ? stderr : stdout);
+    return request.exitCode;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Help, version and usage errors are answered before the window system is reached, so
+    // that they work without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const velundia::CommandLineRequest early = velundia::parseCommandLine(velundia::withoutWindowSystemOptions(arguments));
+    if (early.action == velundia::CommandLineRequest::Action::Print) return printAnswer(early);
+
     velundia::VelundiaApplication application(argc, argv);
     velundia::VelundiaApplication::setApplicationName(QStringLiteral("VELUNDIA"));
-
-    // The window system's own options are taken out by the application object.
+    // The file, from the arguments as the application object has left them.
     const velundia::CommandLineRequest request = velundia::parseCommandLine(QCoreApplication::arguments());
-    if (request.action == velundia::CommandLineRequest::Action::Print) {
-        std::fputs(request.text.toLocal8Bit().constData(), request.toStderr ? stderr : stdout);
-        return request.exitCode;
-    }
+    if (request.action == velundia::CommandLineRequest::Action::Print) return printAnswer(request);
 
     velundia::TSDIAppForm SDIAppForm;
     velundia::TAboutBox AboutBox;  // hidden until Help, Version

@@ -66,6 +66,25 @@ TEST(CommandLineTest, ArgumentsGiveAStartOrAPrintedText) {
         << version.toStdString();
 }
 
+TEST(CommandLineTest, TheWindowSystemsOwnOptionsAreLeftToIt) {
+    const struct {
+        QStringList arguments;
+        QStringList expected;
+    } cases[] = {
+        {{"velundia", "-platform", "offscreen", "a.dat"}, {"velundia", "a.dat"}},
+        {{"velundia", "--style=fusion", "-reverse", "--version"}, {"velundia", "--version"}},
+        {{"velundia", "-display", ":1", "a.dat", "b.dat"}, {"velundia", "a.dat", "b.dat"}},
+        {{"velundia", "--", "-platform"}, {"velundia", "--", "-platform"}},  // after "--", a file name
+        {{"velundia", "-x", "-style"}, {"velundia", "-x"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(withoutWindowSystemOptions(c.arguments), c.expected) << c.arguments.join(' ').toStdString();
+    }
+    // So a display option does not hide a second file from the usage check.
+    EXPECT_EQ(parseCommandLine(withoutWindowSystemOptions({"velundia", "-display", ":1", "a.dat", "b.dat"})).exitCode,
+              CommandLineUsageError);
+}
+
 TEST(WindowSizeTest, TheSmallestSizeIsCappedToTheScreen) {
     const QSize design(800, 550);
     struct Case {
