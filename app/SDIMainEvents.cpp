@@ -12,12 +12,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMenu>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -134,12 +135,16 @@ void TSDIAppForm::dragEnterEvent(QDragEnterEvent* event) {
     event->acceptProposedAction();
 }
 
+// The open runs once the drop is over: the program that dragged the file waits for the drop's
+// end, and must not wait through the read or a message box.
 void TSDIAppForm::dropEvent(QDropEvent* event) {
     const QString path = draggedFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
-    activateWindow();  // the messages of the open belong to this window, not to the file manager
-    guarded([&] { openPath(path); });
+    QTimer::singleShot(0, this, [this, path] {
+        activateWindow();  // the messages of the open belong to this window, not to the file manager
+        guarded([&] { openPath(path); });
+    });
 }
 
 }  // namespace velundia

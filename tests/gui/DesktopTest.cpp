@@ -132,7 +132,8 @@ protected:
         data->setUrls(urls);
         return data;
     }
-    // A drag entering the window and, when it was taken, the drop; true when the drag was taken.
+    // A drag entering the window and, when it was taken, the drop and what follows it; true when
+    // the drag was taken.
     bool drop(const QStringList& paths) {
         const std::unique_ptr<QMimeData> data(filesData(paths));
         const QPoint at = traceBox()->mapTo(window.get(), QPoint(5, 5));
@@ -141,6 +142,7 @@ protected:
         if (!enter.isAccepted()) return false;
         QDropEvent dropped(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window.get(), &dropped);
+        QCoreApplication::processEvents();  // the open runs once the drop is over
         return dropped.isAccepted();
     }
 };
