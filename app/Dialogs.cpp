@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QSettings>
 #include <QStringList>
 
 namespace velundia {
@@ -22,6 +23,22 @@ void returnKeyboard(QWidget* parent) {
     if (parent) parent->activateWindow();
 }
 }  // namespace
+
+void keepDialogStateInMemory() {
+    // Qt's dialogs keep their state in the user's "QtProject" settings, which they read when made
+    // and write when destroyed. Settings of the user scope are pointed below a device, where no
+    // file can be made or found, not even by root: every such read finds nothing and every write
+    // fails before a file is opened, so the dialogs keep their state in memory only.
+    static const bool redirected = [] {
+        const QString nowhere = QStringLiteral("/dev/null");
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, nowhere);
+        return true;
+    }();
+    (void)redirected;
+}
+
+QtDialogs::QtDialogs() { keepDialogStateInMemory(); }
 
 QString qtFilterFromPairs(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -45,6 +62,7 @@ std::optional<QString> QtDialogs::chooseOpenFile(QWidget* parent, const QString&
     const QString qtFilter = qtFilterFromPairs(filter);
     dialog.setNameFilter(qtFilter);
     dialog.selectNameFilter(qtFilter.section(QStringLiteral(";;"), 0, 0));
+    if (!openFolder_.isEmpty()) dialog.setDirectory(openFolder_);
     const int answer = dialog.exec();
     returnKeyboard(parent);
     if (answer != QDialog::Accepted) return std::nullopt;

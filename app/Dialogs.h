@@ -18,6 +18,9 @@ public:
     virtual ~Dialogs() = default;
     // OpenDialog: the chosen path (which need not exist), or nothing when cancelled.
     virtual std::optional<QString> chooseOpenFile(QWidget* parent, const QString& filter) = 0;
+    // The folder the open dialog starts in from now on: that of the file opened last. It is kept
+    // for this run only.
+    virtual void setOpenFolder(const QString& folder) { (void)folder; }
     // SaveDialog: shown; its answer is not used.
     virtual void chooseSaveFile(QWidget* parent, const QString& filter) = 0;
     // A modal message box with one OK button.
@@ -33,13 +36,23 @@ public:
 
 class QtDialogs final : public Dialogs {
 public:
+    QtDialogs();
     std::optional<QString> chooseOpenFile(QWidget* parent, const QString& filter) override;
+    void setOpenFolder(const QString& folder) override { openFolder_ = folder; }
     void chooseSaveFile(QWidget* parent, const QString& filter) override;
     void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) override;
     bool chooseColour(QWidget* parent, QColor& colour) override;
     bool confirmPrint(QWidget* parent, QPrinter& printer) override;
     void setUpPrinter(QWidget* parent, QPrinter& printer) override;
+
+private:
+    QString openFolder_;
 };
+
+// Keeps what Qt's dialogs would remember between runs (the file dialog's history and folders,
+// the colour dialog's custom colours) in memory: nothing of it is read from or written to the
+// user's settings. Called before the first dialog is made; QtDialogs does it.
+void keepDialogStateInMemory();
 
 // Converts the program's filter text "A|a|B|b" into Qt's "A;;B" form.
 QString qtFilterFromPairs(const QString& filter);

@@ -91,6 +91,9 @@ public:
     // --- shell ---
     void FileNew1Execute(QObject* Sender);
     void FileOpen1Execute(QObject* Sender);
+    // What File, Open does once its dialog has answered; a file named at start or dropped on the
+    // window is opened through it, with the same messages.
+    void openPath(const QString& path);
     void FileSave1Execute(QObject* Sender);
     void FileExit1Execute(QObject* Sender);
     void HelpAbout1Execute(QObject* Sender);
@@ -178,6 +181,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Construction of the window's parts (SDIMainMenus.cpp, SDIMainPages.cpp, SDIMainTextPages.cpp).
@@ -194,6 +200,7 @@ private:
     void applyCentralMargins();
     void dockPages(QSize windowClient);  // places the docked controls for a client size
     void setPageFromCode(int index);      // without running PageControl1Change
+    void LimitWindowSize();               // the smallest size, capped to the screen (SDIMainWindowSize.cpp)
 
     // Drawing steps, always called in the order the handlers give (SDIMainView.cpp).
     void RebuildSurfaces();
@@ -242,6 +249,7 @@ private:
     int surfaceRebuilds_ = 0;
     bool loadingLeadControls = false;
     bool settingPageFromCode = false;  // PageControl1Change runs only for the user's picks
+    bool followsScreen_ = false;       // LimitWindowSize runs again when the window changes screens
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<QPrinter> printer_;
     TAboutBox* AboutBox = nullptr;

@@ -6,16 +6,21 @@
 
 #include "app/ClickLabel.h"
 #include "app/PictureBox.h"
+#include "app/ScrollSteering.h"
 #include "app/VelundiaApplication.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMenu>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include <functional>
 
@@ -37,6 +42,14 @@ void guarded(const std::function<void()>& handler) { VelundiaApplication::runHan
 ShiftState shiftState(Qt::KeyboardModifiers modifiers) {
     return ShiftState{modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::AltModifier),
                       modifiers.testFlag(Qt::ControlModifier)};
+}
+
+// The one local file a drag carries; several files or anything else are not taken.
+QString draggedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
+    return urls.first().toLocalFile();
 }
 }  // namespace
 
@@ -108,6 +121,29 @@ void TSDIAppForm::bindEvents() {
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (!settingPageFromCode) guarded([&] { PageControl1Change(PageControl1); });
+    });
+
+    // The wheel over the trace box or the strip, and the keys of the trace box once a click has
+    // given it the keyboard, move ScrollBarX, so that ScrollBarXChange redraws.
+    new ScrollSteering(ScrollBarX, {PaintBox1, PaintBox3}, PaintBox1, this);
+    setAcceptDrops(true);
+}
+
+// A file dropped on the window is opened as File, Open opens the file its dialog gives.
+void TSDIAppForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (draggedFile(event->mimeData()).isEmpty()) return;
+    event->acceptProposedAction();
+}
+
+// The open runs once the drop is over: the program that dragged the file waits for the drop's
+// end, and must not wait through the read or a message box.
+void TSDIAppForm::dropEvent(QDropEvent* event) {
+    const QString path = draggedFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    QTimer::singleShot(0, this, [this, path] {
+        activateWindow();  // the messages of the open belong to this window, not to the file manager
+        guarded([&] { openPath(path); });
     });
 }
 

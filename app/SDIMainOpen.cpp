@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -26,7 +27,11 @@ void TSDIAppForm::FileOpen1Execute(QObject*) {
     const std::optional<QString> chosen = dialogs_->chooseOpenFile(this, QString::fromUtf8(OpenDialogFilter));
     if (!chosen) return;
     repaint();  // the place the dialog covered, before the long read
-    const QString path = *chosen;
+    openPath(*chosen);
+}
+
+// The open itself, once a path is chosen: by the dialog, on the command line or by a drop.
+void TSDIAppForm::openPath(const QString& path) {
     if (path.isEmpty()) return;
 
     bool reading = false;
@@ -51,6 +56,7 @@ void TSDIAppForm::FileOpen1Execute(QObject*) {
         dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Error"), QString::fromStdString(result.message));
         return;
     }
+    dialogs_->setOpenFolder(QFileInfo(path).absolutePath());  // the next open dialog starts there
 
     CheckBox1->setChecked(false);  // ends move mode through its handler while the old channels are still in place
     {

@@ -1,0 +1,62 @@
+# bash completion for velundia-cli: its commands, each command's options, the values of the
+# options that take a fixed set, and file names where a file is asked for.
+
+_velundia_cli() {
+    local cur prev words cword
+    _init_completion || return
+
+    local commands="info synth render print"
+    local view="--size --sweep --gain --pos --brush --round --clip --no-ruler --shown --lead-gain
+        --clip-width --colour --measure --grey-back --overview --overview-lead --strip --twelve --cal --section-start --force"
+
+    if [[ $cword -eq 1 ]]; then
+        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+        return
+    fi
+
+    case $prev in
+        --out)
+            if [[ ${words[1]} == render ]]; then
+                _filedir '@(png|ppm)'
+            else
+                _filedir dat
+            fi
+            return
+            ;;
+        --pdf)
+            _filedir pdf
+            return
+            ;;
+        --sweep)
+            COMPREPLY=($(compgen -W "0.25 0.5 1 2 4" -- "$cur"))
+            return
+            ;;
+        --brush)
+            COMPREPLY=($(compgen -W "1 2 3 4 5" -- "$cur"))
+            return
+            ;;
+        --page)
+            COMPREPLY=($(compgen -W "A4 Letter" -- "$cur"))
+            return
+            ;;
+        --size | --strip | --gain | --pos | --shown | --lead-gain | --clip-width | --colour | --measure | \
+            --overview-lead | --cal | --section-start | --channels | --samples | --seed | --gain-text)
+            return  # a value of the user's own
+            ;;
+    esac
+
+    local options
+    case ${words[1]} in
+        info) options="--json --section-start --help" ;;
+        synth) options="--out --channels --samples --seed --gain-text --force --help" ;;
+        render) options="--out $view --help" ;;
+        print) options="--pdf --no-names --page --landscape $view --help" ;;
+        *) return ;;
+    esac
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    elif [[ ${words[1]} != synth ]]; then
+        _filedir dat
+    fi
+} &&
+    complete -F _velundia_cli velundia-cli
