@@ -227,9 +227,10 @@ TEST_F(DesktopTest, AfterAClickInTheTraceBoxTheKeysScrollAndNoListChanges) {
         {Qt::Key_End, Qt::NoModifier, 500, maximum},
         {Qt::Key_Left, Qt::NoModifier, 5, 0},
         {Qt::Key_Right, Qt::KeypadModifier, 500, 510},  // the number pad's arrow
-        // Combinations stay free for other uses.
+        // Alt steps through sections: there is only one here, so Alt+PageDown has nowhere to go
+        // and Alt+Home shows the start of the first.
         {Qt::Key_PageDown, Qt::AltModifier, 500, 500},
-        {Qt::Key_Home, Qt::AltModifier, 500, 500},
+        {Qt::Key_Home, Qt::AltModifier, 500, 0},
         {Qt::Key_Right, Qt::ShiftModifier, 500, 500},
         {Qt::Key_Up, Qt::NoModifier, 500, 500},
         {Qt::Key_Down, Qt::NoModifier, 500, 500},
