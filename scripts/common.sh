@@ -3,12 +3,13 @@ set -euo pipefail
 
 VELUNDIA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Build tools, Qt 6, test and benchmark libraries, and the fonts the captions need
+# Build tools, Qt 6, EDFlib (the EDF+ export), test and benchmark libraries, and the fonts the captions need
 # (Liberation for Arial and Courier New, Noto CJK for the Japanese texts).
 VELUNDIA_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libbenchmark-dev
+  libedf-dev
   fonts-liberation fonts-noto-cjk fontconfig
 )
 

@@ -11,7 +11,8 @@ constexpr const char* Usage =
     "       velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT]\n"
     "       velundia-cli render FILE --out PICTURE [view options]\n"
     "       velundia-cli print FILE --pdf OUT.pdf [view options] [--twelve] [--no-names] [--page A4|Letter] "
-    "[--landscape]\n";
+    "[--landscape]\n"
+    "       velundia-cli export FILE --edf OUT.edf | --csv OUT.csv [--from S] [--to E] [--anonymize] [--raw]\n";
 
 struct Subcommand {
     const char* name;
@@ -23,6 +24,7 @@ constexpr Subcommand Subcommands[] = {
     {"synth", runSynth},
     {"render", runRender},
     {"print", runPrint},
+    {"export", runExport},
 };
 
 }  // namespace
