@@ -11,7 +11,7 @@ constexpr const char* Usage =
     "       velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT]\n"
     "       velundia-cli render FILE --out PICTURE [view options]\n"
     "       velundia-cli print FILE --pdf OUT.pdf [view options] [--twelve] [--no-names] [--page A4|Letter] "
-    "[--landscape]\n"
+    "[--landscape] [--paper-speed MM_PER_S] [--paper-gain MM_PER_MV]\n"
     "       velundia-cli export FILE --edf OUT.edf | --csv OUT.csv [--from S] [--to E] [--anonymize] [--raw]\n";
 
 struct Subcommand {

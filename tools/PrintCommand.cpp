@@ -1,3 +1,5 @@
+#include "interaction/SamplingRate.h"
+#include "output/CalibratedPage.h"
 #include "output/PrintJob.h"
 #include "output/PrintReport.h"
 #include "tools/Commands.h"
@@ -33,12 +35,27 @@ struct PrintOptions {
     bool names = true;
     QPageSize::PageSizeId page = QPageSize::A4;
     bool landscape = false;
+    PaperScale paper;
+    bool calibrated = false;  // --paper-speed or --paper-gain given
 };
 
 // Parses the options of `print`; returns false with a one-line reason on a usage error.
 bool parsePrintOptions(const std::vector<std::string>& args, PrintOptions& options, std::string& error) {
     for (std::size_t i = 0; i < args.size();) {
         const std::string& arg = args[i];
+        if (arg == "--paper-speed" || arg == "--paper-gain") {
+            const bool speed = arg == "--paper-speed";
+            bool ok = i + 1 < args.size();
+            const double value = ok ? QString::fromStdString(args[i + 1]).toDouble(&ok) : 0;
+            if (!ok || !(speed ? isPaperSpeed(value) : isPaperGain(value))) {
+                error = arg + (speed ? " must be 12.5, 25, 50, 100 or 200 (mm/s)" : " must be 5, 10 or 20 (mm/mV)");
+                return false;
+            }
+            (speed ? options.paper.mmPerSecond : options.paper.mmPerMillivolt) = value;
+            options.calibrated = true;
+            i += 2;
+            continue;
+        }
         if (arg == "--pdf" || arg == "--page") {
             if (i + 1 >= args.size()) {
                 error = arg + " needs a value";
@@ -108,8 +125,13 @@ int runPrint(const std::vector<std::string>& args, std::ostream& /*out*/, std::o
     const std::filesystem::path absolute = std::filesystem::absolute(options.view.file, ec);
     const std::string caption = ec ? options.view.file : absolute.string();
     try {
-        printReportJob(printer, caption,
-                       PrintInputs{scene.recording, scene.leads, scene.settings, scene.controls, options.names});
+        const PrintInputs inputs{scene.recording, scene.leads, scene.settings, scene.controls, options.names};
+        const SamplingRate rate =
+            recordingSamplingRate(scene.recording.channelTable, scene.leads, scene.recording.channelCount);
+        if (options.calibrated)
+            printCalibratedJob(printer, caption, inputs, options.paper, rate.milliPerSecond, rate.assumed());
+        else
+            printReportJob(printer, caption, inputs);
     } catch (const std::exception& e) {
         err << Prefix << e.what() << '\n';
         return ExitFileProblem;
