@@ -67,6 +67,7 @@ void TSDIAppForm::FileOpen1Execute(QObject*) {
     CheckBox1->setChecked(false);
     setPageFromCode(0);
     setWindowTitle(path);
+    openedPath_ = path;
     // The overview lead and the list selection it gives are those fillLeadLists has set.
     ViewControls controls = currentControls();
     resetViewAfterOpen(recording_, settings_, controls, measurements_);
