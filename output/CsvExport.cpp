@@ -12,7 +12,7 @@ namespace velundia {
 
 namespace {
 
-constexpr int64_t FramesPerStep = 8192;
+constexpr int64_t FramesPerStep = 1024;  // a line buffer of a few hundred kilobytes at 80 channels
 
 struct FileCloser {
     void operator()(std::FILE* f) const {

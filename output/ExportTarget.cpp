@@ -56,6 +56,9 @@ bool writeExportFile(const std::string& target, const std::string& recording, bo
     temporary.close();  // the producer opens it by name; the object still removes it at the end
     const std::string temporaryPath = temporary.fileName().toStdString();
     if (!produce(temporaryPath, error)) {
+        // The user knows the file by the name they gave, not by its temporary one.
+        for (std::size_t at; (at = error.find(temporaryPath)) != std::string::npos;)
+            error.replace(at, temporaryPath.size(), target);
         if (error.empty()) error = "cannot write " + target;
         return false;
     }
