@@ -12,7 +12,7 @@ namespace velundia {
 // Refused before anything is written: the recording itself under any name (same device and
 // inode, so a symbolic or hard link to it too), a target that exists and is not a regular file
 // (a folder, a pipe, a device), and an existing file when replace is false.
-// Every export of the program and of velundia-cli reaches the disk through this one function.
+// Every export of the window and of velundia-cli export reaches the disk through this one function.
 using ExportProducer = std::function<bool(const std::string& temporaryPath, std::string& error)>;
 bool writeExportFile(const std::string& target, const std::string& recording, bool replace,
                      const ExportProducer& produce, std::string& error);
