@@ -1,11 +1,17 @@
 #include "app/Dialogs.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QProgressDialog>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QSettings>
 #include <QStringList>
+
+#include <memory>
 
 namespace velundia {
 
@@ -107,6 +113,48 @@ void QtDialogs::setUpPrinter(QWidget* parent, QPrinter& printer) {
     QPageSetupDialog dialog(&printer, parent);
     dialog.exec();
     returnKeyboard(parent);
+}
+
+std::optional<QString> Dialogs::chooseExportFile(QWidget*, const QString&, const QString&, const QString&, bool*) {
+    return std::nullopt;
+}
+
+std::function<bool(int64_t, int64_t)> Dialogs::exportProgress(QWidget* parent, const QString& text) {
+    // Shown only when an export takes long enough to need it.
+    auto dialog = std::make_shared<QProgressDialog>(text, QStringLiteral("Cancel"), 0, 1000, parent);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimumDuration(500);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    return [dialog](int64_t done, int64_t total) {
+        dialog->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 0);
+        QApplication::processEvents();
+        return !dialog->wasCanceled();
+    };
+}
+
+std::optional<QString> QtDialogs::chooseExportFile(QWidget* parent, const QString& title, const QString& filter,
+                                                   const QString& suffix, bool* anonymize) {
+    // Qt's own dialog asks before an existing file is replaced; it still makes no folders.
+    QFileDialog dialog(parent, title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::ReadOnly);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(qtFilterFromPairs(filter));
+    dialog.setDefaultSuffix(suffix);
+    QCheckBox* anonymous = nullptr;
+    if (anonymize) {
+        anonymous = new QCheckBox(QStringLiteral("Anonymize: leave out name, ID, birth date and study date"), &dialog);
+        anonymous->setObjectName(QStringLiteral("ExportAnonymize"));
+        anonymous->setChecked(*anonymize);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(anonymous, grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    const int answer = dialog.exec();
+    returnKeyboard(parent);
+    if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (anonymous) *anonymize = anonymous->isChecked();
+    return dialog.selectedFiles().first();
 }
 
 }  // namespace velundia

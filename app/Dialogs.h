@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 class QColor;
@@ -32,6 +34,16 @@ public:
     virtual bool confirmPrint(QWidget* parent, QPrinter& printer) = 0;
     // PrinterSetupDialog1: its result is not used.
     virtual void setUpPrinter(QWidget* parent, QPrinter& printer) = 0;
+
+    // The save dialog of an export: the path chosen (an existing file only once the user has
+    // agreed to replace it), or nothing when cancelled. With anonymize given, the dialog has a
+    // check box for it, which starts as *anonymize and is read back into it. Without a person
+    // to answer, every export is cancelled.
+    virtual std::optional<QString> chooseExportFile(QWidget* parent, const QString& title, const QString& filter,
+                                                    const QString& suffix, bool* anonymize);
+    // A progress dialog with Cancel for an export; the returned function is told the frames
+    // written and returns false once Cancel has been pressed. It closes when the function goes.
+    virtual std::function<bool(int64_t done, int64_t total)> exportProgress(QWidget* parent, const QString& text);
 };
 
 class QtDialogs final : public Dialogs {
@@ -44,6 +56,8 @@ public:
     bool chooseColour(QWidget* parent, QColor& colour) override;
     bool confirmPrint(QWidget* parent, QPrinter& printer) override;
     void setUpPrinter(QWidget* parent, QPrinter& printer) override;
+    std::optional<QString> chooseExportFile(QWidget* parent, const QString& title, const QString& filter,
+                                            const QString& suffix, bool* anonymize) override;
 
 private:
     QString openFolder_;

@@ -46,6 +46,7 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
     ImageList1 = imageList();
 
     createMenus();
+    createExportMenu();
     StatusBar = named(new QStatusBar(this), "StatusBar");
     StatusBar->setFixedHeight(StatusBarHeight);
     setStatusBar(StatusBar);

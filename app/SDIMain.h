@@ -4,6 +4,7 @@
 #include "interaction/MeasurementReadings.h"
 #include "interaction/Overlay.h"
 #include "interaction/SamplingRate.h"
+#include "output/CalibratedPage.h"
 #include "recording/OverviewColumns.h"
 #include "recording/SectionReader.h"
 #include "recording/LeadSettings.h"
@@ -19,7 +20,9 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -178,6 +181,14 @@ public:
     std::string measurementTableText() const;
     MeasurementTable* measurementTable() const { return MeasurementTableWindow; }
 
+    // --- exports (SDIMainExport.cpp): the only files the program writes, each named by the
+    // user in a save dialog ---
+    void ExportPdfClick(QObject* Sender);      // the page Print would print, as PDF
+    void ExportPictureClick(QObject* Sender);  // what Copy would copy, as PNG
+    void ExportEdfClick(QObject* Sender);      // the whole recording as EDF+
+    void ExportCsvClick(QObject* Sender);      // the whole recording as CSV
+    void PaperScaleClick(QObject* Sender);     // File, Paper scale: true millimetres on the page
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -188,6 +199,11 @@ protected:
 private:
     // Construction of the window's parts (SDIMainMenus.cpp, SDIMainPages.cpp, SDIMainTextPages.cpp).
     void createMenus();
+    void createExportMenu();  // File, Export and Paper scale, before Exit's separator
+    void printPageOn(QPrinter& target);  // the printed page, calibrated when a paper scale is chosen
+    std::optional<PaperScale> paperScale() const;  // nothing while "As on screen" is chosen
+    void exportRecording(bool edf);
+    bool writeExport(const QString& path, const std::function<bool(const std::string&, std::string&)>& produce);
     void createIcecgPage(QWidget* page);
     void createCalibrationPage(QWidget* page);
     void createHeaderPage(QWidget* page);
@@ -299,6 +315,12 @@ private:
     MeasurementTable* MeasurementTableWindow = nullptr;  // created when first asked for
     QString rateNoteSaidFor_;  // the caption and note last said in the status bar
     QMenu* PopupMenu1 = nullptr;
+    QMenu* ExportMenu = nullptr;      // File, Export
+    QMenu* PaperScaleMenu = nullptr;  // File, Paper scale
+    QActionGroup* PaperSpeedGroup = nullptr;  // "As on screen" or a speed in mm/s
+    QActionGroup* PaperGainGroup = nullptr;   // mm/mV
+    bool anonymizeExports_ = false;   // the export dialog's check box, kept between exports
+    QString openedPath_;              // the recording's file since the last successful open
     std::array<QAction*, 8> NN{};  // NN0 "x1" .. NN7 "x128"
 
     // --- client area ---

@@ -74,6 +74,7 @@ void TSDIAppForm::openPath(const QString& path) {
     CheckBox1->setChecked(false);
     setPageFromCode(0);
     setWindowTitle(path);
+    openedPath_ = path;
     // The overview lead and the list selection it gives are those fillLeadLists has set.
     ViewControls controls = currentControls();
     resetViewAfterOpen(recording_, settings_, controls, measurements_);

@@ -37,6 +37,7 @@ void TSDIAppForm::PrintLeadNameClick(QObject*) { flipCheck(PrintLeadName); }
 // A printer that cannot start or finish the job throws; the error leaves the handler and the
 // application shows it.
 void TSDIAppForm::PrintReport() {
+    if (paperScale()) return printPageOn(printer());
     const ViewControls controls = currentControls();
     printReportJob(printer(), windowTitle().toStdString(),
                    PrintInputs{recording_, leads_, settings_, controls, PrintLeadName->isChecked()});

@@ -12,7 +12,8 @@ constexpr const char* Usage =
     "       velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT] [--force]\n"
     "       velundia-cli render FILE --out PICTURE [view options] [--force]\n"
     "       velundia-cli print FILE --pdf OUT.pdf [view options] [--twelve] [--no-names] [--page A4|Letter] "
-    "[--landscape] [--force]\n"
+    "[--landscape] [--paper-speed MM_PER_S] [--paper-gain MM_PER_MV] [--force]\n"
+    "       velundia-cli export FILE --edf OUT.edf | --csv OUT.csv [--from S] [--to E] [--anonymize] [--raw] [--force]\n"
     "       velundia-cli COMMAND --help | --version\n";
 
 struct Subcommand {
@@ -25,6 +26,7 @@ constexpr Subcommand Subcommands[] = {
     {"synth", runSynth},
     {"render", runRender},
     {"print", runPrint},
+    {"export", runExport},
 };
 
 }  // namespace

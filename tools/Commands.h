@@ -16,6 +16,7 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 int runSynth(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Dispatch on argv[1]; also what the tests call.
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

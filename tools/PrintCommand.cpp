@@ -1,3 +1,5 @@
+#include "interaction/SamplingRate.h"
+#include "output/CalibratedPage.h"
 #include "output/PrinterCanvas.h"
 #include "output/PrintReport.h"
 #include "tools/CommandLine.h"
@@ -29,7 +31,7 @@ namespace {
 constexpr const char* Prefix = "velundia-cli print: ";
 constexpr const char* PrintUsage =
     "usage: velundia-cli print FILE --pdf OUT.pdf [view options] [--twelve] [--no-names] [--page A4|Letter] "
-    "[--landscape] [--force]";
+    "[--landscape] [--paper-speed MM_PER_S] [--paper-gain MM_PER_MV] [--force]";
 
 struct PrintOptions {
     ViewOptions view;
@@ -37,6 +39,8 @@ struct PrintOptions {
     bool names = true;
     QPageSize::PageSizeId page = QPageSize::A4;
     bool landscape = false;
+    PaperScale paper;
+    bool calibrated = false;  // --paper-speed or --paper-gain given
 };
 
 // The options of `print`, read from a parsed command line; false with a one-line reason.
@@ -56,6 +60,19 @@ bool readPrintOptions(const CommandLine& line, PrintOptions& options, std::strin
             return false;
         }
     }
+    for (const bool speed : {true, false}) {
+        const char* name = speed ? "paper-speed" : "paper-gain";
+        if (!line.isSet(name)) continue;
+        bool ok = false;
+        const double value = QString::fromStdString(line.value(name)).toDouble(&ok);
+        if (!ok || !(speed ? isPaperSpeed(value) : isPaperGain(value))) {
+            error = std::string("--") + name +
+                    (speed ? " must be 12.5, 25, 50, 100 or 200 (mm/s)" : " must be 5, 10 or 20 (mm/mV)");
+            return false;
+        }
+        (speed ? options.paper.mmPerSecond : options.paper.mmPerMillivolt) = value;
+        options.calibrated = true;
+    }
     if (options.pdf.empty()) {
         error = "--pdf OUT.pdf is required";
         return false;
@@ -66,7 +83,8 @@ bool readPrintOptions(const CommandLine& line, PrintOptions& options, std::strin
 // The page through Qt's PDF engine into memory, set up as the printer dialog's PDF printer
 // (1200 dpi, 10 pt margins). Written to the file afterwards: the engine does not report a
 // failed write to its device, a write of finished bytes does.
-bool printPdf(const PrintOptions& options, const std::string& caption, const PrintInputs& inputs, QByteArray& pdf) {
+bool printPdf(const PrintOptions& options, const std::string& caption, const PrintInputs& inputs,
+              const SamplingRate& rate, QByteArray& pdf) {
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
@@ -77,7 +95,10 @@ bool printPdf(const PrintOptions& options, const std::string& caption, const Pri
     QPainter painter;
     if (!painter.begin(&writer)) return false;
     PrinterCanvas page(painter);
-    PrintReport(page, inputs);
+    if (options.calibrated)
+        PrintCalibratedPage(page, inputs, calibratedInputsFor(*painter.device(), options.paper, rate.milliPerSecond, rate.assumed()));
+    else
+        PrintReport(page, inputs);
     return painter.end();
 }
 
@@ -90,6 +111,8 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     line.add({"no-names", nullptr, "no patient names on the page"});
     line.add({"page", "A4|Letter", "paper size (A4)"});
     line.add({"landscape", nullptr, "landscape orientation"});
+    line.add({"paper-speed", "MM_PER_S", "a calibrated page at 12.5, 25, 50, 100 or 200 mm/s"});
+    line.add({"paper-gain", "MM_PER_MV", "a calibrated page at 5, 10 or 20 mm/mV"});
     line.add(ForceOption);
     if (const std::optional<int> done = line.parse(args, out, err)) return *done;
     PrintOptions options;
@@ -107,9 +130,10 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(options.view.file, ec);
     const std::string caption = ec ? options.view.file : absolute.string();
+    const PrintInputs inputs{scene.recording, scene.leads, scene.settings, scene.controls, options.names};
+    const SamplingRate rate = recordingSamplingRate(scene.recording.channelTable, scene.leads, scene.recording.channelCount);
     QByteArray pdf;
-    if (!printPdf(options, caption, PrintInputs{scene.recording, scene.leads, scene.settings, scene.controls, options.names},
-                  pdf)) {
+    if (!printPdf(options, caption, inputs, rate, pdf)) {
         err << Prefix << "the page could not be made\n";
         return ExitFileProblem;
     }

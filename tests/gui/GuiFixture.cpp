@@ -4,6 +4,8 @@
 #include <QPrinter>
 #include <QTest>
 
+#include <memory>
+
 namespace velundia::testing {
 
 std::optional<QString> FakeDialogs::chooseOpenFile(QWidget*, const QString& filter) {
@@ -34,6 +36,20 @@ bool FakeDialogs::confirmPrint(QWidget*, QPrinter& printer) {
 void FakeDialogs::setUpPrinter(QWidget*, QPrinter& printer) {
     ++setUpCalls;
     setUpDialogPrinter = &printer;
+}
+
+std::optional<QString> FakeDialogs::chooseExportFile(QWidget*, const QString&, const QString&, const QString&,
+                                                     bool* anonymize) {
+    ++exportCalls;
+    exportOfferedAnonymize = anonymize != nullptr;
+    if (anonymize) *anonymize = exportAnonymize;
+    return exportAnswer;
+}
+
+std::function<bool(int64_t, int64_t)> FakeDialogs::exportProgress(QWidget*, const QString&) {
+    auto reports = std::make_shared<int>(0);
+    const int cancelAfter = cancelExportAfter;
+    return [reports, cancelAfter](int64_t, int64_t) { return cancelAfter < 0 || (*reports)++ < cancelAfter; };
 }
 
 bool FakeDialogs::chooseColour(QWidget*, QColor& colour) {

@@ -51,6 +51,18 @@ public:
     int setUpCalls = 0;
     QPrinter* printDialogPrinter = nullptr;
     QPrinter* setUpDialogPrinter = nullptr;
+
+    // Export save dialogs answer exportAnswer (none: cancelled) and set the anonymize box to
+    // exportAnonymize; the progress dialog's Cancel is pressed after cancelExportAfter reports
+    // (never when negative).
+    std::optional<QString> exportAnswer;
+    bool exportAnonymize = false;
+    bool exportOfferedAnonymize = false;  // the last export dialog had the check box
+    int exportCalls = 0;
+    int cancelExportAfter = -1;
+    std::optional<QString> chooseExportFile(QWidget*, const QString& title, const QString& filter,
+                                            const QString& suffix, bool* anonymize) override;
+    std::function<bool(int64_t, int64_t)> exportProgress(QWidget*, const QString& text) override;
 };
 
 // A shown main window at its start size with the fake dialogs, and a folder for export files.

@@ -76,7 +76,9 @@ TEST_F(ShellTest, MenusAndActionsStandWhereTheMenuTableSaysAndActionsSitOnNoWidg
     QStringList shown;
     for (QAction* menu : window->menuBar()->actions()) shown << menu->text();
     EXPECT_EQ(shown, menus);
-    const QStringList fileItems = {"&New", "&Open", "&Save", "Save &As", "&Print", "Printer Setup", "", "E&xit"};
+    // The exports' two submenus stand after the specified items, before Exit's separator.
+    const QStringList fileItems = {"&New",   "&Open",       "&Save", "Save &As", "&Print", "Printer Setup",
+                                   "Export", "Paper scale", "",      "E&xit"};
     QStringList items;
     for (QAction* item : child<QMenu>("File1")->actions()) items << item->text();
     EXPECT_EQ(items, fileItems);

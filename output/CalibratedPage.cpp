@@ -1,0 +1,186 @@
+#include "output/CalibratedPage.h"
+
+#include "output/PrintDots.h"
+#include "output/PrinterCanvas.h"
+#include "output/RecordingExport.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+namespace velundia {
+
+namespace {
+
+constexpr Colour GridColour = 0xC0C0FF;  // light red, as the paper of a printed ECG
+constexpr double LegendMm = 6;           // room for the legend line below the traces
+
+int dots(double value) { return truncDots(std::lround(value)); }
+
+struct Area {
+    int left, top, right, bottom;
+};
+
+void drawGrid(Canvas& page, const Area& a, const CalibratedPageInputs& in) {
+    page.setPenColour(GridColour);
+    for (int pass = 0; pass < 2; ++pass) {  // the 5 mm lines over the 1 mm lines
+        page.setPenWidth(pass == 0 ? 0 : std::max(1, dots(0.15 * in.dotsPerMmX)));
+        const int every = pass == 0 ? 1 : 5;
+        for (int mm = 0;; mm += every) {
+            const int x = a.left + dots(mm * in.dotsPerMmX);
+            if (x > a.right) break;
+            page.moveTo(x, a.top);
+            page.lineTo(x, a.bottom);
+        }
+        for (int mm = 0;; mm += every) {
+            const int y = a.top + dots(mm * in.dotsPerMmY);
+            if (y > a.bottom) break;
+            page.moveTo(a.left, y);
+            page.lineTo(a.right, y);
+        }
+    }
+    page.setPenColour(0);
+}
+
+// Frames that fit a width of dots at the paper speed, the first at its left edge.
+int64_t framesAcross(int widthDots, const CalibratedPageInputs& in) {
+    const double seconds = widthDots / (in.scale.mmPerSecond * in.dotsPerMmX);
+    return static_cast<int64_t>(std::floor(seconds * static_cast<double>(in.milliRate) / 1000.0)) + 1;
+}
+
+struct Trace {
+    int channel;
+    int x0;            // dots of the trace's first sample
+    int baseline;      // dots of 0 mV
+    int64_t first;     // sample of the store
+    int64_t count;     // samples in the trace
+};
+
+// Draws a trace; returns the sample after its last one drawn.
+int64_t drawTrace(Canvas& page, const PrintInputs& inputs, const CalibratedPageInputs& in, const Trace& t,
+                  int leftEdge, double nameLift, std::vector<Point>& points) {
+    const Recording& rec = inputs.recording;
+    // Names of a first column stand in the margin, as on the printed report; further columns
+    // of the twelve-lead layout carry theirs above the trace.
+    if (inputs.printLeadNames) {
+        const bool margin = t.x0 == leftEdge;
+        page.textOut(margin ? 0 : t.x0 + dots(in.dotsPerMmX), dots(t.baseline - (margin ? 1 : 4) * nameLift),
+                     rec.channelTable.leadName(t.channel));
+    }
+    const int64_t end = std::min<int64_t>(t.first + t.count, rec.loadedSamples);
+    if (t.channel < 0 || t.channel >= MaxChannels || t.first >= end) return t.first;
+
+    ChannelRecord calibration;
+    calibration.gain.assign(rec.channelTable.cell(2, t.channel + 1));
+    const double dotsPerRaw = in.scale.mmPerMillivolt * in.dotsPerMmY / rawUnitsPerMillivolt(calibration);
+    const double dotsPerSample = in.scale.mmPerSecond * in.dotsPerMmX * 1000.0 / static_cast<double>(in.milliRate);
+    const int16_t* samples = rec.sampleMatrix.row(t.channel);
+    points.clear();
+    for (int64_t s = t.first; s < end; ++s)
+        points.push_back({t.x0 + dots((s - t.first) * dotsPerSample), t.baseline - dots(samples[s] * dotsPerRaw)});
+    page.polyline(points.data(), points.size());
+    return end;
+}
+
+}  // namespace
+
+bool isPaperSpeed(double v) { return v == 12.5 || v == 25 || v == 50 || v == 100 || v == 200; }
+bool isPaperGain(double v) { return v == 5 || v == 10 || v == 20; }
+
+std::string calibratedLegend(const PaperScale& scale, int64_t milliRate, bool rateAssumed, int64_t firstSample,
+                             int64_t endSample) {
+    auto number = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return std::string(text);
+    };
+    auto seconds = [&](int64_t sample) {
+        const int64_t ms = sample * 1000 * 1000 / std::max<int64_t>(milliRate, 1);
+        char text[32];
+        std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(ms / 1000),
+                      static_cast<long long>(ms % 1000));
+        return std::string(text);
+    };
+    return number(scale.mmPerSecond) + " mm/s  " + number(scale.mmPerMillivolt) + " mm/mV  " +
+           number(static_cast<double>(milliRate) / 1000.0) + " samples/s" + (rateAssumed ? " (assumed)" : "") +
+           "  " + seconds(firstSample) + "-" + seconds(endSample) + " s";
+}
+
+void PrintCalibratedPage(Canvas& page, const PrintInputs& inputs, const CalibratedPageInputs& in) {
+    const int pageWidth = page.width();
+    const int pageHeight = page.height();
+    const PrintGeometry g = printGeometry(pageWidth, pageHeight, inputs.controls.traceWidth,
+                                          inputs.recording.shownCount, inputs.printLeadNames);
+    const Area area{g.leftMargin, g.topMargin, pageWidth - truncDots(pageWidth * 0.05 * 0.5),
+                    pageHeight - dots(LegendMm * in.dotsPerMmY)};
+
+    page.setFontName("Courier New");
+    page.setFontCharset(0);
+    page.setFontSize(10);
+    page.setPenStyle(PenStyle::Solid);
+    page.setBrushStyle(BrushStyle::Clear);
+    drawGrid(page, area, in);
+    page.setPenWidth(g.traceWidth);
+
+    const int64_t pos = inputs.controls.firstSample;
+    const double nameLift = 2 * in.dotsPerMmY;
+    std::vector<Trace> traces;
+    if (inputs.controls.twelveLead) {
+        const int columnWidth = (area.right - area.left) / 4;
+        const int64_t frames = framesAcross(columnWidth, in);
+        const double rowPitch = (area.bottom - area.top) / 3.0;
+        for (int n = 0; n < SheetLeads; ++n)
+            traces.push_back({n, area.left + (n / 3) * columnWidth, area.top + dots(rowPitch * (n % 3 + 0.5)),
+                              pos + (n / 3) * frames, frames});
+    } else {
+        const int64_t frames = framesAcross(area.right - area.left, in);
+        const int shown = inputs.recording.shownCount;
+        const double rowPitch = shown > 0 ? (area.bottom - area.top) / static_cast<double>(shown) : 0;
+        int k = 0;
+        for (int c = 0; c < inputs.recording.channelCount && k < shown; ++c) {
+            if (inputs.leads.shown[static_cast<std::size_t>(c)] == 0) continue;
+            traces.push_back({c, area.left, area.top + dots(rowPitch * (k + 0.5)), pos, frames});
+            ++k;
+        }
+    }
+    std::vector<Point> points;
+    int64_t end = pos;
+    for (const Trace& t : traces) end = std::max(end, drawTrace(page, inputs, in, t, area.left, nameLift, points));
+
+    page.textOut(area.left, pageHeight - dots((LegendMm - 1) * in.dotsPerMmY),
+                 calibratedLegend(in.scale, in.milliRate, in.rateAssumed, pos, end));
+}
+
+CalibratedPageInputs calibratedInputsFor(const QPaintDevice& device, const PaperScale& scale, int64_t milliRate,
+                                         bool rateAssumed) {
+    CalibratedPageInputs in;
+    in.scale = scale;
+    in.dotsPerMmX = device.logicalDpiX() / 25.4;
+    in.dotsPerMmY = device.logicalDpiY() / 25.4;
+    in.milliRate = milliRate;
+    in.rateAssumed = rateAssumed;
+    return in;
+}
+
+void printCalibratedJob(QPrinter& printer, const std::string& caption, const PrintInputs& inputs,
+                        const PaperScale& scale, int64_t milliRate, bool rateAssumed) {
+    printer.setDocName(QString::fromStdString(printJobTitle(caption)));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        const QString file = printer.outputFileName();
+        throw std::runtime_error("The print job could not be started" +
+                                 (file.isEmpty() ? " on the printer \"" + printer.printerName().toStdString() + "\""
+                                                 : ": cannot write " + file.toStdString()));
+    }
+    PrinterCanvas page(painter);
+    PrintCalibratedPage(page, inputs, calibratedInputsFor(*painter.device(), scale, milliRate, rateAssumed));
+    if (!painter.end()) throw std::runtime_error("The print job could not be finished");
+}
+
+}  // namespace velundia

@@ -1,0 +1,105 @@
+#include "output/CsvExport.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+namespace velundia {
+
+namespace {
+
+constexpr int64_t FramesPerStep = 1024;  // a line buffer of a few hundred kilobytes at 80 channels
+
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+
+// The shortest fixed-point text that reads back as the same double: no exponent, '.' always.
+void appendNumber(std::string& line, double value) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    line.append(text, result.ptr);
+}
+
+void appendInteger(std::string& line, int64_t value) {
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    line.append(text, result.ptr);
+}
+
+}  // namespace
+
+std::string csvQuoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+bool writeCsv(FrameSource& source, const RecordingExport& job, bool raw, const std::string& path,
+              const ExportProgress& progress, std::string& error) {
+    const int channels = source.channelCount();
+    if (static_cast<int>(job.channels.size()) != channels) {
+        error = "the recording's channels do not match its frames";
+        return false;
+    }
+    int64_t from = job.from, to = job.to;
+    if (!exportStretch(source.frameCount(), from, to, error)) return false;
+
+    errno = 0;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        error = "cannot write " + path + ": " + std::generic_category().message(errno);
+        return false;
+    }
+    std::string line = "time_s";
+    std::vector<double> perMv;
+    for (const ChannelRecord& channel : job.channels) {
+        line += "," + csvQuoted(trimmedLeadName(channel));
+        perMv.push_back(rawUnitsPerMillivolt(channel));
+    }
+    line += "\r\n";
+
+    const double rate = static_cast<double>(std::max<int64_t>(job.milliRate, 1));
+    std::vector<int16_t> frames;
+    bool ok = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
+    for (int64_t first = from; ok && first < to; first += FramesPerStep) {
+        if (progress && !progress(first - from, to - from)) {
+            error = "the export was cancelled";
+            return false;
+        }
+        const int64_t last = std::min(first + FramesPerStep, to);
+        if (!source.read(first, last, frames, error)) return false;
+        line.clear();
+        for (int64_t s = first; s < last; ++s) {
+            appendNumber(line, static_cast<double>(s) * 1000.0 / rate);
+            const int16_t* frame = frames.data() + (s - first) * channels;
+            for (int c = 0; c < channels; ++c) {
+                line += ',';
+                if (raw)
+                    appendInteger(line, frame[c]);
+                else
+                    appendNumber(line, frame[c] / perMv[static_cast<std::size_t>(c)]);
+            }
+            line += "\r\n";
+        }
+        ok = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
+    }
+    ok = ok && std::fflush(file.get()) == 0;
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!ok || !closed) {
+        error = "cannot write " + path + " completely (the disk may be full)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velundia

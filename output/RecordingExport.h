@@ -1,0 +1,49 @@
+#pragma once
+
+#include "recording/ChannelRecord.h"
+#include "recording/ExportHeader.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velundia {
+
+// A note at a place in the recording, as exports carry them (EDF+ annotations).
+struct ExportAnnotation {
+    int64_t sample = 0;           // frame of the recording where it begins
+    int64_t durationSamples = 0;  // 0: a moment
+    std::string text;
+};
+
+// What an export writes: the file's own header and channel records (file order, whatever the
+// window shows), the recording's rate and the stretch of frames [from, to).
+struct RecordingExport {
+    ExportHeader header;
+    std::vector<ChannelRecord> channels;
+    int64_t milliRate = 1000 * 1000;  // samples per second in thousandths
+    bool rateAssumed = false;         // no channel text gave the rate
+    int64_t from = 0;
+    int64_t to = 0;
+    bool anonymize = false;  // nothing of the patient or the study in the output
+    std::vector<ExportAnnotation> annotations;
+};
+
+// Told how many of the frames are written; returning false stops the export.
+using ExportProgress = std::function<bool(int64_t done, int64_t total)>;
+
+// The lead name without its trailing spaces.
+std::string trimmedLeadName(const ChannelRecord& channel);
+
+// Raw units per millivolt of a channel: 80 x 215 when its gain text is exactly "2mv", else
+// 80 x 86, the twelve-lead sheet's calibration applied to each channel by its own gain text.
+int32_t rawUnitsPerMillivolt(const ChannelRecord& channel);
+
+// True when [from, to) is a stretch of at least one of frameCount frames; else false with a reason.
+bool exportStretch(int64_t frameCount, int64_t& from, int64_t& to, std::string& error);
+
+// Printable ASCII only: other bytes become '_' (EDF headers allow nothing else).
+std::string printableAscii(const std::string& text);
+
+}  // namespace velundia

@@ -1,0 +1,63 @@
+#include "recording/ExportFileFrames.h"
+
+#include "recording/Constants.h"
+#include "recording/DecimalText.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace velundia {
+
+std::unique_ptr<ExportFileFrames> ExportFileFrames::open(const std::string& path, const ExportHeader& header,
+                                                         std::string& error) {
+    const int64_t channels = decimalValue(header.exportedChannels.text());
+    const int64_t frames = decimalValue(header.samplesPerChannel.text());
+    const int64_t offset = decimalValue(header.waveformOffset.text());
+    if (channels < 0 || channels > MaxChannels || frames < 0 || offset < 0) {
+        error = "the header's counts lie outside what can be read";
+        return nullptr;
+    }
+    std::unique_ptr<ExportFileFrames> source(new ExportFileFrames);
+    errno = 0;
+    source->in_.open(path, std::ios::binary);
+    if (!source->in_) {
+        error = "cannot open " + path + ": " +
+                (errno != 0 ? std::generic_category().message(errno) : std::string("cannot be read"));
+        return nullptr;
+    }
+    source->channels_ = static_cast<int>(channels);
+    source->frames_ = frames;
+    source->waveformOffset_ = offset;
+    return source;
+}
+
+bool ExportFileFrames::read(int64_t from, int64_t to, std::vector<int16_t>& frames, std::string& error) {
+    from = std::clamp<int64_t>(from, 0, frames_);
+    to = std::clamp<int64_t>(to, from, frames_);
+    const int64_t frameBytes = 2 * static_cast<int64_t>(channels_);
+    const auto size = static_cast<std::size_t>((to - from) * frameBytes);
+    frames.assign(size / 2, 0);
+    if (size == 0) return true;
+    bytes_.assign(size, 0);
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(waveformOffset_ + from * frameBytes));
+    std::size_t got = 0;
+    if (in_) {
+        in_.read(reinterpret_cast<char*>(bytes_.data()), static_cast<std::streamsize>(size));
+        got = static_cast<std::size_t>(in_.gcount());
+    }
+    if (in_.bad()) {
+        error = "reading the recording failed";
+        return false;
+    }
+    // A sample whose two bytes are not both there stays 0.
+    for (std::size_t k = 0; k < got / 2; ++k) {
+        const int value = bytes_[2 * k] | (bytes_[2 * k + 1] << 8);
+        frames[k] = static_cast<int16_t>(value >= 0x8000 ? value - 0x10000 : value);
+    }
+    return true;
+}
+
+}  // namespace velundia

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "recording/ExportHeader.h"
+#include "recording/FrameSource.h"
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velundia {
+
+// Every frame of an export file, read straight from the file: frame s lies at
+// waveformOffset + 2 x channelCount x s, and frames 0..samplesPerChannel-1 are the recording.
+// Bytes the file does not hold read as 0, as they do when the file is opened.
+class ExportFileFrames final : public FrameSource {
+public:
+    // Opens path read-only; the counts and offset come from its header. Null with a reason
+    // when the file cannot be opened.
+    static std::unique_ptr<ExportFileFrames> open(const std::string& path, const ExportHeader& header,
+                                                  std::string& error);
+
+    int channelCount() const override { return channels_; }
+    int64_t frameCount() const override { return frames_; }
+    bool read(int64_t from, int64_t to, std::vector<int16_t>& frames, std::string& error) override;
+
+private:
+    ExportFileFrames() = default;
+    std::ifstream in_;
+    int channels_ = 0;
+    int64_t frames_ = 0;
+    int64_t waveformOffset_ = 0;
+    std::vector<unsigned char> bytes_;
+};
+
+}  // namespace velundia

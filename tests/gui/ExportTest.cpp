@@ -1,0 +1,173 @@
+// The window's exports: the File, Export items and the paper scale, the files they write and
+// the ones they refuse.
+#include "app/PictureBox.h"
+#include "tests/gui/GuiFixture.h"
+
+#include <edflib.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+namespace velundia::testing {
+namespace {
+
+class ExportTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ExportFileBuilder b = leadsFile({"I", "II", "V1"}, 12000);
+        for (std::size_t s = 0; s < 12000; ++s) b.samples[1][s] = static_cast<int16_t>(s % 700);
+        recording = writeFile(b, "study.dat");
+        open(recording);
+        ASSERT_TRUE(dialogs->messages.empty());
+    }
+    QString out(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+    QByteArray bytes(const QString& path) const {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QByteArray withoutDates(QByteArray pdf) {
+        return QString::fromLatin1(pdf).replace(QRegularExpression(QStringLiteral("(CreationDate|ModDate) ?\\(D:[^)]*\\)")),
+                                                 QStringLiteral("\\1()")).toLatin1();
+    }
+    QStringList files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
+    void measure(int x1, int x2) {
+        child<QTabWidget>("PageControl1")->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        auto* box = child<PictureBox>("PaintBox1");
+        child<QToolButton>("SpeedButtonS1")->click();
+        for (int x : {x1, x2}) {
+            QMouseEvent moveEvent(QEvent::MouseMove, QPointF(x, 100), box->mapToGlobal(QPointF(x, 100)), Qt::NoButton,
+                                  Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(box, &moveEvent);
+            QTest::mousePress(box, Qt::LeftButton, {}, QPoint(x, 100));
+            QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(x, 100));
+        }
+    }
+    QString recording;
+};
+
+TEST_F(ExportTest, TheExportAndPaperItemsStandBeforeExitsSeparator) {
+    QMenu* file = nullptr;
+    for (QAction* a : window->menuBar()->actions())
+        if (a->text() == QStringLiteral("&File")) file = a->menu();
+    ASSERT_NE(file, nullptr);
+    QStringList names;
+    for (QAction* a : file->actions()) names << (a->menu() ? a->menu()->objectName() : a->objectName());
+    EXPECT_EQ(names, (QStringList{"FileNewItem", "FileOpenItem", "FileSaveItem", "FileSaveAsItem", "PrintECG",
+                                  "PrintSetup1", "ExportMenu", "PaperScaleMenu", "N1", "FileExitItem"}));
+    QStringList captions;
+    for (QAction* a : child<QMenu>("ExportMenu")->actions()) captions << a->text();
+    EXPECT_EQ(captions, (QStringList{"PDF report...", "Picture...", "EDF+...", "CSV..."}));
+}
+
+TEST_F(ExportTest, PdfIsThePrintedPageAndPictureIsTheCopy) {
+    dialogs->printFile = out("printed.pdf");
+    child<QAction>("PrintECG")->trigger();
+    dialogs->exportAnswer = out("report.pdf");
+    child<QAction>("ExportPdf")->trigger();
+    ASSERT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
+    EXPECT_FALSE(dialogs->exportOfferedAnonymize);
+    EXPECT_EQ(withoutDates(bytes(out("report.pdf"))), withoutDates(bytes(out("printed.pdf"))));
+
+    dialogs->exportAnswer = out("traces.png");
+    child<QAction>("ExportPicture")->trigger();
+    EXPECT_EQ(QImage(out("traces.png")).convertToFormat(QImage::Format_RGB32),
+              window->traceSurface()->toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(ExportTest, APaperScaleMakesPrintAndPdfCalibrated) {
+    for (QAction* a : child<QMenu>("PaperScaleMenu")->actions())
+        if (a->text() == QStringLiteral("50 mm/s")) a->trigger();
+    dialogs->printFile = out("printed.pdf");
+    child<QAction>("PrintECG")->trigger();
+    dialogs->exportAnswer = out("report.pdf");
+    child<QAction>("ExportPdf")->trigger();
+    const QByteArray pdf = withoutDates(bytes(out("report.pdf")));
+    EXPECT_EQ(pdf, withoutDates(bytes(out("printed.pdf"))));
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    for (QAction* a : child<QMenu>("PaperScaleMenu")->actions())
+        if (a->text() == QStringLiteral("As on screen")) a->trigger();
+    child<QAction>("ExportPdf")->trigger();
+    EXPECT_NE(withoutDates(bytes(out("report.pdf"))), pdf);
+}
+
+TEST_F(ExportTest, EdfHoldsEveryFrameTheMeasurementsAndAnonymisesOnRequest) {
+    measure(100, 300);
+    dialogs->exportAnswer = out("study.edf");
+    dialogs->exportAnonymize = true;
+    child<QAction>("ExportEdf")->trigger();
+    ASSERT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
+    EXPECT_TRUE(dialogs->exportOfferedAnonymize);
+    const auto hdr = std::make_unique<edf_hdr_struct>();
+    ASSERT_EQ(edfopen_file_readonly(out("study.edf").toLocal8Bit().constData(), hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS), 0);
+    EXPECT_EQ(hdr->signalparam[1].smp_in_file, 12000);
+    std::vector<int> digital(12000);
+    edfread_digital_samples(hdr->handle, 1, 12000, digital.data());
+    EXPECT_EQ(digital[11999], 11999 % 700);
+    ASSERT_EQ(hdr->annotations_in_file, 1);
+    edf_annotation_struct note{};
+    edf_get_annotation(hdr->handle, 0, &note);
+    EXPECT_STREQ(note.annotation, "caliper 200 ms");
+    EXPECT_EQ(note.onset, 100 * 10000LL);  // 100 ms from the start, in 100 ns
+    edfclose_file(hdr->handle);
+    const QByteArray edf = bytes(out("study.edf"));
+    for (const char* text : {"JANE", "SAMPLE", "0004711-22", "1957", "EPS-0042"})
+        EXPECT_EQ(edf.left(256 * 5).indexOf(text), -1) << text;
+}
+
+TEST_F(ExportTest, RefusedAndCancelledExportsSayWhyAndLeaveNothing) {
+    const QString link = out("link.csv");
+    ASSERT_EQ(::symlink(recording.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+    const QByteArray before = bytes(recording);
+    const QStringList present = files();
+    struct Case {
+        QString answer;
+        const char* item;
+        int cancelAfter;
+        const char* says;
+    } cases[] = {
+        {recording, "ExportCsv", -1, "open recording"},
+        {link, "ExportEdf", -1, "open recording"},
+        {recording, "ExportPdf", -1, "open recording"},
+        {out("missing/x.csv"), "ExportCsv", -1, "does not exist"},
+        {QStringLiteral("/proc/x.png"), "ExportPicture", -1, "cannot write"},
+        {out("half.csv"), "ExportCsv", 0, "cancelled"},
+        {out("half.edf"), "ExportEdf", 1, "cancelled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        dialogs->messages.clear();
+        dialogs->exportAnswer = c.answer;
+        dialogs->cancelExportAfter = c.cancelAfter;
+        child<QAction>(c.item)->trigger();
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_TRUE(dialogs->messages[0].text.contains(QString::fromLatin1(c.says))) << dialogs->messages[0].text.toStdString();
+    }
+    EXPECT_EQ(bytes(recording), before);
+    EXPECT_EQ(files(), present);
+    // The window goes on: a later export works.
+    dialogs->messages.clear();
+    dialogs->cancelExportAfter = -1;
+    dialogs->exportAnswer = out("fine.csv");
+    child<QAction>("ExportCsv")->trigger();
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_TRUE(QFile::exists(out("fine.csv")));
+}
+
+}  // namespace
+}  // namespace velundia::testing

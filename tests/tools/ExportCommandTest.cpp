@@ -1,0 +1,92 @@
+#include "recording/ExportFileBuilder.h"
+#include "tools/Commands.h"
+
+#include <edflib.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velundia::cli {
+namespace {
+
+constexpr int Frames = 12345;  // more than the window keeps of a channel
+
+class ExportCommand : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::string recording;
+    std::ostringstream out, err;
+
+    void SetUp() override {
+        ExportFileBuilder b = ExportFileBuilder::standard(3, Frames);
+        for (std::size_t s = 0; s < Frames; ++s) b.samples[2][s] = static_cast<int16_t>(s % 30000);
+        const std::vector<unsigned char> bytes = b.bytes();
+        recording = path("study.dat");
+        std::ofstream(recording, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                          static_cast<std::streamsize>(bytes.size()));
+    }
+    std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+    int run(std::vector<std::string> args) {
+        args.insert(args.begin(), "export");
+        out.str({});
+        err.str({});
+        return runCli(args, out, err);
+    }
+};
+
+TEST_F(ExportCommand, WritesEveryFrameOfTheFile) {
+    ASSERT_EQ(run({recording, "--csv", path("all.csv"), "--raw"}), ExitOk) << err.str();
+    std::ifstream csv(path("all.csv"));
+    std::string line, last;
+    int lines = 0;
+    while (std::getline(csv, line)) ++lines, last = line;
+    EXPECT_EQ(lines, Frames + 1);
+    EXPECT_EQ(last, "12.344,0,0," + std::to_string((Frames - 1) % 30000) + "\r");
+
+    ASSERT_EQ(run({recording, "--edf", path("all.edf"), "--from", "10000", "--to", "12000"}), ExitOk) << err.str();
+    const auto hdr = std::make_unique<edf_hdr_struct>();
+    ASSERT_EQ(edfopen_file_readonly(path("all.edf").c_str(), hdr.get(), EDFLIB_DO_NOT_READ_ANNOTATIONS), 0);
+    EXPECT_EQ(hdr->signalparam[2].smp_in_file, 2000);
+    std::vector<int> digital(2000);
+    EXPECT_EQ(edfread_digital_samples(hdr->handle, 2, 2000, digital.data()), 2000);
+    EXPECT_EQ(digital[1999], 11999 % 30000);
+    edfclose_file(hdr->handle);
+}
+
+TEST_F(ExportCommand, ExitCodesSayWhatWentWrong) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {{recording}, ExitUsage, "one of --edf"},
+        {{recording, "--edf", "a.edf", "--csv", "b.csv"}, ExitUsage, "one of --edf"},
+        {{recording, "--edf", path("a.edf"), "--raw"}, ExitUsage, "--raw"},
+        {{recording, "--csv", path("a.csv"), "--from", "-3"}, ExitUsage, "--from"},
+        {{recording, "--csv", path("a.csv"), "--from", "20", "--to", "20"}, ExitUsage, "not a stretch"},
+        {{recording, "--csv", path("a.csv"), "--to", "99999"}, ExitUsage, "not a stretch"},
+        {{recording, "--csv", path("a.csv"), "--bogus"}, ExitUsage, "bogus"},
+        {{path("missing.dat"), "--csv", path("a.csv")}, ExitFileProblem, "cannot open"},
+        {{recording, "--csv", recording}, ExitFileProblem, "open recording"},
+        {{recording, "--edf", path("no folder/a.edf")}, ExitFileProblem, "does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(run(c.args), c.code);
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().find("velundia-cli export: "), 0u) << err.str();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("a.csv")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("a.edf")));
+}
+
+}  // namespace
+}  // namespace velundia::cli
