@@ -212,10 +212,12 @@ void RasterSurface::wideStroke(const Point* points, std::size_t count) {
     uint32_t* pixels = pixels_.data();
     const int width = width_, height = height_;
     auto fill = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {  // inclusive bounds
-        const int l = int(std::max<int64_t>(left, 0)), r = int(std::min<int64_t>(right, width - 1));
-        const int t = int(std::max<int64_t>(top, 0)), b = int(std::min<int64_t>(bottom, height - 1));
-        for (int y = t; y <= b && l <= r; ++y)
-            std::fill(pixels + std::ptrdiff_t(y) * width + l, pixels + std::ptrdiff_t(y) * width + r + 1, pixel);
+        // Clipped in 64 bits: a pen row next to a point at +-2^31 lies beyond int.
+        const int64_t l = std::max<int64_t>(left, 0), r = std::min<int64_t>(right, width - 1);
+        const int64_t t = std::max<int64_t>(top, 0), b = std::min<int64_t>(bottom, height - 1);
+        if (l > r || t > b) return;
+        for (std::ptrdiff_t y = t; y <= b; ++y)
+            std::fill(pixels + y * width + l, pixels + y * width + r + 1, pixel);
     };
     auto stamp = [&](int64_t x, int64_t y) {
         for (std::size_t r = 0; r < pen.spans.size(); ++r) {

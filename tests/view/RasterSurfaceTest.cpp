@@ -157,6 +157,27 @@ TEST(RasterSurface, LinesFromFarOutsideDrawTheirVisiblePartExactlyAndQuickly) {
     EXPECT_NE(s.pixel(10, 10), 0u);  // the main diagonal
 }
 
+TEST(RasterSurface, WidePenAtTheEdgesOfIntLeavesTheBufferAlone) {
+    // The pen's rows and columns around such a point lie beyond int: clipped before they are
+    // narrowed, nothing is drawn (the sanitizer build checks that nothing is written either).
+    const int big = std::numeric_limits<int>::max();
+    const int small = std::numeric_limits<int>::min();
+    const Point points[] = {{5, small}, {5, big}, {small, 5}, {big, 5}, {small, small}, {big, big}, {big, small}};
+    for (const int penWidth : {2, 3, 4, 5}) {
+        for (const Point p : points) {
+            RasterSurface s(20, 20);
+            s.setPenColour(White);
+            s.setPenWidth(penWidth);
+            const Point dot[2] = {p, p};
+            s.polyline(dot, 2);
+            // A short run along the edge too: its straight-run fill takes the same clipping.
+            const Point run[2] = {p, {p.x == big || p.x == small ? p.x : 7, p.y == big || p.y == small ? p.y : 9}};
+            s.polyline(run, 2);
+            EXPECT_TRUE(litPixels(s).empty()) << "pen " << penWidth << " at " << p.x << "," << p.y;
+        }
+    }
+}
+
 TEST(RasterSurface, FillRectIsHalfOpenAndClipped) {
     struct Case {
         int left, top, right, bottom;
