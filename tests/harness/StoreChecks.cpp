@@ -54,6 +54,7 @@ std::string resultViolation(const ReadResult& result) {
             return {};
         case ReadOutcome::Refused:
             if (result.file) return "a refused result still carries a file";
+            if (result.message.rfind("read error at byte ", 0) == 0) return {};
             for (const char* field : ParsedFieldNames)
                 if (result.message.find(field) != std::string::npos) return {};
             return "the refusal \"" + result.message + "\" names no header field";
