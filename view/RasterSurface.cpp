@@ -160,6 +160,90 @@ void walkVisible(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t width, 
     }
 }
 
+// Steep segments whose ends are at most one column apart, gathered as the runs of rows they
+// set per column. A trace at several samples per pixel crosses each column many times; the
+// runs of one column that touch are merged and filled once, so a column costs its visible
+// pixels instead of its pixels times its segments. One polyline is one colour, so filling the
+// union in any order sets exactly the pixels the segments set one by one. The runs are kept,
+// those above the surface too, for the same polyline drawn a row lower.
+template <class Run>
+class ColumnRuns {
+public:
+    ColumnRuns(uint32_t* pixels, int width, int height, uint32_t pixel, std::vector<Run>& runs)
+        : pixels_(pixels), width_(width), height_(height), pixel_(pixel), runs_(runs) {}
+    ColumnRuns(const ColumnRuns&) = delete;
+    ColumnRuns& operator=(const ColumnRuns&) = delete;
+    ~ColumnRuns() { flush(); }
+
+    // Whether the segment is one this class draws: more rows than columns, at most one
+    // column of sideways step.
+    static bool takes(const Point& a, const Point& b) {
+        const int64_t dx = absolute(int64_t(b.x) - a.x), dy = absolute(int64_t(b.y) - a.y);
+        return dx <= 1 && dy > dx;
+    }
+
+    // The pixels of the segment from a up to, not including, b: pixel i (0 <= i < L, L the
+    // row count) lies in row a.y +- i and, for a step of one column, in the second column
+    // from i = ceil(L / 2) on (the nearest column, halves away from the start).
+    void add(const Point& a, const Point& b) {
+        const int64_t length = absolute(int64_t(b.y) - a.y);
+        const int64_t sign = b.y > a.y ? 1 : -1;
+        const int64_t split = a.x == b.x ? length : (length + 1) / 2;
+        addSteps(a.x, a.y, sign, 0, split);
+        if (split < length) addSteps(b.x, a.y, sign, split, length);
+    }
+
+    void flush() {
+        if (!pending_) return;
+        pending_ = false;
+        runs_.push_back({x_, top_, bottom_});
+        if (bottom_ < 0) return;
+        const std::ptrdiff_t first = std::ptrdiff_t(std::max<int64_t>(top_, 0));
+        uint32_t* p = pixels_ + first * width_ + x_;
+        for (std::ptrdiff_t y = first; y <= bottom_; ++y, p += width_) *p = pixel_;
+    }
+
+private:
+    // Steps [first, last) of a run in column x starting at row y0 going sign-wards.
+    void addSteps(int64_t x, int64_t y0, int64_t sign, int64_t first, int64_t last) {
+        if (x < 0 || x >= width_) return;
+        const int64_t top = sign > 0 ? y0 + first : y0 - (last - 1);
+        const int64_t bottom = std::min<int64_t>(sign > 0 ? y0 + (last - 1) : y0 - first, height_ - 1);
+        if (top > bottom) return;
+        addRun(int(x), top, bottom);
+    }
+
+    // Rows top..bottom of column x; merged with the pending run when they touch it.
+    void addRun(int x, int64_t top, int64_t bottom) {
+        if (pending_ && x == x_ && top <= bottom_ + 1 && bottom + 1 >= top_) {
+            top_ = std::min(top_, top);
+            bottom_ = std::max(bottom_, bottom);
+            return;
+        }
+        flush();
+        pending_ = true;
+        x_ = x;
+        top_ = top;
+        bottom_ = bottom;
+    }
+
+    uint32_t* pixels_;
+    int width_, height_;
+    uint32_t pixel_;
+    std::vector<Run>& runs_;
+    bool pending_ = false;
+    int x_ = 0;
+    int64_t top_ = 0, bottom_ = 0;
+};
+
+// Whether path is previous moved one row down, point for point.
+bool oneRowBelow(const Point* path, std::size_t count, const std::vector<Point>& previous) {
+    if (count != previous.size()) return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (path[i].x != previous[i].x || int64_t(path[i].y) != int64_t(previous[i].y) + 1) return false;
+    return true;
+}
+
 // The round pen of a width as row spans around its centre pixel. Odd widths centre on the
 // pixel, even widths on its top-left corner, so they take the extra row above and column left.
 struct PenShape {
@@ -254,31 +338,60 @@ void RasterSurface::polyline(const Point* points, std::size_t count) {
     if (count == 0) return;
     if (penStyle() != PenStyle::Clear) {
         if (penWidth() > 1) {
+            last_.valid = false;
             wideStroke(points, count);
         } else {
-            const uint32_t pixel = toPixel(penColour());
-            int left = points[0].x, right = left, top = points[0].y, bottom = top;
-            for (std::size_t i = 1; i < count; ++i) {
-                left = std::min(left, points[i].x);
-                right = std::max(right, points[i].x);
-                top = std::min(top, points[i].y);
-                bottom = std::max(bottom, points[i].y);
-            }
-            if (left >= 0 && top >= 0 && right < width_ && bottom < height_) {
-                // The usual trace: all on the surface, so no segment needs a test of its own.
-                uint32_t* pixels = pixels_.data();
-                for (std::size_t i = 1; i < count; ++i)
-                    segmentOnSurface(pixels, width_, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, pixel);
-            } else {
-                for (std::size_t i = 1; i < count; ++i)
-                    segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, pixel);
-            }
+            thinPolyline(points, count);
         }
     }
     current_ = points[count - 1];
 }
 
+void RasterSurface::thinPolyline(const Point* points, std::size_t count) {
+    using Runs = ColumnRuns<ColumnRun>;
+    const uint32_t pixel = toPixel(penColour());
+    const bool repeatBelow = last_.valid && last_.pixel == pixel && oneRowBelow(points, count, last_.points);
+    std::vector<ColumnRun> previousRuns;
+    previousRuns.swap(last_.runs);
+    last_.runs.clear();
+    last_.valid = false;
+    Runs runs(pixels_.data(), width_, height_, pixel, last_.runs);
+    int left = points[0].x, right = left, top = points[0].y, bottom = top;
+    for (std::size_t i = 1; i < count; ++i) {
+        left = std::min(left, points[i].x);
+        right = std::max(right, points[i].x);
+        top = std::min(top, points[i].y);
+        bottom = std::max(bottom, points[i].y);
+    }
+    const bool onSurface = left >= 0 && top >= 0 && right < width_ && bottom < height_;
+    uint32_t* pixels = pixels_.data();
+    for (std::size_t i = 1; i < count; ++i) {
+        const Point a = points[i - 1], b = points[i];
+        if (Runs::takes(a, b)) {
+            if (!repeatBelow) runs.add(a, b);
+        } else if (onSurface) {
+            // The usual trace: all on the surface, so no segment needs a test of its own.
+            segmentOnSurface(pixels, width_, a.x, a.y, b.x, b.y, pixel);
+        } else {
+            segment(a.x, a.y, b.x, b.y, pixel);
+        }
+    }
+    runs.flush();
+    if (repeatBelow) {
+        // The previous runs, one row lower: all but their new last row is set already.
+        for (const ColumnRun& r : previousRuns) {
+            const int64_t below = r.bottom + 1;
+            if (below >= 0 && below < height_) pixels[std::ptrdiff_t(below) * width_ + r.x] = pixel;
+            if (r.top + 1 < height_) last_.runs.push_back({r.x, r.top + 1, std::min<int64_t>(below, height_ - 1)});
+        }
+    }
+    last_.points.assign(points, points + count);
+    last_.pixel = pixel;
+    last_.valid = true;
+}
+
 void RasterSurface::fillRect(int left, int top, int right, int bottom) {
+    last_.valid = false;  // the pixels a repeated polyline relies on may change
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, width_);
@@ -295,6 +408,7 @@ void RasterSurface::fillRect(int left, int top, int right, int bottom) {
 }
 
 void RasterSurface::textOut(int x, int y, const std::string& text) {
+    last_.valid = false;  // the pixels a repeated polyline relies on may change
     if (image_.isNull() || text.empty()) return;
     QImage& target = paintTarget();
     QPainter painter(&target);
@@ -313,6 +427,7 @@ void RasterSurface::textOut(int x, int y, const std::string& text) {
 }
 
 void RasterSurface::draw(int x, int y, const RasterSurface& source) {
+    last_.valid = false;  // the pixels a repeated polyline relies on may change
     if (&source == this && x == 0 && y == 0) return;  // a surface onto itself at its origin is itself
     const int left = std::max(x, 0);
     const int top = std::max(y, 0);
