@@ -236,6 +236,52 @@ private:
     int64_t top_ = 0, bottom_ = 0;
 };
 
+// Rows covered per column, each column's touching runs merged and filled once when a run that
+// does not touch them comes, or at the end: a wide pen along a trace that crosses the box at
+// every sample sets each pixel of a column once instead of once per stamp. One colour, so the
+// order of filling does not matter.
+class ColumnCover {
+public:
+    ColumnCover(uint32_t* pixels, int width, int height, uint32_t pixel)
+        : pixels_(pixels), width_(width), height_(height), pixel_(pixel), top_(std::size_t(width), 0),
+          bottom_(std::size_t(width), -1) {}
+    ColumnCover(const ColumnCover&) = delete;
+    ColumnCover& operator=(const ColumnCover&) = delete;
+    ~ColumnCover() {
+        for (int x = 0; x < width_; ++x) fill(x);
+    }
+
+    // Rows top..bottom of column x, both inclusive, clipped to the surface.
+    void add(int64_t x, int64_t top, int64_t bottom) {
+        if (x < 0 || x >= width_) return;
+        top = std::max<int64_t>(top, 0);
+        bottom = std::min<int64_t>(bottom, height_ - 1);
+        if (top > bottom) return;
+        const auto c = std::size_t(x);
+        if (bottom_[c] >= top_[c] && top <= bottom_[c] + 1 && bottom + 1 >= top_[c]) {
+            top_[c] = std::min<int>(top_[c], int(top));
+            bottom_[c] = std::max<int>(bottom_[c], int(bottom));
+            return;
+        }
+        fill(int(x));
+        top_[c] = int(top);
+        bottom_[c] = int(bottom);
+    }
+
+private:
+    void fill(int x) {
+        const auto c = std::size_t(x);
+        uint32_t* p = pixels_ + std::ptrdiff_t(top_[c]) * width_ + x;
+        for (int y = top_[c]; y <= bottom_[c]; ++y, p += width_) *p = pixel_;
+        bottom_[c] = top_[c] - 1;
+    }
+
+    uint32_t* pixels_;
+    int width_, height_;
+    uint32_t pixel_;
+    std::vector<int> top_, bottom_;  // pending rows per column; empty while bottom < top
+};
+
 // Whether path is previous moved one row down, point for point.
 bool oneRowBelow(const Point* path, std::size_t count, const std::vector<Point>& previous) {
     if (count != previous.size()) return false;
@@ -309,9 +355,37 @@ void RasterSurface::wideStroke(const Point* points, std::size_t count) {
             fill(x + pen.spans[r].left, row, x + pen.spans[r].right, row);
         }
     };
+    // Pen column c (low..high) covers pen rows first[c - low]..last[c - low].
+    const int low = -(penWidth() / 2);
+    std::vector<int> first(pen.spans.size() + 1, 0), last(pen.spans.size() + 1, -1);
+    for (std::size_t r = 0; r < pen.spans.size(); ++r)
+        for (int c = pen.spans[r].left; c <= pen.spans[r].right; ++c) {
+            const auto k = std::size_t(c - low);
+            if (last[k] < first[k]) first[k] = pen.top + int(r);
+            last[k] = pen.top + int(r);
+        }
+    ColumnCover cover(pixels, width, height, pixel);
+    // The pen set at every pixel of a vertical run of the line, rows top..bottom of column x.
+    auto stampRun = [&](int64_t x, int64_t top, int64_t bottom) {
+        for (std::size_t k = 0; k < first.size(); ++k)
+            if (first[k] <= last[k]) cover.add(x + low + int64_t(k), top + first[k], bottom + last[k]);
+    };
     const int reach = pen.reach;
     for (std::size_t i = 1; i < count; ++i) {
         const Point a = points[i - 1], b = points[i];
+        if (ColumnRuns<ColumnRun>::takes(a, b)) {
+            // A steep step of at most one column: its pixels are one or two vertical runs (the
+            // second from row ceil(L / 2) on), the start included, the end left to what follows.
+            const int64_t length = absolute(int64_t(b.y) - a.y), sign = b.y > a.y ? 1 : -1;
+            const int64_t split = a.x == b.x ? length : (length + 1) / 2;
+            auto run = [&](int64_t x, int64_t from, int64_t to) {  // steps [from, to)
+                const int64_t p = a.y + sign * from, q = a.y + sign * (to - 1);
+                stampRun(x, std::min(p, q), std::max(p, q));
+            };
+            run(a.x, 0, split);
+            if (split < length) run(b.x, split, length);
+            continue;
+        }
         stamp(a.x, a.y);
         if (a.x == b.x || a.y == b.y) {
             // A straight run: every column (or row) between the two end shapes is the pen's full width.

@@ -225,7 +225,7 @@ TEST(RasterSurface, RandomPolylinesSetExactlyThePixelsOfTheirSegments) {
         return static_cast<int>((state >> 8) % static_cast<uint32_t>(bound));
     };
     for (int round = 0; round < 3000; ++round) {
-        const int penWidth = round % 4 == 0 ? 1 + next(6) : (round % 4 == 1 ? 0 : 1);
+        const int penWidth = round % 2 == 0 ? 1 + next(6) : (round % 4 == 1 ? 0 : 1);
         const int reach = round % 3 == 0 ? 4000 : 40;
         std::vector<Point> path{{next(W + 20) - 10, next(H + 20) - 10}};
         const int points = 2 + next(40);
