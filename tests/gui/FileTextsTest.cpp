@@ -82,7 +82,12 @@ TEST_F(FileTextsTest, FilesThatCannotBeReadAreRefusedWithTheSystemsReason) {
         EXPECT_EQ(window->windowTitle(), title);
         EXPECT_EQ(window->recording().channelCount, channels);
     }
+}
+
+TEST_F(FileTextsTest, AFileWithoutReadPermissionNamesThatReason) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+    open(writeFile(leadsFile({"I", "II", "V1"}, 800), QStringLiteral("good.dat")));
+    const int channels = window->recording().channelCount;
     const QString locked = writeFile(leadsFile({"A"}, 10), QStringLiteral("locked.dat"));
     QFile::setPermissions(locked, {});
     dialogs->messages.clear();

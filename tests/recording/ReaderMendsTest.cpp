@@ -238,15 +238,16 @@ TEST(ReaderReadError, AnErrorAnywhereRefusesTheFileInsteadOfReadingItAsShort) {
     EXPECT_EQ(readExportSource(shortFile).outcome, ReadOutcome::LoadedShort);
 }
 
-TEST(ReaderReadError, FilesTheSystemCannotReadAreRefusedWithItsReason) {
+TEST(ReaderReadError, AFileTheSystemCannotReadIsRefusedWithItsReason) {
     // Reading the process's own memory from address 0 always fails: a regular file by its
     // status, that no byte of can be read.
     const ReadResult mem = readExportFile("/proc/self/mem");
     EXPECT_EQ(mem.outcome, ReadOutcome::Refused);
     EXPECT_EQ(mem.message, "read error at byte 0: Input/output error");
     EXPECT_EQ(mem.file, nullptr);
+}
 
-    // A file without read permission cannot be opened; root reads it anyway.
+TEST(ReaderReadError, AFileWithoutReadPermissionCannotBeOpened) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
     const std::string path = ::testing::TempDir() + "velundia_unreadable.dat";
     const std::vector<unsigned char> bytes = ExportFileBuilder::standard(1, 10).bytes();
