@@ -5,7 +5,10 @@
 
 namespace velundia {
 
-ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) { setMouseTracking(true); }
+ClickLabel::ClickLabel(QWidget* parent) : QLabel(parent) {
+    setMouseTracking(true);
+    setTextFormat(Qt::PlainText);  // lead names come from the file
+}
 
 void ClickLabel::mousePressEvent(QMouseEvent* event) {
     leftPressed_ = event->button() == Qt::LeftButton;

@@ -49,7 +49,9 @@ void TSDIAppForm::openPath(const QString& path) {
     ProgressBar1->hide();
 
     if (result.outcome == ReadOutcome::CannotOpen) {
-        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Error"), QStringLiteral("doesn't exist"));
+        // The system's reason on a line of its own: the file may exist and still not open.
+        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Error"),
+                              QStringLiteral("doesn't exist\n") + QString::fromStdString(result.reason));
         return;
     }
     if (!result.accepted() || !result.file) {

@@ -32,6 +32,7 @@ QFrame* panel(QWidget* parent, const char* name, int frameStyle = QFrame::NoFram
 
 QLabel* label(QWidget* parent, const char* name, const char* caption, int x, int y, const char* hint = nullptr) {
     QLabel* control = named(new QLabel(QString::fromUtf8(caption), parent), name);
+    control->setTextFormat(Qt::PlainText);  // some of them show texts from the file
     control->move(x, y);
     control->adjustSize();
     if (hint) setHint(control, QString::fromUtf8(hint));

@@ -35,6 +35,7 @@ void TSDIAppForm::createHeaderPage(QWidget* page) {
         HeaderCaptionLabels[i] = caption;
 
         QLabel* value = new QLabel(page);
+        value->setTextFormat(Qt::PlainText);  // the file's text, as it stands
         value->setObjectName(QStringLiteral("Label%1").arg(row + 25));
         value->move(HeaderValueLeft, y);
         value->adjustSize();

@@ -1,5 +1,6 @@
 #include "bench/BenchScene.h"
 
+#include "recording/ExportFileBuilder.h"
 #include "recording/ExportReader.h"
 #include "tools/SyntheticRecording.h"
 
@@ -11,12 +12,9 @@ namespace velundia::bench {
 
 namespace {
 
-std::unique_ptr<LoadedRecording> load(int channels, int samples) {
-    cli::SynthOptions options;
-    options.channels = channels;
-    options.samples = samples;
+std::unique_ptr<LoadedRecording> install(std::vector<unsigned char> bytes, int channels) {
     auto loaded = std::make_unique<LoadedRecording>();
-    loaded->bytes = cli::synthesizeRecording(options).bytes();
+    loaded->bytes = std::move(bytes);
     ReadResult result = readExportBytes(loaded->bytes.data(), loaded->bytes.size());
     if (result.outcome != ReadOutcome::Loaded) throw std::runtime_error("synthetic recording refused: " + result.message);
     installExportFile(std::move(*result.file), *loaded->recording, loaded->leads);
@@ -26,12 +24,33 @@ std::unique_ptr<LoadedRecording> load(int channels, int samples) {
     return loaded;
 }
 
+std::unique_ptr<LoadedRecording> load(int channels, int samples) {
+    cli::SynthOptions options;
+    options.channels = channels;
+    options.samples = samples;
+    return install(cli::synthesizeRecording(options).bytes(), channels);
+}
+
+std::unique_ptr<LoadedRecording> loadFullScale(int channels, int samples) {
+    ExportFileBuilder builder = ExportFileBuilder::standard(channels, samples);
+    for (auto& row : builder.samples)
+        for (std::size_t s = 0; s < row.size(); ++s) row[s] = s % 2 ? int16_t{-32768} : int16_t{32767};
+    return install(builder.bytes(), channels);
+}
+
 }  // namespace
 
 const LoadedRecording& loadedRecording(int channels, int samples) {
     static std::map<std::pair<int, int>, std::unique_ptr<LoadedRecording>> cache;
     auto& slot = cache[{channels, samples}];
     if (!slot) slot = load(channels, samples);
+    return *slot;
+}
+
+const LoadedRecording& fullScaleRecording(int channels, int samples) {
+    static std::map<std::pair<int, int>, std::unique_ptr<LoadedRecording>> cache;
+    auto& slot = cache[{channels, samples}];
+    if (!slot) slot = loadFullScale(channels, samples);
     return *slot;
 }
 

@@ -19,4 +19,9 @@ struct LoadedRecording {
 // channels x samples, seed 1; built once per shape and kept for the whole run.
 const LoadedRecording& loadedRecording(int channels, int samples);
 
+// channels x samples of square waves at full scale that change sign at every sample, every
+// channel shown: at gain 1 each lead's strokes cross the whole trace box several times per
+// pixel column. Built once per shape.
+const LoadedRecording& fullScaleRecording(int channels, int samples);
+
 }  // namespace velundia::bench

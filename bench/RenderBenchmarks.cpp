@@ -65,6 +65,35 @@ BENCHMARK(traces_80_sweep4_brush1)->Unit(benchmark::kMillisecond);
 BENCHMARK(traces_80_sweep4_brush5)->Unit(benchmark::kMillisecond);
 BENCHMARK(traces_80_sweep4_round5)->Unit(benchmark::kMillisecond);
 
+// A box of 1920 x 1000 at gain 1: the usual recording, and square waves at full scale whose
+// strokes cross the whole box at every sample. The second may cost more only as far as its
+// picture holds more pixels.
+void screenTraces(benchmark::State& state, const LoadedRecording& loaded, int brushWidth, int brushShape = 1) {
+    LeadSettings leads = loaded.leads;
+    const ViewSettings settings = sweep4(brushWidth, brushShape);
+    ViewControls controls;
+    controls.traceWidth = 1920;
+    controls.traceHeight = 1000;
+    controls.globalGain = 1;
+    RasterSurface surface(controls.traceWidth, controls.traceHeight);
+    for (auto _ : state) {
+        RenderTraces(surface, *loaded.recording, leads, settings, controls);
+        benchmark::ClobberMemory();
+    }
+}
+void traces_80_quiet_sweep4_brush5(benchmark::State& state) {
+    screenTraces(state, loadedRecording(DenseLeads, MaxSamples), 5);
+}
+void traces_80_fullscale_sweep4_brush5(benchmark::State& state) {
+    screenTraces(state, fullScaleRecording(DenseLeads, MaxSamples), 5);
+}
+BENCHMARK(traces_80_quiet_sweep4_brush5)->Unit(benchmark::kMillisecond);
+void traces_80_fullscale_sweep4_round5(benchmark::State& state) {
+    screenTraces(state, fullScaleRecording(DenseLeads, MaxSamples), 5, 2);
+}
+BENCHMARK(traces_80_fullscale_sweep4_brush5)->Unit(benchmark::kMillisecond);
+BENCHMARK(traces_80_fullscale_sweep4_round5)->Unit(benchmark::kMillisecond);
+
 QColor qtColour(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 // The baseline: the same black fill and the same polylines, with the sample-to-point mapping

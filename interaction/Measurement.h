@@ -59,9 +59,12 @@ inline double heightRatioOf(int y, int traceHeight) {
 inline int barRow(const Measurement& m, int traceHeight) { return truncatePixel(traceHeight * m.heightRatio2); }
 
 // Samples between two ends at the sweep ratio numerator / denominator (samples per pixel).
+// Two far-off ends at a sweep of several samples per pixel exceed 32 bits: the product is
+// formed in 64 bits and held within the stored field's range.
 inline int32_t intervalOf(double x1, double x2, int32_t sweepNumerator, int32_t sweepDenominator) {
     if (sweepDenominator == 0) return 0;
-    return std::abs(truncatePixel(x1 - x2)) * sweepNumerator / sweepDenominator;
+    const int64_t samples = std::abs(int64_t{truncatePixel(x1 - x2)}) * sweepNumerator / sweepDenominator;
+    return static_cast<int32_t>(std::clamp<int64_t>(samples, INT32_MIN, INT32_MAX));
 }
 
 // Completed entries that may be read: count held within the array.

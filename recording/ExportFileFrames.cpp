@@ -4,9 +4,6 @@
 #include "recording/DecimalText.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <system_error>
 
 namespace velundia {
 
@@ -19,12 +16,9 @@ std::unique_ptr<ExportFileFrames> ExportFileFrames::open(const std::string& path
         error = "the header's counts lie outside what can be read";
         return nullptr;
     }
-    std::unique_ptr<ExportFileFrames> source(new ExportFileFrames);
-    errno = 0;
-    source->in_.open(path, std::ios::binary);
-    if (!source->in_) {
-        error = "cannot open " + path + ": " +
-                (errno != 0 ? std::generic_category().message(errno) : std::string("cannot be read"));
+    std::unique_ptr<ExportFileFrames> source(new ExportFileFrames(path));
+    if (!source->file_.isOpen()) {
+        error = "cannot open " + path + ": " + source->file_.openError();
         return nullptr;
     }
     source->channels_ = static_cast<int>(channels);
@@ -41,15 +35,9 @@ bool ExportFileFrames::read(int64_t from, int64_t to, std::vector<int16_t>& fram
     frames.assign(size / 2, 0);
     if (size == 0) return true;
     bytes_.assign(size, 0);
-    in_.clear();
-    in_.seekg(static_cast<std::streamoff>(waveformOffset_ + from * frameBytes));
-    std::size_t got = 0;
-    if (in_) {
-        in_.read(reinterpret_cast<char*>(bytes_.data()), static_cast<std::streamsize>(size));
-        got = static_cast<std::size_t>(in_.gcount());
-    }
-    if (in_.bad()) {
-        error = "reading the recording failed";
+    const std::size_t got = file_.readAt(waveformOffset_ + from * frameBytes, bytes_.data(), size);
+    if (file_.failed()) {
+        error = "read error at byte " + std::to_string(file_.failedAt()) + ": " + file_.failureReason();
         return false;
     }
     // A sample whose two bytes are not both there stays 0.

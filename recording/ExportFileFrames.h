@@ -1,10 +1,10 @@
 #pragma once
 
+#include "recording/ByteSource.h"
 #include "recording/ExportHeader.h"
 #include "recording/FrameSource.h"
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +13,8 @@ namespace velundia {
 
 // Every frame of an export file, read straight from the file: frame s lies at
 // waveformOffset + 2 x channelCount x s, and frames 0..samplesPerChannel-1 are the recording.
-// Bytes the file does not hold read as 0, as they do when the file is opened.
+// Bytes the file does not hold read as 0, as they do when the file is opened; bytes the system
+// cannot read are an error, never zeros.
 class ExportFileFrames final : public FrameSource {
 public:
     // Opens path read-only; the counts and offset come from its header. Null with a reason
@@ -26,8 +27,8 @@ public:
     bool read(int64_t from, int64_t to, std::vector<int16_t>& frames, std::string& error) override;
 
 private:
-    ExportFileFrames() = default;
-    std::ifstream in_;
+    explicit ExportFileFrames(const std::string& path) : file_(path) {}
+    FileByteSource file_;
     int channels_ = 0;
     int64_t frames_ = 0;
     int64_t waveformOffset_ = 0;

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -102,7 +101,7 @@ void readFrames(ByteSource& source, int64_t offset, ExportFile& file, const Read
             file.framesPresent += frames;
             continue;
         }
-        if (ended) continue;
+        if (ended || source.failed()) continue;
         const std::size_t size = static_cast<std::size_t>(frames * frameBytes);
         const std::size_t got = readBlock(source, offset + first * frameBytes, block, size);
         // A sample whose two bytes are not both there stays 0.
@@ -117,10 +116,29 @@ void readFrames(ByteSource& source, int64_t offset, ExportFile& file, const Read
     }
 }
 
-ReadResult readExport(ByteSource& source, const ReadProgress& progress) {
+// A source that failed read part of the file as missing; none of it is shown.
+ReadResult readFailure(const ByteSource& source) {
+    ReadResult result;
+    result.outcome = ReadOutcome::Refused;
+    result.message = "read error at byte " + std::to_string(source.failedAt()) + ": " + source.failureReason();
+    return result;
+}
+
+ReadResult cannotOpen(std::string reason) {
+    ReadResult result;
+    result.outcome = ReadOutcome::CannotOpen;
+    result.message = "doesn't exist";
+    result.reason = std::move(reason);
+    return result;
+}
+
+}  // namespace
+
+ReadResult readExportSource(ByteSource& source, const ReadProgress& progress) {
     auto file = std::make_unique<ExportFile>();
     bool headerComplete = true;
     readHeader(source, file->header, headerComplete);
+    if (source.failed()) return readFailure(source);
 
     const int64_t channels = decimalValue(file->header.exportedChannels.text());
     const int64_t samples = decimalValue(file->header.samplesPerChannel.text());
@@ -138,7 +156,9 @@ ReadResult readExport(ByteSource& source, const ReadProgress& progress) {
     file->loadedSamples = std::min(file->totalSamples, static_cast<int32_t>(MaxSamples));
     int recordsPresent = 0;
     readChannelRecords(source, channelInfo, *file, recordsPresent);
+    if (source.failed()) return readFailure(source);
     readFrames(source, waveform, *file, progress);
+    if (source.failed()) return readFailure(source);
 
     const bool recordsComplete = recordsPresent == file->channelCount;
     const bool framesComplete = file->framesPresent == file->loadedSamples;
@@ -161,16 +181,6 @@ ReadResult readExport(ByteSource& source, const ReadProgress& progress) {
     return result;
 }
 
-ReadResult cannotOpen(std::string reason) {
-    ReadResult result;
-    result.outcome = ReadOutcome::CannotOpen;
-    result.message = "doesn't exist";
-    result.reason = std::move(reason);
-    return result;
-}
-
-}  // namespace
-
 ReadResult readExportFile(const std::string& path, const ReadProgress& progress) {
     if (path.empty()) return cannotOpen("no file name");
     std::error_code error;
@@ -180,16 +190,14 @@ ReadResult readExportFile(const std::string& path, const ReadProgress& progress)
     // Pipes and devices could block or never end; an export file is always a regular file.
     if (!std::filesystem::is_regular_file(status)) return cannotOpen("not a regular file");
 
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return cannotOpen(errno != 0 ? std::generic_category().message(errno) : "cannot be read");
-    StreamByteSource source(in);
-    return readExport(source, progress);
+    FileByteSource source(path);
+    if (!source.isOpen()) return cannotOpen(source.openError());
+    return readExportSource(source, progress);
 }
 
 ReadResult readExportBytes(const unsigned char* data, std::size_t size, const ReadProgress& progress) {
     MemoryByteSource source(data, data ? size : 0);
-    return readExport(source, progress);
+    return readExportSource(source, progress);
 }
 
 void installExportFile(ExportFile&& file, Recording& recording, LeadSettings& leads) {

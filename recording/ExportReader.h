@@ -19,7 +19,8 @@ enum class ReadOutcome {
     Loaded,       // complete file
     LoadedShort,  // accepted, but the file ended early: what was missing reads as empty text / 0
     CannotOpen,   // not opened: missing, refused by the system, a folder
-    Refused,      // opened, but its header lies outside what can be held (see message)
+    Refused,      // opened, but its header lies outside what can be held, or the system could not
+                  // read it ("read error at byte N: reason"); see message
 };
 
 // Everything an export file yields, read and checked before anything of the store changes.
@@ -52,6 +53,9 @@ using ReadProgress = std::function<void(int frame, int frameCount)>;
 ReadResult readExportFile(const std::string& path, const ReadProgress& progress = {});
 // The same reading over bytes already in memory.
 ReadResult readExportBytes(const unsigned char* data, std::size_t size, const ReadProgress& progress = {});
+class ByteSource;
+// The same reading over any source of the bytes; a source that fails is refused whole.
+ReadResult readExportSource(ByteSource& source, const ReadProgress& progress = {});
 
 // Puts an accepted file into the store: header, channel table (rows, numbers, texts, titles),
 // samples, counts, the colour and shown flag of channels 0..channelCount-1 (others kept),

@@ -1,7 +1,6 @@
 #include "recording/OverviewColumns.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace velundia {
 
@@ -44,6 +43,7 @@ OverviewColumns computeOverviewColumns(ByteSource& source, const SectionLayout& 
         const int64_t count = std::min(blockFrames, frames - first);
         const std::size_t got = source.readAt(layout.waveformOffset + first * frameBytes, block.data(),
                                               static_cast<std::size_t>(count * frameBytes));
+        if (source.failed()) return columns;  // not complete: an unreadable stretch is not drawn as data
         const int64_t present = static_cast<int64_t>(got) / frameBytes;
         const unsigned char* p = block.data() + 2 * static_cast<std::size_t>(fileChannel);
         for (int64_t k = 0; k < present && x < columns.width; ++k, p += frameBytes) {
@@ -73,13 +73,12 @@ OverviewColumns computeOverviewColumns(ByteSource& source, const SectionLayout& 
 
 OverviewColumns computeOverviewColumnsFromFile(const std::string& path, const SectionLayout& layout,
                                                int32_t fileChannel, int stripWidth, const ColumnProgress& progress) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FileByteSource source(path);
+    if (!source.isOpen()) {
         OverviewColumns none;
         none.fileChannel = fileChannel;
         return none;  // not complete: the strip shows the loaded section only
     }
-    StreamByteSource source(in);
     return computeOverviewColumns(source, layout, fileChannel, stripWidth, progress);
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -57,6 +56,11 @@ SectionRead readSection(ByteSource& source, const SectionLayout& layout, int64_t
         const std::size_t size = static_cast<std::size_t>(read.loaded * frameBytes);
         block.assign(size, 0);
         const std::size_t got = source.readAt(layout.waveformOffset + start * frameBytes, block.data(), size);
+        if (source.failed()) {
+            read.outcome = SectionOutcome::ReadError;
+            read.message = "read error at byte " + std::to_string(source.failedAt()) + ": " + source.failureReason();
+            return read;
+        }
         read.framesPresent = static_cast<int64_t>(got) / frameBytes;
     } else {
         read.framesPresent = read.loaded;
@@ -87,14 +91,13 @@ SectionRead readSection(ByteSource& source, const SectionLayout& layout, int64_t
 SectionRead readSectionFile(const std::string& path, const Recording& recording, int64_t start, SampleMatrix& samples) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
-    std::ifstream in(path, std::ios::binary);
-    if (error || !in) {
+    FileByteSource source(path);
+    if (error || !source.isOpen()) {
         SectionRead read;
         read.outcome = SectionOutcome::CannotOpen;
-        read.message = "the recording cannot be read again: " + (error ? error.message() : std::string("cannot be opened"));
+        read.message = "the recording cannot be read again: " + (error ? error.message() : source.openError());
         return read;
     }
-    StreamByteSource source(in);
     return readSection(source, sectionLayout(recording, static_cast<int64_t>(size)), start, recording.fileChannel,
                        samples);
 }

@@ -33,6 +33,7 @@ enum class SectionOutcome {
     PastEnd,      // the section lies wholly past the file's end: nothing to show, the store untouched
     NotASection,  // start lies outside 0 .. totalSamples - 1
     CannotOpen,   // the file could not be opened again
+    ReadError,    // the system could not read the section's bytes: the store untouched
 };
 
 struct SectionRead {

@@ -52,15 +52,16 @@ configure_and_build() {
 }
 
 # run_reader_fuzzer BUILD_DIR SECONDS: builds the reader's libFuzzer target with clang 14, replays
-# the committed corpus (tests/fuzz/corpus) and fuzzes on from it for SECONDS. New inputs and any
-# crashing one are kept in BUILD_DIR, never written into the tree.
+# the committed corpus (tests/fuzz/corpus) and fuzzes on from it for SECONDS, with inputs up to
+# 2 MB (a recording of several channels). New inputs and any crashing one are kept in BUILD_DIR,
+# never written into the tree.
 run_reader_fuzzer() {
   local dir="$1" seconds="$2"
   cmake -S "$VELUNDIA_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
     -DVELUNDIA_FUZZ=ON -DVELUNDIA_TESTS=OFF -DVELUNDIA_BENCH=OFF >/dev/null
   cmake --build "$dir" --target velundia-fuzz-reader --parallel "$(nproc)"
   mkdir -p "$dir/fuzz-new" "$dir/fuzz-artifacts"
-  "$dir/tests/fuzz/velundia-fuzz-reader" -max_total_time="$seconds" -print_final_stats=1 \
+  "$dir/tests/fuzz/velundia-fuzz-reader" -max_total_time="$seconds" -max_len=2097152 -print_final_stats=1 \
     -dict="$VELUNDIA_ROOT/tests/fuzz/reader.dict" -artifact_prefix="$dir/fuzz-artifacts/" \
     "$dir/fuzz-new" "$VELUNDIA_ROOT/tests/fuzz/corpus"
 }

@@ -160,6 +160,136 @@ void walkVisible(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t width, 
     }
 }
 
+// Steep segments whose ends are at most one column apart, gathered as the runs of rows they
+// set per column. A trace at several samples per pixel crosses each column many times; the
+// runs of one column that touch are merged and filled once, so a column costs its visible
+// pixels instead of its pixels times its segments. One polyline is one colour, so filling the
+// union in any order sets exactly the pixels the segments set one by one. The runs are kept,
+// those above the surface too, for the same polyline drawn a row lower.
+template <class Run>
+class ColumnRuns {
+public:
+    ColumnRuns(uint32_t* pixels, int width, int height, uint32_t pixel, std::vector<Run>& runs)
+        : pixels_(pixels), width_(width), height_(height), pixel_(pixel), runs_(runs) {}
+    ColumnRuns(const ColumnRuns&) = delete;
+    ColumnRuns& operator=(const ColumnRuns&) = delete;
+    ~ColumnRuns() { flush(); }
+
+    // Whether the segment is one this class draws: more rows than columns, at most one
+    // column of sideways step.
+    static bool takes(const Point& a, const Point& b) {
+        const int64_t dx = absolute(int64_t(b.x) - a.x), dy = absolute(int64_t(b.y) - a.y);
+        return dx <= 1 && dy > dx;
+    }
+
+    // The pixels of the segment from a up to, not including, b: pixel i (0 <= i < L, L the
+    // row count) lies in row a.y +- i and, for a step of one column, in the second column
+    // from i = ceil(L / 2) on (the nearest column, halves away from the start).
+    void add(const Point& a, const Point& b) {
+        const int64_t length = absolute(int64_t(b.y) - a.y);
+        const int64_t sign = b.y > a.y ? 1 : -1;
+        const int64_t split = a.x == b.x ? length : (length + 1) / 2;
+        addSteps(a.x, a.y, sign, 0, split);
+        if (split < length) addSteps(b.x, a.y, sign, split, length);
+    }
+
+    void flush() {
+        if (!pending_) return;
+        pending_ = false;
+        runs_.push_back({x_, top_, bottom_});
+        if (bottom_ < 0) return;
+        const std::ptrdiff_t first = std::ptrdiff_t(std::max<int64_t>(top_, 0));
+        uint32_t* p = pixels_ + first * width_ + x_;
+        for (std::ptrdiff_t y = first; y <= bottom_; ++y, p += width_) *p = pixel_;
+    }
+
+private:
+    // Steps [first, last) of a run in column x starting at row y0 going sign-wards.
+    void addSteps(int64_t x, int64_t y0, int64_t sign, int64_t first, int64_t last) {
+        if (x < 0 || x >= width_) return;
+        const int64_t top = sign > 0 ? y0 + first : y0 - (last - 1);
+        const int64_t bottom = std::min<int64_t>(sign > 0 ? y0 + (last - 1) : y0 - first, height_ - 1);
+        if (top > bottom) return;
+        addRun(int(x), top, bottom);
+    }
+
+    // Rows top..bottom of column x; merged with the pending run when they touch it.
+    void addRun(int x, int64_t top, int64_t bottom) {
+        if (pending_ && x == x_ && top <= bottom_ + 1 && bottom + 1 >= top_) {
+            top_ = std::min(top_, top);
+            bottom_ = std::max(bottom_, bottom);
+            return;
+        }
+        flush();
+        pending_ = true;
+        x_ = x;
+        top_ = top;
+        bottom_ = bottom;
+    }
+
+    uint32_t* pixels_;
+    int width_, height_;
+    uint32_t pixel_;
+    std::vector<Run>& runs_;
+    bool pending_ = false;
+    int x_ = 0;
+    int64_t top_ = 0, bottom_ = 0;
+};
+
+// Rows covered per column, each column's touching runs merged and filled once when a run that
+// does not touch them comes, or at the end: a wide pen along a trace that crosses the box at
+// every sample sets each pixel of a column once instead of once per stamp. One colour, so the
+// order of filling does not matter.
+class ColumnCover {
+public:
+    ColumnCover(uint32_t* pixels, int width, int height, uint32_t pixel)
+        : pixels_(pixels), width_(width), height_(height), pixel_(pixel), top_(std::size_t(width), 0),
+          bottom_(std::size_t(width), -1) {}
+    ColumnCover(const ColumnCover&) = delete;
+    ColumnCover& operator=(const ColumnCover&) = delete;
+    ~ColumnCover() {
+        for (int x = 0; x < width_; ++x) fill(x);
+    }
+
+    // Rows top..bottom of column x, both inclusive, clipped to the surface.
+    void add(int64_t x, int64_t top, int64_t bottom) {
+        if (x < 0 || x >= width_) return;
+        top = std::max<int64_t>(top, 0);
+        bottom = std::min<int64_t>(bottom, height_ - 1);
+        if (top > bottom) return;
+        const auto c = std::size_t(x);
+        if (bottom_[c] >= top_[c] && top <= bottom_[c] + 1 && bottom + 1 >= top_[c]) {
+            top_[c] = std::min<int>(top_[c], int(top));
+            bottom_[c] = std::max<int>(bottom_[c], int(bottom));
+            return;
+        }
+        fill(int(x));
+        top_[c] = int(top);
+        bottom_[c] = int(bottom);
+    }
+
+private:
+    void fill(int x) {
+        const auto c = std::size_t(x);
+        uint32_t* p = pixels_ + std::ptrdiff_t(top_[c]) * width_ + x;
+        for (int y = top_[c]; y <= bottom_[c]; ++y, p += width_) *p = pixel_;
+        bottom_[c] = top_[c] - 1;
+    }
+
+    uint32_t* pixels_;
+    int width_, height_;
+    uint32_t pixel_;
+    std::vector<int> top_, bottom_;  // pending rows per column; empty while bottom < top
+};
+
+// Whether path is previous moved one row down, point for point.
+bool oneRowBelow(const Point* path, std::size_t count, const std::vector<Point>& previous) {
+    if (count != previous.size()) return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (path[i].x != previous[i].x || int64_t(path[i].y) != int64_t(previous[i].y) + 1) return false;
+    return true;
+}
+
 // The round pen of a width as row spans around its centre pixel. Odd widths centre on the
 // pixel, even widths on its top-left corner, so they take the extra row above and column left.
 struct PenShape {
@@ -212,10 +342,12 @@ void RasterSurface::wideStroke(const Point* points, std::size_t count) {
     uint32_t* pixels = pixels_.data();
     const int width = width_, height = height_;
     auto fill = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {  // inclusive bounds
-        const int l = int(std::max<int64_t>(left, 0)), r = int(std::min<int64_t>(right, width - 1));
-        const int t = int(std::max<int64_t>(top, 0)), b = int(std::min<int64_t>(bottom, height - 1));
-        for (int y = t; y <= b && l <= r; ++y)
-            std::fill(pixels + std::ptrdiff_t(y) * width + l, pixels + std::ptrdiff_t(y) * width + r + 1, pixel);
+        // Clipped in 64 bits: a pen row next to a point at +-2^31 lies beyond int.
+        const int64_t l = std::max<int64_t>(left, 0), r = std::min<int64_t>(right, width - 1);
+        const int64_t t = std::max<int64_t>(top, 0), b = std::min<int64_t>(bottom, height - 1);
+        if (l > r || t > b) return;
+        for (std::ptrdiff_t y = t; y <= b; ++y)
+            std::fill(pixels + y * width + l, pixels + y * width + r + 1, pixel);
     };
     auto stamp = [&](int64_t x, int64_t y) {
         for (std::size_t r = 0; r < pen.spans.size(); ++r) {
@@ -223,17 +355,45 @@ void RasterSurface::wideStroke(const Point* points, std::size_t count) {
             fill(x + pen.spans[r].left, row, x + pen.spans[r].right, row);
         }
     };
+    // Pen column c (low..high) covers pen rows first[c - low]..last[c - low].
+    const int low = -(penWidth() / 2);
+    std::vector<int> first(pen.spans.size() + 1, 0), last(pen.spans.size() + 1, -1);
+    for (std::size_t r = 0; r < pen.spans.size(); ++r)
+        for (int c = pen.spans[r].left; c <= pen.spans[r].right; ++c) {
+            const auto k = std::size_t(c - low);
+            if (last[k] < first[k]) first[k] = pen.top + int(r);
+            last[k] = pen.top + int(r);
+        }
+    ColumnCover cover(pixels, width, height, pixel);
+    // The pen set at every pixel of a vertical run of the line, rows top..bottom of column x.
+    auto stampRun = [&](int64_t x, int64_t top, int64_t bottom) {
+        for (std::size_t k = 0; k < first.size(); ++k)
+            if (first[k] <= last[k]) cover.add(x + low + int64_t(k), top + first[k], bottom + last[k]);
+    };
     const int reach = pen.reach;
     for (std::size_t i = 1; i < count; ++i) {
         const Point a = points[i - 1], b = points[i];
+        if (ColumnRuns<ColumnRun>::takes(a, b)) {
+            // A steep step of at most one column: its pixels are one or two vertical runs (the
+            // second from row ceil(L / 2) on), the start included, the end left to what follows.
+            const int64_t length = absolute(int64_t(b.y) - a.y), sign = b.y > a.y ? 1 : -1;
+            const int64_t split = a.x == b.x ? length : (length + 1) / 2;
+            auto run = [&](int64_t x, int64_t from, int64_t to) {  // steps [from, to)
+                const int64_t p = a.y + sign * from, q = a.y + sign * (to - 1);
+                stampRun(x, std::min(p, q), std::max(p, q));
+            };
+            run(a.x, 0, split);
+            if (split < length) run(b.x, split, length);
+            continue;
+        }
         stamp(a.x, a.y);
         if (a.x == b.x || a.y == b.y) {
             // A straight run: every column (or row) between the two end shapes is the pen's full width.
-            const int64_t low = -(penWidth() / 2), high = (penWidth() - 1) / 2;
+            const int64_t before = -(penWidth() / 2), after = (penWidth() - 1) / 2;
             if (a.x == b.x)
-                fill(a.x + low, std::min(a.y, b.y), a.x + high, std::max(a.y, b.y));
+                fill(a.x + before, std::min(a.y, b.y), a.x + after, std::max(a.y, b.y));
             else
-                fill(std::min(a.x, b.x), a.y + low, std::max(a.x, b.x), a.y + high);
+                fill(std::min(a.x, b.x), a.y + before, std::max(a.x, b.x), a.y + after);
             continue;
         }
         walkVisible(int64_t(a.x) + reach, int64_t(a.y) + reach, int64_t(b.x) + reach, int64_t(b.y) + reach,
@@ -252,31 +412,60 @@ void RasterSurface::polyline(const Point* points, std::size_t count) {
     if (count == 0) return;
     if (penStyle() != PenStyle::Clear) {
         if (penWidth() > 1) {
+            last_.valid = false;
             wideStroke(points, count);
         } else {
-            const uint32_t pixel = toPixel(penColour());
-            int left = points[0].x, right = left, top = points[0].y, bottom = top;
-            for (std::size_t i = 1; i < count; ++i) {
-                left = std::min(left, points[i].x);
-                right = std::max(right, points[i].x);
-                top = std::min(top, points[i].y);
-                bottom = std::max(bottom, points[i].y);
-            }
-            if (left >= 0 && top >= 0 && right < width_ && bottom < height_) {
-                // The usual trace: all on the surface, so no segment needs a test of its own.
-                uint32_t* pixels = pixels_.data();
-                for (std::size_t i = 1; i < count; ++i)
-                    segmentOnSurface(pixels, width_, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, pixel);
-            } else {
-                for (std::size_t i = 1; i < count; ++i)
-                    segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, pixel);
-            }
+            thinPolyline(points, count);
         }
     }
     current_ = points[count - 1];
 }
 
+void RasterSurface::thinPolyline(const Point* points, std::size_t count) {
+    using Runs = ColumnRuns<ColumnRun>;
+    const uint32_t pixel = toPixel(penColour());
+    const bool repeatBelow = last_.valid && last_.pixel == pixel && oneRowBelow(points, count, last_.points);
+    std::vector<ColumnRun> previousRuns;
+    previousRuns.swap(last_.runs);
+    last_.runs.clear();
+    last_.valid = false;
+    Runs runs(pixels_.data(), width_, height_, pixel, last_.runs);
+    int left = points[0].x, right = left, top = points[0].y, bottom = top;
+    for (std::size_t i = 1; i < count; ++i) {
+        left = std::min(left, points[i].x);
+        right = std::max(right, points[i].x);
+        top = std::min(top, points[i].y);
+        bottom = std::max(bottom, points[i].y);
+    }
+    const bool onSurface = left >= 0 && top >= 0 && right < width_ && bottom < height_;
+    uint32_t* pixels = pixels_.data();
+    for (std::size_t i = 1; i < count; ++i) {
+        const Point a = points[i - 1], b = points[i];
+        if (Runs::takes(a, b)) {
+            if (!repeatBelow) runs.add(a, b);
+        } else if (onSurface) {
+            // The usual trace: all on the surface, so no segment needs a test of its own.
+            segmentOnSurface(pixels, width_, a.x, a.y, b.x, b.y, pixel);
+        } else {
+            segment(a.x, a.y, b.x, b.y, pixel);
+        }
+    }
+    runs.flush();
+    if (repeatBelow) {
+        // The previous runs, one row lower: all but their new last row is set already.
+        for (const ColumnRun& r : previousRuns) {
+            const int64_t below = r.bottom + 1;
+            if (below >= 0 && below < height_) pixels[std::ptrdiff_t(below) * width_ + r.x] = pixel;
+            if (r.top + 1 < height_) last_.runs.push_back({r.x, r.top + 1, std::min<int64_t>(below, height_ - 1)});
+        }
+    }
+    last_.points.assign(points, points + count);
+    last_.pixel = pixel;
+    last_.valid = true;
+}
+
 void RasterSurface::fillRect(int left, int top, int right, int bottom) {
+    last_.valid = false;  // the pixels a repeated polyline relies on may change
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, width_);
@@ -293,6 +482,7 @@ void RasterSurface::fillRect(int left, int top, int right, int bottom) {
 }
 
 void RasterSurface::textOut(int x, int y, const std::string& text) {
+    last_.valid = false;  // the pixels a repeated polyline relies on may change
     if (image_.isNull() || text.empty()) return;
     QImage& target = paintTarget();
     QPainter painter(&target);
@@ -311,6 +501,7 @@ void RasterSurface::textOut(int x, int y, const std::string& text) {
 }
 
 void RasterSurface::draw(int x, int y, const RasterSurface& source) {
+    last_.valid = false;  // the pixels a repeated polyline relies on may change
     if (&source == this && x == 0 && y == 0) return;  // a surface onto itself at its origin is itself
     const int left = std::max(x, 0);
     const int top = std::max(y, 0);

@@ -42,11 +42,28 @@ private:
     void wideStroke(const Point* points, std::size_t count);
     // image_ made sure to paint into pixels_ (a shared copy of it would detach on painting).
     QImage& paintTarget();
+    // A one-pixel polyline; repeats the previous one a row lower cheaply (see LastColumnRuns).
+    void thinPolyline(const Point* points, std::size_t count);
 
     int width_;
     int height_;
     std::vector<uint32_t> pixels_;  // 0xFFRRGGBB, row-major
     QImage image_;
+
+    // The column runs of the last one-pixel polyline, while nothing has drawn since: a square
+    // brush draws the same polyline again one row lower, and then only the row below each run
+    // is new.
+    struct ColumnRun {
+        int x;
+        int64_t top, bottom;  // bottom at most height - 1; runs above the surface are kept, as
+                              // each repeat a row lower brings them closer
+    };
+    struct LastColumnRuns {
+        bool valid = false;
+        uint32_t pixel = 0;
+        std::vector<Point> points;
+        std::vector<ColumnRun> runs;
+    } last_;
 };
 
 }  // namespace velundia

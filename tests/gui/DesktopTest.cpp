@@ -262,7 +262,7 @@ TEST_F(DesktopTest, AFileDroppedOnTheWindowIsOpened) {
     EXPECT_TRUE(drop({folder.filePath("gone.dat")}));
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].title, QStringLiteral("Error"));
-    EXPECT_EQ(dialogs->messages[0].text, QStringLiteral("doesn't exist"));
+    EXPECT_EQ(dialogs->messages[0].text, QStringLiteral("doesn't exist\nNo such file or directory"));
     EXPECT_EQ(window->windowTitle(), good) << "a refused drop keeps the recording";
 }
 

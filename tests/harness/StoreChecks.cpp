@@ -54,6 +54,7 @@ std::string resultViolation(const ReadResult& result) {
             return {};
         case ReadOutcome::Refused:
             if (result.file) return "a refused result still carries a file";
+            if (result.message.rfind("read error at byte ", 0) == 0) return {};
             for (const char* field : ParsedFieldNames)
                 if (result.message.find(field) != std::string::npos) return {};
             return "the refusal \"" + result.message + "\" names no header field";
@@ -130,8 +131,8 @@ RenderChoice renderChoiceFrom(const unsigned char* bytes, std::size_t size) {
     return choice;
 }
 
-std::string renderViolation(const Recording& recording, LeadSettings& leads, const RenderChoice& choice) {
-    ViewSettings settings;
+void viewFor(const Recording& recording, LeadSettings& leads, const RenderChoice& choice, ViewSettings& settings,
+             ViewControls& controls) {
     const SweepRatio sweep = SweepRatios[static_cast<std::size_t>(std::clamp(choice.sweepIndex, 0, 4))];
     settings.sweepNumerator = sweep.numerator;
     settings.sweepDenominator = sweep.denominator;
@@ -145,7 +146,7 @@ std::string renderViolation(const Recording& recording, LeadSettings& leads, con
     leads.gainStep.fill(step);
     leads.gainDivisor.fill(GainTable[static_cast<std::size_t>(step)]);
 
-    ViewControls controls;
+    controls = ViewControls{};
     controls.traceWidth = TraceWidth;
     controls.traceHeight = TraceHeight;
     controls.stripWidth = StripWidth;
@@ -158,6 +159,12 @@ std::string renderViolation(const Recording& recording, LeadSettings& leads, con
     // ScrollBarX holds its position within 0..loadedSamples - V.
     const int scrollRange = scrollMaximum(recording.loadedSamples, visibleWindow(TraceWidth, settings));
     controls.firstSample = static_cast<int>(int64_t{scrollRange} * choice.scrollShare / 255);
+}
+
+std::string renderViolation(const Recording& recording, LeadSettings& leads, const RenderChoice& choice) {
+    ViewSettings settings;
+    ViewControls controls;
+    viewFor(recording, leads, choice, settings, controls);
 
     RasterSurface trace(TraceWidth, TraceHeight);
     RenderTraces(trace, recording, leads, settings, controls);
@@ -202,7 +209,11 @@ std::string renderViolation(const Recording& recording, LeadSettings& leads, con
 }
 
 std::string readInstallRender(const unsigned char* data, std::size_t size, const RenderChoice& choice) {
-    ReadResult result = readExportBytes(data, size);
+    return checkInstallRender(readExportBytes(data, size), data, size, choice);
+}
+
+std::string checkInstallRender(ReadResult result, const unsigned char* data, std::size_t size,
+                               const RenderChoice& choice) {
     std::string problem = resultViolation(result);
     if (!problem.empty() || !result.accepted()) return problem;
     problem = fileViolation(*result.file);
@@ -212,7 +223,13 @@ std::string readInstallRender(const unsigned char* data, std::size_t size, const
     installExportFile(std::move(*result.file), *recording, leads);
     problem = storeViolation(*recording, leads);
     if (!problem.empty()) return problem;
-    return renderViolation(*recording, leads, choice);
+    problem = renderViolation(*recording, leads, choice);
+    if (!problem.empty()) return problem;
+    // The bytes before the control settings steer the measurements and the printed page.
+    const std::size_t tail = std::min(size, RenderChoiceBytes);
+    const std::size_t markBytes = std::min(size - tail, MarkChoiceBytes);
+    const MarkChoice marks = markChoiceFrom(data + size - tail - markBytes, markBytes);
+    return markAndPrintViolation(*recording, leads, choice, marks);
 }
 
 }  // namespace velundia::harness

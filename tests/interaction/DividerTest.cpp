@@ -46,6 +46,23 @@ TEST(Divider, IntervalIsInSamplesAtTheSweepRatio) {
     }
 }
 
+TEST(Divider, FarOffEndsAtAFastSweepGiveTheLargestIntervalNotANegativeOne) {
+    struct Case {
+        double x1, x2;
+        int32_t numerator, denominator, interval;
+    } cases[] = {
+        {-300000000, 300000000, 4, 1, INT32_MAX},  // 2.4e9 samples
+        {-300000000, 300000000, 2, 1, 1200000000},
+        {-5.0e9, 5.0e9, 1, 4, 250000000},  // the distance held at 1e9 pixels first
+        {-300000000, 300000000, -4, 1, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interval);
+        EXPECT_EQ(intervalOf(c.x1, c.x2, c.numerator, c.denominator), c.interval);
+        EXPECT_EQ(intervalOf(c.x2, c.x1, c.numerator, c.denominator), c.interval);
+    }
+}
+
 TEST(Divider, BothEndsAtOneXGiveZeroWrittenAtXMinus8) {
     S s;
     s.settings.numberBackClear = 0;

@@ -1,11 +1,15 @@
 // Files the store cannot hold are refused before anything is read into it; files that end early
 // load what they hold and say how much was missing.
+#include "recording/ByteSource.h"
 #include "recording/ExportFileBuilder.h"
 #include "recording/ExportReader.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -191,6 +195,68 @@ TEST(ReaderCannotOpen, MissingFilesFoldersAndEmptyNames) {
         EXPECT_EQ(r.reason, c.reason);
         EXPECT_EQ(r.file, nullptr);
     }
+}
+
+// Bytes from memory, but the system gives up at byte failAt: a read reaching it delivers
+// what lay before it and reports the error, as a failing disk does. Past the end there is
+// nothing to fail on.
+class FailingByteSource final : public ByteSource {
+public:
+    FailingByteSource(const std::vector<unsigned char>& bytes, int64_t failAt)
+        : memory_(bytes.data(), bytes.size()), failAt_(failAt), size_(static_cast<int64_t>(bytes.size())) {}
+    std::size_t readAt(int64_t offset, unsigned char* out, std::size_t size) override {
+        if (offset + static_cast<int64_t>(size) <= failAt_ || failAt_ >= size_) return memory_.readAt(offset, out, size);
+        const std::size_t before = offset < failAt_ ? memory_.readAt(offset, out, static_cast<std::size_t>(failAt_ - offset)) : 0;
+        fail(offset + static_cast<int64_t>(before), "Input/output error");
+        return before;
+    }
+
+private:
+    MemoryByteSource memory_;
+    int64_t failAt_;
+    int64_t size_;
+};
+
+TEST(ReaderReadError, AnErrorAnywhereRefusesTheFileInsteadOfReadingItAsShort) {
+    const std::vector<unsigned char> bytes = ExportFileBuilder::standard(3, 400).bytes();
+    // The header's two groups, the channel records, the first frame block, a block in the
+    // middle and the very last byte: the same refusal wherever the disk fails.
+    const int64_t last = static_cast<int64_t>(bytes.size()) - 1;
+    for (const int64_t at : {int64_t{0}, int64_t{100}, int64_t{260}, int64_t{500}, int64_t{1500}, last}) {
+        FailingByteSource source(bytes, at);
+        const ReadResult r = readExportSource(source);
+        EXPECT_EQ(r.outcome, ReadOutcome::Refused) << at;
+        EXPECT_EQ(r.message, "read error at byte " + std::to_string(at) + ": Input/output error");
+        EXPECT_EQ(r.file, nullptr) << at;
+    }
+    // Failing beyond the end is never reached: the end of the file is not an error.
+    FailingByteSource beyond(bytes, last + 1);
+    EXPECT_EQ(readExportSource(beyond).outcome, ReadOutcome::Loaded);
+    // A short file still loads what it holds, with its warning.
+    const std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + 1000);
+    FailingByteSource shortFile(cut, static_cast<int64_t>(cut.size()) + 10);
+    EXPECT_EQ(readExportSource(shortFile).outcome, ReadOutcome::LoadedShort);
+}
+
+TEST(ReaderReadError, AFileTheSystemCannotReadIsRefusedWithItsReason) {
+    // Reading the process's own memory from address 0 always fails: a regular file by its
+    // status, that no byte of can be read.
+    const ReadResult mem = readExportFile("/proc/self/mem");
+    EXPECT_EQ(mem.outcome, ReadOutcome::Refused);
+    EXPECT_EQ(mem.message, "read error at byte 0: Input/output error");
+    EXPECT_EQ(mem.file, nullptr);
+}
+
+TEST(ReaderReadError, AFileWithoutReadPermissionCannotBeOpened) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+    const std::string path = ::testing::TempDir() + "velundia_unreadable.dat";
+    const std::vector<unsigned char> bytes = ExportFileBuilder::standard(1, 10).bytes();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    const ReadResult r = readExportFile(path);
+    std::filesystem::remove(path);
+    EXPECT_EQ(r.outcome, ReadOutcome::CannotOpen);
+    EXPECT_EQ(r.reason, "Permission denied");
 }
 
 }  // namespace

@@ -157,6 +157,131 @@ TEST(RasterSurface, LinesFromFarOutsideDrawTheirVisiblePartExactlyAndQuickly) {
     EXPECT_NE(s.pixel(10, 10), 0u);  // the main diagonal
 }
 
+TEST(RasterSurface, WidePenAtTheEdgesOfIntLeavesTheBufferAlone) {
+    // The pen's rows and columns around such a point lie beyond int: clipped before they are
+    // narrowed, nothing is drawn (the sanitizer build checks that nothing is written either).
+    const int big = std::numeric_limits<int>::max();
+    const int small = std::numeric_limits<int>::min();
+    const Point points[] = {{5, small}, {5, big}, {small, 5}, {big, 5}, {small, small}, {big, big}, {big, small}};
+    for (const int penWidth : {2, 3, 4, 5}) {
+        for (const Point p : points) {
+            RasterSurface s(20, 20);
+            s.setPenColour(White);
+            s.setPenWidth(penWidth);
+            const Point dot[2] = {p, p};
+            s.polyline(dot, 2);
+            // A short run along the edge too: its straight-run fill takes the same clipping.
+            const Point run[2] = {p, {p.x == big || p.x == small ? p.x : 7, p.y == big || p.y == small ? p.y : 9}};
+            s.polyline(run, 2);
+            EXPECT_TRUE(litPixels(s).empty()) << "pen " << penWidth << " at " << p.x << "," << p.y;
+        }
+    }
+}
+
+// The pixels a polyline of the given pen must set, pixel by pixel from their definition: each
+// segment's pixel i (0 <= i < major length) at minor offset floor((2 i dminor + dmajor) /
+// (2 dmajor)), the end excluded; a wider pen's round shape set at every such pixel and at the
+// last point. Small and slow on purpose: the reference for the surface's faster drawing.
+std::vector<Point> referencePixels(const std::vector<Point>& path, int penWidth, int width, int height) {
+    std::vector<char> set(static_cast<std::size_t>(width * height), 0);
+    auto plot = [&](int64_t x, int64_t y) {
+        if (x >= 0 && y >= 0 && x < width && y < height) set[static_cast<std::size_t>(y * width + x)] = 1;
+    };
+    const int low = -(penWidth / 2), high = (penWidth - 1) / 2;
+    const double shift = penWidth % 2 ? 0.0 : 0.5;
+    auto stamp = [&](int64_t x, int64_t y) {
+        if (penWidth <= 1) return plot(x, y);
+        for (int dy = low; dy <= high; ++dy)
+            for (int dx = low; dx <= high; ++dx)
+                if ((dx + shift) * (dx + shift) + (dy + shift) * (dy + shift) <= penWidth * penWidth / 4.0)
+                    plot(x + dx, y + dy);
+    };
+    for (std::size_t k = 1; k < path.size(); ++k) {
+        const int64_t dx = int64_t(path[k].x) - path[k - 1].x, dy = int64_t(path[k].y) - path[k - 1].y;
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        const int64_t major = xMajor ? std::abs(dx) : std::abs(dy), minor = xMajor ? std::abs(dy) : std::abs(dx);
+        for (int64_t i = 0; i < major; ++i) {
+            const int64_t t = (2 * i * minor + major) / (2 * major);
+            const int64_t along = i * (xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? 1 : -1));
+            const int64_t across = t * (xMajor ? (dy >= 0 ? 1 : -1) : (dx >= 0 ? 1 : -1));
+            stamp(path[k - 1].x + (xMajor ? along : across), path[k - 1].y + (xMajor ? across : along));
+        }
+    }
+    if (penWidth > 1) stamp(path.back().x, path.back().y);
+    std::vector<Point> out;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (set[static_cast<std::size_t>(y * width + x)]) out.push_back({x, y});
+    return out;
+}
+
+TEST(RasterSurface, RandomPolylinesSetExactlyThePixelsOfTheirSegments) {
+    // Paths like traces at every sweep: mostly one column or none sideways with jumps of any
+    // height, also far past the edges, besides flat runs and free zigzags.
+    constexpr int W = 37, H = 29;
+    uint32_t state = 2024;
+    auto next = [&state](int bound) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(bound));
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const int penWidth = round % 2 == 0 ? 1 + next(6) : (round % 4 == 1 ? 0 : 1);
+        const int reach = round % 3 == 0 ? 4000 : 40;
+        std::vector<Point> path{{next(W + 20) - 10, next(H + 20) - 10}};
+        const int points = 2 + next(40);
+        for (int k = 1; k < points; ++k) {
+            const Point last = path.back();
+            const int style = next(4);
+            const int stepX = style == 3 ? next(21) - 10 : (style == 0 ? 0 : next(2));
+            const int stepY = style == 2 ? next(5) - 2 : next(2 * reach + 1) - reach;
+            path.push_back({last.x + stepX, last.y + stepY});
+        }
+        RasterSurface s(W, H);
+        s.setPenColour(White);
+        s.setPenWidth(penWidth);
+        s.polyline(path.data(), path.size());
+        ASSERT_EQ(litPixels(s), referencePixels(path, penWidth, W, H)) << "round " << round << " pen " << penWidth;
+    }
+}
+
+TEST(RasterSurface, APolylineRepeatedARowLowerAddsExactlyItsOwnPixels) {
+    // A square brush: the same path again and again one row lower, in one colour or another,
+    // now and then with a fill between; steep paths reaching far above and below the surface.
+    constexpr int W = 23, H = 19;
+    uint32_t state = 77;
+    auto next = [&state](int bound) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(bound));
+    };
+    for (int round = 0; round < 1500; ++round) {
+        std::vector<Point> path{{next(W + 4) - 2, next(3 * H) - H}};
+        const int points = 2 + next(30);
+        for (int k = 1; k < points; ++k)
+            path.push_back({path.back().x + (next(5) == 0 ? next(7) - 3 : next(2)), path.back().y + next(61) - 30});
+        RasterSurface s(W, H);
+        std::vector<Colour> expected(static_cast<std::size_t>(W * H), 0);
+        const int passes = 2 + next(30);
+        for (int pass = 0; pass < passes; ++pass) {
+            const Colour colour = next(6) == 0 ? Red : White;
+            if (next(8) == 0) {
+                const int left = next(W), top = next(H);
+                s.setBrushColour(0);
+                s.fillRect(left, top, left + 3, top + 2);
+                for (int y = top; y < std::min(top + 2, H); ++y)
+                    for (int x = left; x < std::min(left + 3, W); ++x) expected[static_cast<std::size_t>(y * W + x)] = 0;
+            }
+            s.setPenColour(colour);
+            s.polyline(path.data(), path.size());
+            for (const Point p : referencePixels(path, 1, W, H)) expected[static_cast<std::size_t>(p.y * W + p.x)] = colour;
+            for (Point& p : path) ++p.y;
+        }
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                ASSERT_EQ(s.pixel(x, y), expected[static_cast<std::size_t>(y * W + x)])
+                    << "round " << round << " at " << x << "," << y;
+    }
+}
+
 TEST(RasterSurface, FillRectIsHalfOpenAndClipped) {
     struct Case {
         int left, top, right, bottom;
