@@ -159,7 +159,7 @@ private:
     void createDrawingArea();
     void bindEvents();
     void bindMenuItem(QAction* item, void (TSDIAppForm::*handler)(QObject*));
-    void applyCentralMargins();
+    void measurePageOverhead();  // pageOverhead_ from the menu bar, tab bar and status bar
     void dockPages(QSize windowClient);  // places the docked controls for a client size
     void setPageFromCode(int index);      // without running PageControl1Change
 
@@ -194,6 +194,7 @@ private:
     std::unique_ptr<RasterSurface> OverviewSurface;
     RasterSurface* OverlaySurface = nullptr;  // PaintBox1's picture, sized with the trace box
     int surfaceRebuilds_ = 0;
+    QSize pageOverhead_;  // window client size minus the pages' client size
     bool loadingLeadControls = false;
     bool settingPageFromCode = false;  // PageControl1Change runs only for the user's picks
     std::unique_ptr<Dialogs> dialogs_;

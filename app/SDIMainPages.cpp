@@ -252,7 +252,7 @@ void TSDIAppForm::createCalibrationPage(QWidget* page) {
 // showing (and so not laid out by the page control) still has its controls at their sizes:
 // the surfaces are built from the trace box and the strip while the HEADER page is up.
 void TSDIAppForm::dockPages(QSize windowClient) {
-    const QSize client = pageClientSize(windowClient);
+    const QSize client = windowClient - pageOverhead_;
     for (QWidget* page : {TabSheet1, TabSheet2, TabSheet3, TabSheet4}) page->resize(client);
 
     DockArea header(QRect(QPoint(0, 0), client));
