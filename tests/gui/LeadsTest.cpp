@@ -414,7 +414,7 @@ TEST_F(LeadsTest, ReorderCases) {
 }
 
 TEST_F(LeadsTest, AWindowMadeSmallerInMoveModeReordersWithTheNewHeight) {
-    resizeWindow({900, 650});  // trace box 441 high: centres 49, 147, 245, 343
+    resizeWindow(window->minimumSize() + QSize(100, 100));  // trace box 441 high: centres 49, 147, 245, 343
     openLeads({"A", "B", "C", "D"});
     ASSERT_EQ(child<PictureBox>("PaintBox1")->height(), 441);
     placeLead(0, bar("ScrollBar2")->maximum());  // A at 421
