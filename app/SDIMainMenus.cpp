@@ -1,5 +1,6 @@
 #include "app/SDIMain.h"
 
+#include "app/DisabledItemHints.h"
 #include "app/VelundiaApplication.h"
 #include "app/WidgetHelpers.h"
 
@@ -151,6 +152,8 @@ void TSDIAppForm::createMenus() {
             bindMenuItem(item, row.handler);
         }
     }
+
+    showHintsOfDisabledItems(File1);  // New, Save and Save As
 
     // PopupMenu1: the gain of the current lead, opened on a lead label.
     struct PopupRow {
