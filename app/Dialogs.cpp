@@ -2,8 +2,10 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QPageSetupDialog>
+#include <QDialogButtonBox>
 #include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QPushButton>
 #include <QStringList>
 
 namespace velundia {
@@ -85,10 +87,20 @@ bool QtDialogs::confirmPrint(QWidget* parent, QPrinter& printer) {
     return answer == QDialog::Accepted;
 }
 
-void QtDialogs::setUpPrinter(QWidget* parent, QPrinter& printer) {
-    QPageSetupDialog dialog(&printer, parent);
-    dialog.exec();
+// The print dialog in a set-up role: the user picks the printer and, under its properties, the
+// paper and orientation; confirming keeps them on the printer and prints nothing.
+bool QtDialogs::setUpPrinter(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        if (QPushButton* confirm = buttons->button(QDialogButtonBox::Ok)) confirm->setText(QStringLiteral("OK"));
+    }
+    const int answer = dialog.exec();
     returnKeyboard(parent);
+    return answer == QDialog::Accepted;
 }
+
+bool QtDialogs::printerInstalled() { return !QPrinterInfo::availablePrinters().isEmpty(); }
 
 }  // namespace velundia

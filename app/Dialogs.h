@@ -27,8 +27,11 @@ public:
     virtual bool chooseColour(QWidget* parent, QColor& colour) = 0;
     // PrintDialog1: true when the user confirms printing on printer.
     virtual bool confirmPrint(QWidget* parent, QPrinter& printer) = 0;
-    // PrinterSetupDialog1: its result is not used.
-    virtual void setUpPrinter(QWidget* parent, QPrinter& printer) = 0;
+    // PrinterSetupDialog1: printer, paper and orientation for the prints to come; it prints
+    // nothing. True when the user confirms.
+    virtual bool setUpPrinter(QWidget* parent, QPrinter& printer) = 0;
+    // Whether the desktop has a printer to print on.
+    virtual bool printerInstalled() = 0;
 };
 
 class QtDialogs final : public Dialogs {
@@ -38,7 +41,8 @@ public:
     void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) override;
     bool chooseColour(QWidget* parent, QColor& colour) override;
     bool confirmPrint(QWidget* parent, QPrinter& printer) override;
-    void setUpPrinter(QWidget* parent, QPrinter& printer) override;
+    bool setUpPrinter(QWidget* parent, QPrinter& printer) override;
+    bool printerInstalled() override;
 };
 
 // Converts the program's filter text "A|a|B|b" into Qt's "A;;B" form.

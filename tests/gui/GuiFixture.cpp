@@ -31,9 +31,11 @@ bool FakeDialogs::confirmPrint(QWidget*, QPrinter& printer) {
     return true;
 }
 
-void FakeDialogs::setUpPrinter(QWidget*, QPrinter& printer) {
+bool FakeDialogs::setUpPrinter(QWidget*, QPrinter& printer) {
     ++setUpCalls;
     setUpDialogPrinter = &printer;
+    if (setUpChoice) setUpChoice(printer);
+    return setUpConfirms;
 }
 
 bool FakeDialogs::chooseColour(QWidget*, QColor& colour) {
