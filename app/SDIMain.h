@@ -174,6 +174,7 @@ private:
     void ReorderLeadsByPosition();
     void PrintReport();
     void runSelectionSteps();      // the common body of CheckListBox1Click and LabelE1Click
+    void showCurrentLeadValues();  // NN marks, Label49, Label50, Label63, ScrollBar1, ScrollBar4
     void setGainStepFromMenu(int step);
     void setScrollRangeX();        // maximum of ScrollBarX from the visible window
     void clearMeasurementList();   // count 0, divider idle, its caption black

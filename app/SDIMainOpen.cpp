@@ -2,6 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "app/WidgetHelpers.h"
+#include "interaction/LeadFollow.h"
 #include "interaction/OpenedFile.h"
 #include "recording/ExportReader.h"
 
@@ -71,6 +72,11 @@ void TSDIAppForm::FileOpen1Execute(QObject*) {
     ViewControls controls = currentControls();
     resetViewAfterOpen(recording_, settings_, controls, measurements_);
     syncDividerCaption();
+    // The per-lead controls show the reset values of the lead they act on, without a redraw.
+    settings_.currentLead = currentLeadAfterOpen(settings_.currentLead, recording_.channelCount);
+    loadingLeadControls = true;
+    showCurrentLeadValues();
+    loadingLeadControls = false;
 
     FillHeaderPage();
     PlaceLeadLabels();

@@ -5,6 +5,10 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,6 +25,7 @@ protected:
         open(writeFile(leadsFile(names, 1000), name));
         ASSERT_TRUE(dialogs->messages.empty());
     }
+    QString caption(const char* name) const { return child<QLabel>(name)->text(); }
     QString status() const { return child<QStatusBar>("StatusBar")->currentMessage(); }
 };
 
@@ -61,6 +66,67 @@ TEST_F(FidelityTest, TheDisabledFileItemsShowTheirLongHintsInTheStatusBar) {
     QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(child<QAction>("FileSaveItem")).center());
     EXPECT_EQ(dialogs->saveCalls, 0);
     file->close();
+}
+
+// Move mode, C dragged above A, move mode off: C becomes channel 0, and the controls that
+// showed C go on acting on C.
+TEST_F(FidelityTest, TheSelectedLeadStaysSelectedThroughTheReorder) {
+    openNames({"A", "B", "C"});
+    child<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    auto* list = child<QListWidget>("CheckListBox1");
+    list->setCurrentRow(2);
+    child<QCheckBox>("CheckBox1")->setChecked(true);
+    child<QScrollBar>("ScrollBar2")->setValue(0);  // C's centre at 20, above A
+    child<QCheckBox>("CheckBox1")->setChecked(false);
+    ASSERT_EQ(list->item(0)->text(), QStringLiteral("C"));
+
+    EXPECT_EQ(window->viewSettings().currentLead, 0);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(caption("Label49"), QStringLiteral("C"));
+    child<QScrollBar>("ScrollBar1")->setValue(7);
+    EXPECT_EQ(window->leads().gainStep[0], 7);  // C's gain
+    EXPECT_EQ(window->leads().gainStep[1], 4);  // A's
+    EXPECT_EQ(window->leads().gainStep[2], 4);  // B's
+    EXPECT_EQ(caption("Label50"), QStringLiteral("128"));
+}
+
+// After an open the per-lead controls show the values they act on: the current lead's when
+// the new file has that channel, else channel 0's, each at its reset gain and clip width.
+TEST_F(FidelityTest, AfterAnOpenThePerLeadControlsShowTheLeadTheyActOn) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        int lead;
+        const char* name;
+    } const cases[] = {
+        {"a file with channel 4", {"P", "Q", "R", "S", "T", "U"}, 4, "T"},
+        {"a file without it", {"X", "Y"}, 0, "X"},
+    };
+    int files = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openNames({"A", "B", "C", "D", "E", "F"}, QStringLiteral("first%1.dat").arg(++files));
+        window->LabelE1Click(child<QLabel>("LabelE5"));  // E, channel 4
+        ASSERT_EQ(window->viewSettings().currentLead, 4);
+        child<QScrollBar>("ScrollBar1")->setValue(1);
+        child<QScrollBar>("ScrollBar4")->setValue(120);
+        ASSERT_EQ(caption("Label50"), QStringLiteral("2"));
+
+        openNames(c.names, QStringLiteral("second%1.dat").arg(files));
+        EXPECT_EQ(window->viewSettings().currentLead, c.lead);
+        EXPECT_EQ(caption("Label49"), QString::fromLatin1(c.name));
+        EXPECT_EQ(caption("Label50"), QStringLiteral("16"));
+        EXPECT_EQ(caption("Label63"), QStringLiteral("50"));
+        EXPECT_EQ(child<QScrollBar>("ScrollBar1")->value(), 4);
+        EXPECT_EQ(child<QScrollBar>("ScrollBar4")->value(), 50);
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(child<QAction>(QStringLiteral("NN%1").arg(k).toLatin1().constData())->isChecked(), k == 4) << k;
+        // The next nudge goes on from the value shown.
+        child<QScrollBar>("ScrollBar1")->setValue(5);
+        EXPECT_EQ(window->leads().gainStep[static_cast<std::size_t>(c.lead)], 5);
+        EXPECT_EQ(caption("Label50"), QStringLiteral("32"));
+    }
 }
 
 }  // namespace
