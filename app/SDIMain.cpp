@@ -65,6 +65,7 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
     createChannelPage(TabSheet2);
     createIcecgPage(TabSheet3);
     createCalibrationPage(TabSheet4);
+    createSheetLeadNotice();
     setCentralWidget(central);
     PageControl1->setCurrentIndex(0);
     measurePageOverhead();

@@ -175,6 +175,8 @@ private:
     void PrintReport();
     void runSelectionSteps();      // the common body of CheckListBox1Click and LabelE1Click
     void showCurrentLeadValues();  // NN marks, Label49, Label50, Label63, ScrollBar1, ScrollBar4
+    void createSheetLeadNotice();  // SheetLeadNotice and SheetCellLeads (SDIMainSheetNotice.cpp)
+    void showSheetLeadNotice();    // after a change of the channels, the sheet switch or the page
     void setGainStepFromMenu(int step);
     void setScrollRangeX();        // maximum of ScrollBarX from the visible window
     void clearMeasurementList();   // count 0, divider idle, its caption black
@@ -303,6 +305,9 @@ private:
     std::array<QLabel*, 12> CalibrationCaptions{};  // Label51 .. Label62
     std::array<QScrollBar*, 12> ScrollBarE{};       // ScrollBarE0 .. ScrollBarE11
     std::array<QLabel*, 12> LabelA{};               // LabelA0 .. LabelA11
+    // Which leads the twelve-lead sheet draws, when they are not I..V6
+    QLabel* SheetLeadNotice = nullptr;  // in the status bar, while the sheet is shown
+    QLabel* SheetCellLeads = nullptr;   // on the ECG-caliblation page, cell by cell
 };
 
 }  // namespace velundia

@@ -209,6 +209,7 @@ void TSDIAppForm::ReorderLeadsByPosition() {
         ComboBox1->addItem(fromFileText(recording_.channelTable.leadName(channel)));
     // The box selects its first item by itself; with fewer than three channels it shows none.
     ComboBox1->setCurrentIndex(recording_.channelCount >= 3 ? 2 : -1);
+    showSheetLeadNotice();  // the sheet's first twelve channels may be others now
 }
 
 }  // namespace velundia

@@ -79,6 +79,7 @@ void TSDIAppForm::FileOpen1Execute(QObject*) {
     loadingLeadControls = false;
 
     FillHeaderPage();
+    showSheetLeadNotice();
     PlaceLeadLabels();
     RenderTraces();
     RenderOverview();

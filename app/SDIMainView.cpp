@@ -199,6 +199,7 @@ void TSDIAppForm::CheckBox3Click(QObject*) {
     RenderTraces();
     RenderOverview();
     DrawViewportFrame();
+    showSheetLeadNotice();
     flipCheck(Twelve);
 }
 

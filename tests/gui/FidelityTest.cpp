@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QComboBox>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -127,6 +128,67 @@ TEST_F(FidelityTest, AfterAnOpenThePerLeadControlsShowTheLeadTheyActOn) {
         EXPECT_EQ(window->leads().gainStep[static_cast<std::size_t>(c.lead)], 5);
         EXPECT_EQ(caption("Label50"), QStringLiteral("32"));
     }
+}
+
+// The sheet draws channels 0..11 in the cells of I..V6 whatever they are; when they are not
+// those leads, the status bar says so while the sheet is shown, and the ECG-caliblation page
+// names the lead of every cell. The sheet itself carries no text.
+TEST_F(FidelityTest, ASheetOfOtherLeadsIsSaidSoWhereTheUserLooks) {
+    const std::vector<std::string> standard{"I   ", "II", "III", "aVR", "aVL", "aVF",
+                                            "V1",   "V2", "V3",  "V4",  "V5",  "V6"};
+    std::vector<std::string> others = standard;
+    others.insert(others.begin(), "HRA");
+    auto* pages = child<QTabWidget>("PageControl1");
+    auto* notice = child<QLabel>("SheetLeadNotice");
+    auto* cells = child<QLabel>("SheetCellLeads");
+    auto* sheet = child<QCheckBox>("CheckBox3");
+    const auto showSheet = [&](bool on) {
+        pages->setCurrentIndex(2);
+        sheet->setChecked(on);
+        QCoreApplication::processEvents();
+    };
+
+    openNames(standard, QStringLiteral("standard.dat"));
+    showSheet(true);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_TRUE(cells->isHidden());
+    const QImage standardSheet = window->traceSurface()->toImage();
+    showSheet(false);
+
+    openNames(others, QStringLiteral("others.dat"));
+    EXPECT_FALSE(cells->isHidden());
+    EXPECT_TRUE(cells->text().contains(QStringLiteral("I: HRA, II: I, III: II, aVR: III"))) << cells->text().toStdString();
+    EXPECT_TRUE(cells->text().endsWith(QStringLiteral("V6: V5"))) << cells->text().toStdString();
+    EXPECT_FALSE(notice->isVisible());  // the sheet is off
+    showSheet(true);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("ECG-caliblation")));
+    pages->setCurrentIndex(3);  // the sheet is not on the screen there
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_TRUE(cells->isVisible());
+    pages->setCurrentIndex(2);
+    EXPECT_TRUE(notice->isVisible());
+    // The same samples under other names draw the same sheet: no text on it.
+    showSheet(false);
+    open(writeFile(leadsFile(std::vector<std::string>(others.begin() + 1, others.end()), 1000),
+                   QStringLiteral("standard2.dat")));
+    showSheet(true);
+    EXPECT_EQ(window->traceSurface()->toImage(), standardSheet);
+    EXPECT_FALSE(notice->isVisible());
+
+    // HRA hidden and moved behind the others by leaving move mode: channels 0..11 are I..V6.
+    // (Some of the twelve start hidden; shown they keep their places.)
+    showSheet(false);
+    openNames(others, QStringLiteral("others2.dat"));
+    auto* list = child<QListWidget>("CheckListBox1");
+    for (int row = 1; row <= 12; ++row) list->item(row)->setCheckState(Qt::Checked);
+    list->item(0)->setCheckState(Qt::Unchecked);
+    child<QCheckBox>("CheckBox1")->setChecked(true);
+    child<QCheckBox>("CheckBox1")->setChecked(false);
+    ASSERT_EQ(list->item(12)->text(), QStringLiteral("HRA"));
+    EXPECT_TRUE(cells->isHidden());
+    showSheet(true);
+    EXPECT_FALSE(notice->isVisible());
 }
 
 }  // namespace
