@@ -39,7 +39,7 @@ void TSDIAppForm::showSheetLeadNotice() {
     const int channels = recording_.channelCount;
     const bool other = channels > 0 && !sheetLeadsAreStandard(recording_.channelTable, channels);
     SheetCellLeads->setText(
-        other ? QStringLiteral("These are not the standard leads. The sheet draws in its cells  ") +
+        other ? QStringLiteral("The first twelve channels are not the leads I..V6. The sheet's cells show:\n") +
                     fromFileText(sheetCellLeads(recording_.channelTable, channels))
               : QString());
     SheetCellLeads->setVisible(other);
