@@ -1,8 +1,8 @@
 #include "app/Dialogs.h"
 
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
