@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QProgressDialog>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QSettings>
+#include <QPrinterInfo>
+#include <QPushButton>
 #include <QStringList>
 
 #include <memory>
@@ -109,10 +111,18 @@ bool QtDialogs::confirmPrint(QWidget* parent, QPrinter& printer) {
     return answer == QDialog::Accepted;
 }
 
-void QtDialogs::setUpPrinter(QWidget* parent, QPrinter& printer) {
-    QPageSetupDialog dialog(&printer, parent);
-    dialog.exec();
+// The print dialog in a set-up role: the user picks the printer and, under its properties, the
+// paper and orientation; confirming keeps them on the printer and prints nothing.
+bool QtDialogs::setUpPrinter(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        if (QPushButton* confirm = buttons->button(QDialogButtonBox::Ok)) confirm->setText(QStringLiteral("OK"));
+    }
+    const int answer = dialog.exec();
     returnKeyboard(parent);
+    return answer == QDialog::Accepted;
 }
 
 std::optional<QString> Dialogs::chooseExportFile(QWidget*, const QString&, const QString&, const QString&, bool*) {
@@ -156,5 +166,6 @@ std::optional<QString> QtDialogs::chooseExportFile(QWidget* parent, const QStrin
     if (anonymous) *anonymize = anonymous->isChecked();
     return dialog.selectedFiles().first();
 }
+bool QtDialogs::printerInstalled() { return !QPrinterInfo::availablePrinters().isEmpty(); }
 
 }  // namespace velundia

@@ -32,8 +32,11 @@ public:
     virtual bool chooseColour(QWidget* parent, QColor& colour) = 0;
     // PrintDialog1: true when the user confirms printing on printer.
     virtual bool confirmPrint(QWidget* parent, QPrinter& printer) = 0;
-    // PrinterSetupDialog1: its result is not used.
-    virtual void setUpPrinter(QWidget* parent, QPrinter& printer) = 0;
+    // PrinterSetupDialog1: printer, paper and orientation for the prints to come; it prints
+    // nothing. True when the user confirms.
+    virtual bool setUpPrinter(QWidget* parent, QPrinter& printer) = 0;
+    // Whether the desktop has a printer to print on.
+    virtual bool printerInstalled() = 0;
 
     // The save dialog of an export: the path chosen (an existing file only once the user has
     // agreed to replace it), or nothing when cancelled. With anonymize given, the dialog has a
@@ -55,7 +58,8 @@ public:
     void showMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) override;
     bool chooseColour(QWidget* parent, QColor& colour) override;
     bool confirmPrint(QWidget* parent, QPrinter& printer) override;
-    void setUpPrinter(QWidget* parent, QPrinter& printer) override;
+    bool setUpPrinter(QWidget* parent, QPrinter& printer) override;
+    bool printerInstalled() override;
     std::optional<QString> chooseExportFile(QWidget* parent, const QString& title, const QString& filter,
                                             const QString& suffix, bool* anonymize) override;
 

@@ -4,8 +4,6 @@
 
 namespace velundia {
 
-QSize pageClientSize(QSize windowClient) { return windowClient - (DesignWindowSize - DesignPageSize); }
-
 QRect DockArea::top(int height) {
     const int h = std::min(height, std::max(0, free_.height()));
     const QRect taken(free_.left(), free_.top(), free_.width(), h);

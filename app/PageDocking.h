@@ -5,13 +5,9 @@
 
 namespace velundia {
 
-// Window and page sizes of the design: at a client size of 800 x 550 every page's client
-// area is 784 x 446, and both grow one for one with the window.
-constexpr QSize DesignWindowSize{800, 550};
+// Client area of every page at the window's start size (an outer size of about 800 x 550 with
+// a usual window frame); the pages grow one for one with the window.
 constexpr QSize DesignPageSize{784, 446};
-
-// Client area of the pages for a main window client of the given size.
-QSize pageClientSize(QSize windowClient);
 
 // Controls docked to a side take the whole free width or height on that side, in the order
 // they are docked; a client-docked control takes what remains.

@@ -67,19 +67,21 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
     createChannelPage(TabSheet2);
     createIcecgPage(TabSheet3);
     createCalibrationPage(TabSheet4);
+    createSheetLeadNotice();
     setCentralWidget(central);
     PageControl1->setCurrentIndex(0);
-    applyCentralMargins();
+    measurePageOverhead();
 
     bindEvents();
     createSectionNavigation();
 
-    setMinimumSize(DesignWindowSize);
-    resize(DesignWindowSize);
-    dockPages(DesignWindowSize);
+    const QSize start = DesignPageSize + pageOverhead_;
+    setMinimumSize(start);
+    resize(start);
+    dockPages(start);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
-        move(available.center() - QPoint(DesignWindowSize.width() / 2, DesignWindowSize.height() / 2));
+        move(available.center() - QPoint(start.width() / 2, start.height() / 2));
     }
 }
 
@@ -92,17 +94,16 @@ TSDIAppForm::~TSDIAppForm() {
 
 void TSDIAppForm::setDialogs(std::unique_ptr<Dialogs> dialogs) { dialogs_ = std::move(dialogs); }
 
-// The margins around the page control make every page's client area DesignPageSize at the
-// design window size, whatever heights the menu bar and tab bar take with the fonts at hand.
-void TSDIAppForm::applyCentralMargins() {
-    const int menuHeight = std::max(menuBar()->sizeHint().height(), menuBar()->heightForWidth(DesignWindowSize.width()));
+// The page control fills the client area above the status bar. What the menu bar, the tabs, the
+// page frame and the status bar take depends on the fonts at hand, so it is measured: the start
+// (and smallest) window is the page's design size plus that, and the pages grow one for one.
+void TSDIAppForm::measurePageOverhead() {
+    centralWidget()->layout()->setContentsMargins(0, 0, 0, 0);
+    const int width = DesignPageSize.width() + 2 * TabPaneFrame;
+    const int menuHeight = std::max(menuBar()->sizeHint().height(), menuBar()->heightForWidth(width));
     const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, PageControl1);
     const int tabOverhead = PageControl1->tabBar()->sizeHint().height() - overlap + 2 * TabPaneFrame;
-    const int horizontal = std::max(0, DesignWindowSize.width() - 2 * TabPaneFrame - DesignPageSize.width());
-    const int vertical =
-        std::max(0, DesignWindowSize.height() - menuHeight - StatusBarHeight - tabOverhead - DesignPageSize.height());
-    const int top = std::min(horizontal / 2, vertical);
-    centralWidget()->layout()->setContentsMargins(horizontal / 2, top, horizontal - horizontal / 2, vertical - top);
+    pageOverhead_ = QSize(2 * TabPaneFrame, menuHeight + tabOverhead + StatusBarHeight);
 }
 
 void TSDIAppForm::resizeEvent(QResizeEvent* event) {

@@ -213,7 +213,7 @@ private:
     void createDrawingArea();
     void bindEvents();
     void bindMenuItem(QAction* item, void (TSDIAppForm::*handler)(QObject*));
-    void applyCentralMargins();
+    void measurePageOverhead();  // pageOverhead_ from the menu bar, tab bar and status bar
     void dockPages(QSize windowClient);  // places the docked controls for a client size
     void setPageFromCode(int index);      // without running PageControl1Change
     void LimitWindowSize();               // the smallest size, capped to the screen (SDIMainWindowSize.cpp)
@@ -229,6 +229,9 @@ private:
     void ReorderLeadsByPosition();
     void PrintReport();
     void runSelectionSteps();      // the common body of CheckListBox1Click and LabelE1Click
+    void showCurrentLeadValues();  // NN marks, Label49, Label50, Label63, ScrollBar1, ScrollBar4
+    void createSheetLeadNotice();  // SheetLeadNotice and SheetCellLeads (SDIMainSheetNotice.cpp)
+    void showSheetLeadNotice();    // after a change of the channels, the sheet switch or the page
     void setGainStepFromMenu(int step);
     void setScrollRangeX();        // maximum of ScrollBarX from the visible window
     void clearMeasurementList();   // count 0, divider idle, its caption black
@@ -263,6 +266,7 @@ private:
     std::unique_ptr<RasterSurface> OverviewSurface;
     RasterSurface* OverlaySurface = nullptr;  // PaintBox1's picture, sized with the trace box
     int surfaceRebuilds_ = 0;
+    QSize pageOverhead_;  // window client size minus the pages' client size
     bool loadingLeadControls = false;
     bool settingPageFromCode = false;  // PageControl1Change runs only for the user's picks
     bool followsScreen_ = false;       // LimitWindowSize runs again when the window changes screens
@@ -390,6 +394,9 @@ private:
     std::array<QLabel*, 12> CalibrationCaptions{};  // Label51 .. Label62
     std::array<QScrollBar*, 12> ScrollBarE{};       // ScrollBarE0 .. ScrollBarE11
     std::array<QLabel*, 12> LabelA{};               // LabelA0 .. LabelA11
+    // Which leads the twelve-lead sheet draws, when they are not I..V6
+    QLabel* SheetLeadNotice = nullptr;  // in the status bar, while the sheet is shown
+    QLabel* SheetCellLeads = nullptr;   // on the ECG-caliblation page, cell by cell
 };
 
 }  // namespace velundia

@@ -5,6 +5,7 @@
 #include "app/PictureBox.h"
 #include "app/WidgetHelpers.h"
 #include "interaction/LeadArrangement.h"
+#include "interaction/LeadFollow.h"
 #include "interaction/LeadSelection.h"
 #include "recording/Constants.h"
 
@@ -81,6 +82,17 @@ void TSDIAppForm::runSelectionSteps() {
     loadingLeadControls = true;
     // The list has items only for the channels of the file.
     const int slot = displaySlotOf(leads_, std::min<int>(lead, recording_.channelCount));
+    showCurrentLeadValues();
+    ScrollBar2->setValue(leads_.position[at(slot)] - 20);  // clamped: a centre stays 20 px inside the box
+    PlaceLeadLabels();
+    PresentOverlay();
+    loadingLeadControls = false;
+}
+
+// The current lead's name, gain and clip width in the per-lead controls; the bars' handlers
+// store the same values again and redraw only when loadingLeadControls is false.
+void TSDIAppForm::showCurrentLeadValues() {
+    const int lead = settings_.currentLead;
     const int step = leads_.gainStep[at(lead)];
     for (std::size_t k = 0; k < NN.size(); ++k) NN[k]->setChecked(static_cast<int>(k) == step);
     setCaption(Label49, fromFileText(recording_.channelTable.leadName(lead)));  // empty beyond the table
@@ -88,10 +100,6 @@ void TSDIAppForm::runSelectionSteps() {
     setCaption(Label63, QString::number(leads_.clipWidth[at(lead)]));
     ScrollBar1->setValue(step);
     ScrollBar4->setValue(leads_.clipWidth[at(lead)]);
-    ScrollBar2->setValue(leads_.position[at(slot)] - 20);  // clamped: a centre stays 20 px inside the box
-    PlaceLeadLabels();
-    PresentOverlay();
-    loadingLeadControls = false;
 }
 
 // --- per-lead gain, colour and clip width ---
@@ -171,7 +179,9 @@ void TSDIAppForm::ScrollBar2Change(QObject*) {
 }
 
 // The lead list, the grid and the chooser are rewritten from code in the new channel order;
-// none of their handlers runs, the list keeps its current row and currentLead its number.
+// none of their handlers runs. The selected lead stays selected: currentLead and the list's
+// current item follow their channel to its new index, so the per-lead controls go on naming
+// and changing the lead they show.
 void TSDIAppForm::ReorderLeadsByPosition() {
     std::vector<LeadListItem> items;
     items.reserve(static_cast<std::size_t>(CheckListBox1->count()));
@@ -179,7 +189,9 @@ void TSDIAppForm::ReorderLeadsByPosition() {
         const QListWidgetItem* item = CheckListBox1->item(row);
         items.push_back({item->text().toLatin1().toStdString(), item->checkState() == Qt::Checked});
     }
-    velundia::ReorderLeadsByPosition(recording_, leads_, items, PaintBox1->height());
+    std::vector<int> origins;
+    velundia::ReorderLeadsByPosition(recording_, leads_, items, PaintBox1->height(), &origins);
+    settings_.currentLead = channelAfterReorder(origins, settings_.currentLead);
     {
         const QSignalBlocker listBlocker(CheckListBox1);
         for (int row = 0; row < CheckListBox1->count(); ++row) {
@@ -187,6 +199,8 @@ void TSDIAppForm::ReorderLeadsByPosition() {
             item->setText(fromFileText(items[at(row)].name));
             item->setCheckState(items[at(row)].checked ? Qt::Checked : Qt::Unchecked);
         }
+        if (const int row = CheckListBox1->currentRow(); row >= 0)
+            CheckListBox1->setCurrentRow(channelAfterReorder(origins, row));
     }
     fillChannelGrid();
     const QSignalBlocker comboBlocker(ComboBox1);
@@ -195,6 +209,7 @@ void TSDIAppForm::ReorderLeadsByPosition() {
         ComboBox1->addItem(fromFileText(recording_.channelTable.leadName(channel)));
     // The box selects its first item by itself; with fewer than three channels it shows none.
     ComboBox1->setCurrentIndex(recording_.channelCount >= 3 ? 2 : -1);
+    showSheetLeadNotice();  // the sheet's first twelve channels may be others now
 }
 
 }  // namespace velundia

@@ -1,5 +1,6 @@
 #include "app/SDIMain.h"
 
+#include "app/DisabledItemHints.h"
 #include "app/VelundiaApplication.h"
 #include "app/WidgetHelpers.h"
 
@@ -162,6 +163,7 @@ void TSDIAppForm::createMenus() {
 
     // The table's copy also works while the measurement table window is the active one.
     CopyMeasurements->setShortcutContext(Qt::ApplicationShortcut);
+    showHintsOfDisabledItems(File1);  // New, Save and Save As
 
     // PopupMenu1: the gain of the current lead, opened on a lead label.
     struct PopupRow {

@@ -2,6 +2,7 @@
 
 #include "app/Dialogs.h"
 #include "app/WidgetHelpers.h"
+#include "interaction/LeadFollow.h"
 #include "interaction/OpenedFile.h"
 #include "recording/ExportReader.h"
 
@@ -81,8 +82,14 @@ void TSDIAppForm::openPath(const QString& path) {
     ViewControls controls = currentControls();
     resetViewAfterOpen(recording_, settings_, controls, measurements_);
     syncDividerCaption();
+    // The per-lead controls show the reset values of the lead they act on, without a redraw.
+    settings_.currentLead = currentLeadAfterOpen(settings_.currentLead, recording_.channelCount);
+    loadingLeadControls = true;
+    showCurrentLeadValues();
+    loadingLeadControls = false;
 
     FillHeaderPage();
+    showSheetLeadNotice();
     PlaceLeadLabels();
     RenderTraces();
     RenderOverview();

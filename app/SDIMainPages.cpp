@@ -1,6 +1,7 @@
 #include "app/SDIMain.h"
 
 #include "app/ClickLabel.h"
+#include "app/FixedRowDelegate.h"
 #include "app/PageDocking.h"
 #include "app/PictureBox.h"
 #include "app/ProgramIcon.h"
@@ -60,6 +61,8 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, QRec
 
 // Vertical position of ScrollBox1 at start: the sheet's top 329 pixels lie above the view.
 constexpr int SheetScrollStart = 329;
+// Rows of ComboBox1's drop-down list, as high as the lead list's items.
+constexpr int ComboBoxItemHeight = 16;
 
 }  // namespace
 
@@ -158,6 +161,7 @@ void TSDIAppForm::createLeadColumn() {
     ComboBox1 = named(new QComboBox(Panel14), "ComboBox1");
     ComboBox1->setEditable(false);
     ComboBox1->setGeometry(0, 0, 137, 24);
+    ComboBox1->setItemDelegate(new FixedRowDelegate(ComboBoxItemHeight, ComboBox1));
     setHint(ComboBox1, QStringLiteral("右の画面に表示する誘導を選択します"));
     Label49 = label(Panel14, "Label49", "lead", 0, 24, "現在選択されている誘導です");
     Label65 = label(Panel14, "Label65", "Gain =", 64, 24);
@@ -253,7 +257,7 @@ void TSDIAppForm::createCalibrationPage(QWidget* page) {
 // showing (and so not laid out by the page control) still has its controls at their sizes:
 // the surfaces are built from the trace box and the strip while the HEADER page is up.
 void TSDIAppForm::dockPages(QSize windowClient) {
-    const QSize client = pageClientSize(windowClient);
+    const QSize client = windowClient - pageOverhead_;
     for (QWidget* page : {TabSheet1, TabSheet2, TabSheet3, TabSheet4}) page->resize(client);
 
     DockArea header(QRect(QPoint(0, 0), client));

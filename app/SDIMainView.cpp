@@ -201,6 +201,7 @@ void TSDIAppForm::CheckBox3Click(QObject*) {
     RenderTraces();
     RenderOverview();
     DrawViewportFrame();
+    showSheetLeadNotice();
     flipCheck(Twelve);
 }
 

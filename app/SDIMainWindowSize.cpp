@@ -12,13 +12,13 @@
 
 namespace velundia {
 
-// LimitWindowSize: the design minimum, capped to what the screen shows. A window that no longer
+// LimitWindowSize: the start size (the pages' design size and what the bars take), capped to what the screen shows. A window that no longer
 // fits is made to fit.
 void TSDIAppForm::LimitWindowSize() {
     const QScreen* current = screen();
     if (!current) return;
     const QRect area = current->availableGeometry();
-    const QSize smallest = minimumWindowSize(DesignWindowSize, area.size());
+    const QSize smallest = minimumWindowSize(DesignPageSize + pageOverhead_, area.size());
     setMinimumSize(smallest);
     const QSize fitting = size().boundedTo(area.size().expandedTo(smallest));
     if (fitting == size()) return;

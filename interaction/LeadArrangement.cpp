@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <numeric>
 #include <utility>
 
 namespace velundia {
@@ -51,8 +52,12 @@ void moveChannelToTop(Recording& recording, LeadSettings& leads, std::vector<Lea
 }  // namespace
 
 void ReorderLeadsByPosition(Recording& recording, LeadSettings& leads, std::vector<LeadListItem>& leadList,
-                            int traceHeight) {
+                            int traceHeight, std::vector<int>* origins) {
     const int channels = std::clamp(static_cast<int>(recording.channelCount), 0, MaxChannels);
+    if (origins) {
+        origins->resize(static_cast<std::size_t>(channels));
+        std::iota(origins->begin(), origins->end(), 0);
+    }
     const int slots = std::clamp(static_cast<int>(recording.shownCount), 0, MaxChannels);
 
     // Channel of each display slot (0-based), from the shown flags as they are when the pass
@@ -74,6 +79,7 @@ void ReorderLeadsByPosition(Recording& recording, LeadSettings& leads, std::vect
             const int c = slotChannel[static_cast<std::size_t>(k)] + slotShift[static_cast<std::size_t>(k)];
             if (c < 0 || c >= channels) continue;
             moveChannelToTop(recording, leads, leadList, c);
+            if (origins) bringToFront(*origins, c);
             for (int j = 0; j < k; ++j) ++slotShift[static_cast<std::size_t>(j)];
         }
     }

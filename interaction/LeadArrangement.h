@@ -22,7 +22,8 @@ inline int slotPositionFromBar(int barPosition) { return barPosition + 20; }
 // their previous order. Samples (through scratchRow), colour, gain step and divisor, clip width,
 // channel-table columns 1..7 and the list items move with their channel; "CH No." stays;
 // the shown flags are rebuilt from the list's marks.
+// origins, when given, receives for each new channel index the index it had before the pass.
 void ReorderLeadsByPosition(Recording& recording, LeadSettings& leads, std::vector<LeadListItem>& leadList,
-                            int traceHeight);
+                            int traceHeight, std::vector<int>* origins = nullptr);
 
 }  // namespace velundia

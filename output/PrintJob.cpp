@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <QRect>
 #include <QString>
 
 #include <stdexcept>
@@ -24,9 +25,14 @@ void printReportJob(QPrinter& printer, const std::string& caption, const PrintIn
     printer.setDocName(QString::fromStdString(printJobTitle(caption)));
     QPainter painter;
     if (!painter.begin(&printer)) throw std::runtime_error(jobFailure(printer, "The print job could not be started"));
-    PrinterCanvas page(painter);
-    PrintReport(page, inputs);
+    printPageBody(painter, inputs);
     if (!painter.end()) throw std::runtime_error(jobFailure(printer, "The print job could not be finished"));
+}
+
+void printPageBody(QPainter& painter, const PrintInputs& inputs) {
+    PrinterCanvas page(painter);
+    painter.setClipRect(QRect(0, 0, page.width(), page.height()));
+    PrintReport(page, inputs);
 }
 
 }  // namespace velundia

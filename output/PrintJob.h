@@ -4,6 +4,7 @@
 
 #include <string>
 
+class QPainter;
 class QPrinter;
 
 namespace velundia {
@@ -12,5 +13,9 @@ namespace velundia {
 // window caption, begins the document, PrintReport, ends the document.
 // Throws std::runtime_error with the reason when the printer cannot start the job.
 void printReportJob(QPrinter& printer, const std::string& caption, const PrintInputs& inputs);
+
+// The page body on a painter that has begun on a page: PrintReport, clipped to the device's
+// printable area. Qt's PDF engine does not clip there, and the ruler's ticks run past it.
+void printPageBody(QPainter& painter, const PrintInputs& inputs);
 
 }  // namespace velundia

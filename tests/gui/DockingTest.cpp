@@ -4,8 +4,10 @@
 #include "tests/gui/GuiFixture.h"
 
 #include <QFrame>
+#include <QMenuBar>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabWidget>
 
 namespace velundia::testing {
@@ -47,10 +49,12 @@ TEST_F(DockingTest, TraceBoxAndStripGrowByWhatTheWindowGrows) {
         QSize traceBox;
         QSize strip;
     };
+    // The start size is what the fonts at hand make of a 784 x 446 page; it is also the smallest.
+    const QSize start = window->minimumSize();
     const Case cases[] = {
-        {{800, 550}, {784, 446}, {620, 341}, {643, 56}},
-        {{900, 650}, {884, 546}, {720, 441}, {743, 56}},
-        {{800, 550}, {784, 446}, {620, 341}, {643, 56}},
+        {start, {784, 446}, {620, 341}, {643, 56}},
+        {start + QSize(100, 100), {884, 546}, {720, 441}, {743, 56}},
+        {start, {784, 446}, {620, 341}, {643, 56}},
     };
     child<QTabWidget>("PageControl1")->setCurrentIndex(2);
     for (const Case& c : cases) {
@@ -70,9 +74,25 @@ TEST_F(DockingTest, TraceBoxAndStripGrowByWhatTheWindowGrows) {
 }
 
 TEST_F(DockingTest, TheWindowCannotBeMadeSmallerThanItsDesignSize) {
-    EXPECT_EQ(window->minimumSize(), QSize(800, 550));
+    const QSize start = window->size();
+    EXPECT_EQ(window->minimumSize(), start);
     window->resize(640, 480);
-    EXPECT_EQ(window->size(), QSize(800, 550));
+    EXPECT_EQ(window->size(), start);
+}
+
+// The page control fills the client area between the menu bar and the status bar: no band
+// below the pages and no margin beside them.
+TEST_F(DockingTest, ThePagesFillTheClientAreaAboveTheStatusBar) {
+    auto* pages = child<QTabWidget>("PageControl1");
+    auto* status = child<QStatusBar>("StatusBar");
+    for (const QSize size : {window->size(), window->size() + QSize(100, 100)}) {
+        resizeWindow(size);
+        const QRect area = pages->geometry().translated(pages->parentWidget()->mapTo(window.get(), QPoint(0, 0)));
+        EXPECT_EQ(area.left(), 0);
+        EXPECT_EQ(area.width(), window->width());
+        EXPECT_EQ(area.bottom() + 1, status->geometry().top());
+        EXPECT_EQ(area.top(), window->menuBar()->geometry().bottom() + 1);
+    }
 }
 
 TEST_F(DockingTest, SurfacesExistAtStartWithTheBoxSizes) {

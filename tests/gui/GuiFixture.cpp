@@ -33,9 +33,11 @@ bool FakeDialogs::confirmPrint(QWidget*, QPrinter& printer) {
     return true;
 }
 
-void FakeDialogs::setUpPrinter(QWidget*, QPrinter& printer) {
+bool FakeDialogs::setUpPrinter(QWidget*, QPrinter& printer) {
     ++setUpCalls;
     setUpDialogPrinter = &printer;
+    if (setUpChoice) setUpChoice(printer);
+    return setUpConfirms;
 }
 
 std::optional<QString> FakeDialogs::chooseExportFile(QWidget*, const QString&, const QString&, const QString&,

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,7 +43,13 @@ public:
     QColor colourOffered;  // the colour the dialog opened with
     bool chooseColour(QWidget*, QColor& colour) override;
     bool confirmPrint(QWidget*, QPrinter& printer) override;
-    void setUpPrinter(QWidget*, QPrinter& printer) override;
+    // The set-up dialog applies setUpChoice (when set) to the printer, then confirms when
+    // setUpConfirms is set, else it is cancelled.
+    bool setUpPrinter(QWidget*, QPrinter& printer) override;
+    std::function<void(QPrinter&)> setUpChoice;
+    bool setUpConfirms = false;
+    bool printerInstalled() override { return printerPresent; }
+    bool printerPresent = true;
 
     // The print dialog confirms when printFile is set: the printer then writes a PDF there.
     QString printFile;

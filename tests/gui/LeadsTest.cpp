@@ -376,11 +376,11 @@ TEST_F(LeadsTest, ALeadMovedToTheTopTakesEverythingOfItsChannelAlong) {
     EXPECT_EQ(window->leads().gainStep[2], 4);
     EXPECT_EQ(pixel("PaintBox1", 100, 48), White);  // evenly spaced again, C on top
     EXPECT_EQ(pixel("PaintBox1", 100, 146), Green);
-    // No new selection: the current row and currentLead keep their number, now naming B.
-    EXPECT_EQ(list()->currentRow(), 2);
-    EXPECT_EQ(window->viewSettings().currentLead, 2);
-    EXPECT_TRUE(isRed(3));
-    EXPECT_EQ(label(3)->text(), QStringLiteral("B"));
+    // The selection follows C to its new index: the current row, currentLead and the red label.
+    EXPECT_EQ(list()->currentRow(), 0);
+    EXPECT_EQ(window->viewSettings().currentLead, 0);
+    EXPECT_TRUE(isRed(1));
+    EXPECT_EQ(label(1)->text(), QStringLiteral("C"));
 }
 
 TEST_F(LeadsTest, ReorderCases) {
@@ -414,7 +414,7 @@ TEST_F(LeadsTest, ReorderCases) {
 }
 
 TEST_F(LeadsTest, AWindowMadeSmallerInMoveModeReordersWithTheNewHeight) {
-    resizeWindow({900, 650});  // trace box 441 high: centres 49, 147, 245, 343
+    resizeWindow(window->minimumSize() + QSize(100, 100));  // trace box 441 high: centres 49, 147, 245, 343
     openLeads({"A", "B", "C", "D"});
     ASSERT_EQ(child<PictureBox>("PaintBox1")->height(), 441);
     placeLead(0, bar("ScrollBar2")->maximum());  // A at 421
@@ -433,22 +433,23 @@ TEST_F(LeadsTest, ACurrentLeadBeyondASmallerFileReadsNothingOutside) {
     bar("ScrollBar1")->setValue(2);
     openLeads({"X", "Y", "Z"});
     ASSERT_EQ(list()->currentRow(), -1);
-    ASSERT_EQ(window->viewSettings().currentLead, 5);
+    // The smaller file has no channel 5: the per-lead controls act on channel 0 and show it.
+    ASSERT_EQ(window->viewSettings().currentLead, 0);
+    EXPECT_EQ(caption("Label49"), QStringLiteral("X"));
 
     child<QAction>("NN6")->trigger();
-    EXPECT_EQ(window->leads().gainStep[5], 6);
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(window->leads().gainStep[static_cast<std::size_t>(c)], 4) << c;
+    EXPECT_EQ(window->leads().gainStep[0], 6);
+    for (int c = 1; c < 6; ++c) EXPECT_EQ(window->leads().gainStep[static_cast<std::size_t>(c)], 4) << c;
 
-    // With no current item the selection keeps the lead it had: no name, its own gain, and
-    // the slot after the three shown leads (the old file's flags beyond them do not count).
+    // With no current item the selection keeps the lead it has, with its own gain and slot.
     const auto positions = window->leads().position;
     window->CheckListBox1Click(list());
     EXPECT_EQ(window->leads().position, positions);
-    EXPECT_EQ(window->viewSettings().currentLead, 5);
-    EXPECT_EQ(caption("Label49"), QString());
+    EXPECT_EQ(window->viewSettings().currentLead, 0);
+    EXPECT_EQ(caption("Label49"), QStringLiteral("X"));
     EXPECT_EQ(caption("Label50"), QStringLiteral("64"));
     EXPECT_EQ(redLabels(), 0);
-    EXPECT_EQ(bar("ScrollBar2")->value(), positions[3] - 20);
+    EXPECT_EQ(bar("ScrollBar2")->value(), positions[0] - 20);
     window->LabelE1Click(label(4));
     EXPECT_EQ(list()->currentRow(), -1);
 }

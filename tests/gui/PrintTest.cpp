@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -150,6 +152,55 @@ TEST_F(PrintTest, CopyWithTheTwelveLeadSheetPlacesTheWholeSheet) {
     const QImage image = copied();
     EXPECT_EQ(image.size(), QSize(1920, 1280));
     EXPECT_EQ(image, window->traceSurface()->toImage());
+}
+
+// Printer Setup chooses the printer, paper and orientation of later prints; a cancelled set-up
+// leaves the printer as it was, whatever the dialog changed while it was open.
+TEST_F(PrintTest, PrinterSetupKeepsAConfirmedChoiceAndUndoesACancelledOne) {
+    const auto landscapeLetter = [](QPrinter& printer) {
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setOutputFileName(QStringLiteral("elsewhere.pdf"));
+    };
+    QPrinter* shared = nullptr;
+    {
+        dialogs->setUpChoice = landscapeLetter;
+        dialogs->setUpConfirms = false;
+        child<QAction>("PrintSetup1")->trigger();
+        shared = dialogs->setUpDialogPrinter;
+        ASSERT_NE(shared, nullptr);
+        EXPECT_EQ(shared->pageLayout().orientation(), QPageLayout::Portrait);
+        EXPECT_NE(shared->pageLayout().pageSize().id(), QPageSize::Letter);
+        EXPECT_NE(shared->outputFileName(), QStringLiteral("elsewhere.pdf"));
+    }
+    dialogs->setUpConfirms = true;
+    child<QAction>("PrintSetup1")->trigger();
+    EXPECT_EQ(dialogs->setUpCalls, 2);
+    print(pdf);
+    ASSERT_EQ(dialogs->printDialogPrinter, shared);
+    EXPECT_EQ(shared->pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(shared->pageLayout().pageSize().id(), QPageSize::Letter);
+    EXPECT_EQ(pdfPages(pdf), 1);
+}
+
+// With no printer installed neither dialog is offered: a message says so and where a PDF of
+// the page can be made.
+TEST_F(PrintTest, WithoutAPrinterPrintAndSetupSaySoInsteadOfOfferingAnEmptyDialog) {
+    dialogs->printerPresent = false;
+    dialogs->printFile = pdf;
+    child<QAction>("PrintECG")->trigger();
+    child<QAction>("PrintSetup1")->trigger();
+    EXPECT_EQ(dialogs->printCalls, 0);
+    EXPECT_EQ(dialogs->setUpCalls, 0);
+    EXPECT_FALSE(QFile::exists(pdf));
+    ASSERT_EQ(dialogs->messages.size(), 2u);
+    const QString titles[] = {QStringLiteral("Print"), QStringLiteral("Printer Setup")};
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(dialogs->messages[i].title, titles[i]);
+        EXPECT_TRUE(dialogs->messages[i].text.startsWith(QStringLiteral("No printer is installed")));
+        EXPECT_TRUE(dialogs->messages[i].text.contains(QStringLiteral("velundia-cli print FILE --pdf OUT.pdf")));
+        EXPECT_TRUE(dialogs->messages[i].text.contains(QStringLiteral("File, Export, PDF report...")));
+    }
 }
 
 }  // namespace

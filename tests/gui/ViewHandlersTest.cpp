@@ -77,7 +77,7 @@ TEST_F(ViewHandlersTest, ARightClickOnALeadLabelOpensTheGainMenu) {
 
 TEST_F(ViewHandlersTest, AResizeResetsTheFirstVisibleSampleAndEndsMoveMode) {
     scrollAndEnterMoveMode();
-    resizeWindow({900, 650});
+    resizeWindow(window->minimumSize() + QSize(100, 100));
     expectViewReset();
     EXPECT_EQ(child<QScrollBar>("ScrollBarX")->maximum(), 10000 - 720);
     EXPECT_EQ(child<QScrollBar>("ScrollBar2")->maximum(), 441 - 40);

@@ -19,6 +19,7 @@ struct Channels {
     std::vector<LeadListItem> list;
     std::vector<std::string> names;
     std::vector<bool> hidden;
+    std::vector<int> origins;
 
     Channels(const std::vector<std::string>& leadNames, const std::vector<int>& hiddenChannels)
         : tiny(TinyRecording::constant(leadNames, 100, 0)), names(leadNames), hidden(leadNames.size(), false) {
@@ -43,13 +44,14 @@ struct Channels {
 
     void reorder(const std::vector<int>& positions, int traceHeight) {
         std::copy(positions.begin(), positions.end(), tiny.leads.position.begin());
-        ReorderLeadsByPosition(tiny.rec(), tiny.leads, list, traceHeight);
+        ReorderLeadsByPosition(tiny.rec(), tiny.leads, list, traceHeight, &origins);
     }
 
     // Everything at index i belongs to original channel order[i]; "CH No." stays i + 1.
     void expectOrder(const std::vector<int>& order) {
         const Recording& r = tiny.rec();
         ASSERT_EQ(static_cast<int>(order.size()), count());
+        EXPECT_EQ(origins, order);  // the reorder tells where each channel came from
         for (int i = 0; i < count(); ++i) {
             const int o = order[static_cast<std::size_t>(i)];
             const auto u = static_cast<std::size_t>(i);
