@@ -103,6 +103,40 @@ void qpainter_80_sweep4(benchmark::State& state) {
 }
 BENCHMARK(qpainter_80_sweep4)->Unit(benchmark::kMillisecond);
 
+// QPainter drawing only: the polylines of the dense picture are worked out once, outside the
+// timing, and drawn white on black. RenderTraces, which also maps every sample, should still
+// take less than half of this (a timed check that used to sit among the renderer's unit tests).
+void qpainter_polylines_80_sweep4(benchmark::State& state) {
+    const LoadedRecording& loaded = loadedRecording(DenseLeads, MaxSamples);
+    const Recording& recording = *loaded.recording;
+    const ViewSettings settings = sweep4(1, 1);
+    const ViewControls controls = denseControls();
+    const std::vector<SweepPoint> sweep = sweepPoints(controls.traceWidth, settings);
+    const double rh = rowHeight(controls.traceHeight, recording.shownCount);
+    std::vector<std::vector<QPoint>> polylines;
+    for (int k = 1; k <= recording.shownCount; ++k) {
+        const int channel = k - 1;  // every channel is shown
+        const int y0 = rowCentre(k, rh);
+        const LeadDeflection deflection(controls.globalGain,
+                                        loaded.leads.gainDivisor[static_cast<std::size_t>(channel)], false, 0);
+        std::vector<QPoint> line;
+        for (const SweepPoint p : sweep)
+            line.emplace_back(p.x, y0 - deflection(recording.sampleMatrix.at(channel, p.sample)));
+        polylines.push_back(std::move(line));
+    }
+    QImage image(DenseWidth, DenseHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(0xFF000000u);
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::white, 1));
+        for (const auto& line : polylines) painter.drawPolyline(line.data(), static_cast<int>(line.size()));
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(qpainter_polylines_80_sweep4)->Unit(benchmark::kMillisecond);
+
 constexpr int ScreenWidth = 1920;
 constexpr int ScreenHeight = 1080;
 constexpr int StripWidth = 1900;

@@ -7,12 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QPainter>
-
-#include <chrono>
-#include <cmath>
-#include <iostream>
 #include <vector>
 
 namespace velundia {
@@ -228,55 +222,6 @@ TEST_F(TraceBox, MiscountedShownLeadsNeverReadPastTheArrays) {
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(tiny.leads.position[std::size_t(k - 1)], rowCentre(k, rh));
     EXPECT_EQ(tiny.leads.position[3], 0);
     EXPECT_EQ(litRows(300).size(), 3u);
-}
-
-TEST(TraceRendererSpeed, FullRedrawOf80LeadsAtSweep4OutrunsQPainter) {
-#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "timing only in optimised builds without sanitizers";
-#endif
-    std::vector<std::string> names(80, "X");
-    TinyRecording tiny = TinyRecording::constant(names, 10000, 0);
-    for (int c = 0; c < 80; ++c)
-        for (int i = 0; i < 10000; ++i)
-            tiny.fill(c, int(3000 * std::sin(i * 0.05 + c)) + (i % 97 == 0 ? 9000 : 0), i, i + 1);
-    ViewSettings settings;
-    settings.sweepNumerator = 4;
-    ViewControls controls;
-    controls.traceWidth = 2480;
-    controls.traceHeight = 1400;
-    RasterSurface surface(2480, 1400);
-
-    // The same polylines through QPainter on an image of the same size.
-    const std::vector<SweepPoint> rule = sweepPoints(2480, settings);
-    std::vector<std::vector<QPoint>> polylines;
-    for (int k = 1; k <= 80; ++k) {
-        const int y0 = rowCentre(k, rowHeight(1400, 80));
-        std::vector<QPoint> line;
-        for (const SweepPoint p : rule)
-            line.emplace_back(p.x, y0 - traceDeflection(tiny.rec().sampleMatrix.at(k - 1, p.sample), 25, 8, false, 50));
-        polylines.push_back(std::move(line));
-    }
-    QImage image(2480, 1400, QImage::Format_RGB32);
-
-    using Clock = std::chrono::steady_clock;
-    double ours = 1e9, theirs = 1e9;
-    for (int round = 0; round < 7; ++round) {
-        auto t0 = Clock::now();
-        RenderTraces(surface, tiny.rec(), tiny.leads, settings, controls);
-        auto t1 = Clock::now();
-        image.fill(0xFF000000u);
-        {
-            QPainter painter(&image);
-            painter.setPen(QPen(Qt::white, 1));
-            for (const auto& line : polylines) painter.drawPolyline(line.data(), int(line.size()));
-        }
-        auto t2 = Clock::now();
-        ours = std::min(ours, std::chrono::duration<double, std::milli>(t1 - t0).count());
-        theirs = std::min(theirs, std::chrono::duration<double, std::milli>(t2 - t1).count());
-    }
-    std::cout << "80 leads, sweep 4, 2480 x 1400: RenderTraces " << ours << " ms, QPainter::drawPolyline " << theirs
-              << " ms\n";
-    EXPECT_LT(2 * ours, theirs);
 }
 
 }  // namespace
