@@ -179,7 +179,7 @@ private:
     void clearMeasurementList();   // count 0, divider idle, its caption black
     void syncDividerCaption();
     void fillChannelGrid();        // SGChannel from the channel table
-    void fillLeadLists();          // ComboBox1 and CheckListBox1 from the store
+    void fillLeadLists(const ViewControls& reset);  // ComboBox1 and CheckListBox1 after an open
     void flipCheck(QAction* item); // a Tool item's mark, flipped by its box's handler
     OverlayScene overlayScene();   // what the overlay and the divider draw on; needs the surfaces
     bool surfacesExist() const { return TraceSurface && OverviewSurface && OverlaySurface; }

@@ -54,9 +54,7 @@ void TSDIAppForm::setScrollRangeX() {
 }
 
 void TSDIAppForm::clearMeasurementList() {
-    measurements_.count = 0;
-    measurements_.firstPointPending = false;
-    measurements_.dividerArmed = false;
+    clearMeasurements(measurements_);
     syncDividerCaption();
 }
 
