@@ -6,7 +6,9 @@
 #include "app/WidgetHelpers.h"
 #include "interaction/LeadArrangement.h"
 #include "interaction/LeadSelection.h"
+#include "interaction/OpenedFile.h"
 #include "recording/Constants.h"
+#include "view/DisplaySlots.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -42,8 +44,9 @@ void TSDIAppForm::CheckListBox1Click(QObject*) { runSelectionSteps(); }
 void TSDIAppForm::LabelE1Click(QObject* Sender) {
     const int number = tagOf(Sender) + 1;
     // Only the channels of the file count, so a label past the shown leads selects nothing.
-    const int channel = nthShownChannel(leads_, recording_.channelCount, number);
-    if (channel < 0) return;
+    const std::vector<int> slotChannels = shownChannels(leads_, number, recording_.channelCount);
+    if (number < 1 || static_cast<int>(slotChannels.size()) < number) return;
+    const int channel = slotChannels.back();
     {
         const QSignalBlocker listBlocker(CheckListBox1);
         CheckListBox1->setCurrentRow(channel);
@@ -193,8 +196,8 @@ void TSDIAppForm::ReorderLeadsByPosition() {
     ComboBox1->clear();
     for (int channel = 0; channel < recording_.channelCount; ++channel)
         ComboBox1->addItem(fromFileText(recording_.channelTable.leadName(channel)));
-    // The box selects its first item by itself; with fewer than three channels it shows none.
-    ComboBox1->setCurrentIndex(recording_.channelCount >= 3 ? 2 : -1);
+    // The box selects its first item by itself; the open's rule picks the overview lead again.
+    ComboBox1->setCurrentIndex(defaultOverviewLead(recording_.channelCount));
 }
 
 }  // namespace velundia

@@ -2,6 +2,7 @@
 
 #include "output/PrintDots.h"
 #include "output/TwelveLeadPrint.h"
+#include "view/DisplaySlots.h"
 #include "view/TraceGeometry.h"
 
 #include <cstddef>
@@ -75,12 +76,9 @@ void printLeadRows(Canvas& page, const RowContext& ctx) {
 
     // Rows take the shown channels in ascending order; the walk never leaves the channel
     // arrays, even when shownCount promises more shown leads than there are.
-    int channel = -1;
-    for (int k = 1; k <= ctx.in.recording.shownCount; ++k) {
-        do {
-            ++channel;
-        } while (channel < MaxChannels && ctx.in.leads.shown[static_cast<std::size_t>(channel)] == 0);
-        if (channel >= MaxChannels) return;
+    const std::vector<int> slotChannels = shownChannels(ctx.in.leads, ctx.in.recording.shownCount, MaxChannels);
+    for (int k = 1; k <= static_cast<int>(slotChannels.size()); ++k) {
+        const int channel = slotChannels[static_cast<std::size_t>(k - 1)];
 
         const double y0 = ctx.in.controls.moveMode
                               ? ctx.in.leads.position[static_cast<std::size_t>(k - 1)] * ctx.g.printScale

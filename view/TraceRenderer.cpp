@@ -1,5 +1,6 @@
 #include "view/TraceRenderer.h"
 
+#include "view/DisplaySlots.h"
 #include "view/TraceGeometry.h"
 #include "view/TwelveLeadSheet.h"
 
@@ -72,13 +73,10 @@ void RenderTraces(Canvas& traceSurface, const Recording& recording, LeadSettings
     std::vector<Point> polyline(vertices);
     const int passes = round ? 1 : std::max(1, settings.brushWidth);
 
-    int channel = -1;
-    for (int k = 1; k <= recording.shownCount; ++k) {
-        do {
-            ++channel;
-        } while (channel < MaxChannels && !leads.shown[static_cast<std::size_t>(channel)]);
-        // shownCount counts more leads than are flagged: nothing is left to draw.
-        if (channel >= MaxChannels) break;
+    // shownCount may count more leads than are flagged: the walk ends with the flags.
+    const std::vector<int> slotChannels = shownChannels(leads, recording.shownCount, MaxChannels);
+    for (int k = 1; k <= static_cast<int>(slotChannels.size()); ++k) {
+        const int channel = slotChannels[static_cast<std::size_t>(k - 1)];
         const auto c = static_cast<std::size_t>(channel);
 
         int y0;
