@@ -17,7 +17,6 @@ namespace {
 struct RowContext {
     const PrintInputs& in;
     const PrintGeometry& g;
-    double traceBoxWidth;  // W, trace-box pixels
     int firstSample;       // pos
     int globalGain;        // G
 };
@@ -37,10 +36,10 @@ int printedDeflection(const RowContext& ctx, int channel, int sample) {
     return d;
 }
 
-// One stroke of a lead row: the name (when printed) and the trace, offset o dots downwards.
-// rowCentre is in printer dots without the top margin.
-void printStroke(Canvas& page, const RowContext& ctx, int channel, double rowCentre, int o,
-                 std::vector<Point>& points) {
+// One stroke of a lead row: the name (when printed) and the trace, offset o dots downwards,
+// along the trace box's sweep rule. rowCentre is in printer dots without the top margin.
+void printStroke(Canvas& page, const RowContext& ctx, const std::vector<SweepPoint>& sweep, int channel,
+                 double rowCentre, int o, std::vector<Point>& points) {
     const PrintGeometry& g = ctx.g;
     if (ctx.in.printLeadNames) {
         page.textOut(0, truncDots(rowCentre + o + g.topMargin - 5 * g.printScale),
@@ -57,13 +56,12 @@ void printStroke(Canvas& page, const RowContext& ctx, int channel, double rowCen
     };
 
     const int numerator = ctx.in.settings.sweepNumerator;
-    const int denominator = ctx.in.settings.sweepDenominator;
     points.clear();
     points.push_back({g.leftMargin, y(samples[pos])});
-    for (int k = 1; k < ctx.traceBoxWidth * numerator; k += denominator) {
-        const int index = pos + k / denominator;
+    for (std::size_t j = 1; j < sweep.size(); ++j) {
+        const int index = pos + sweep[j].sample;
         if (index >= MaxSamples) break;
-        points.push_back({truncDots(k * g.printScale / numerator + g.leftMargin), y(samples[index])});
+        points.push_back({truncDots(sweep[j].step * g.printScale / numerator + g.leftMargin), y(samples[index])});
     }
     page.polyline(points.data(), points.size());
 }
@@ -73,6 +71,7 @@ void printLeadRows(Canvas& page, const RowContext& ctx) {
     const bool squareBrush = settings.brushShape == 1;
     const int strokes = squareBrush ? settings.brushWidth : 1;
     std::vector<Point> points;
+    const std::vector<SweepPoint> sweep = sweepPoints(ctx.in.controls.traceWidth, settings);
 
     // Rows take the shown channels in ascending order; the walk never leaves the channel
     // arrays, even when shownCount promises more shown leads than there are.
@@ -85,7 +84,7 @@ void printLeadRows(Canvas& page, const RowContext& ctx) {
                               : rowCentre(k, ctx.g.rowHeight);
         for (int j = 1; j <= strokes; ++j) {
             const int o = squareBrush ? j * ctx.g.traceWidth - 1 : 0;
-            printStroke(page, ctx, channel, y0, o, points);
+            printStroke(page, ctx, sweep, channel, y0, o, points);
         }
     }
 }
@@ -156,7 +155,7 @@ void PrintReport(Canvas& page, const PrintInputs& inputs) {
         PrintTwelveLeadSheet(page, g, inputs);
         return;
     }
-    printLeadRows(page, RowContext{inputs, g, traceBoxWidth, firstSample, globalGain});
+    printLeadRows(page, RowContext{inputs, g, firstSample, globalGain});
     if (inputs.controls.ruler) printRuler(page, g, settings, pageHeight);
 }
 

@@ -14,8 +14,6 @@ constexpr Colour Black = 0x000000;
 constexpr Colour White = 0xFFFFFF;
 constexpr int SmallSquare = 8;   // sheet pixels between 2-pixel grid lines
 constexpr int LargeSquare = 40;  // sheet pixels between 4-pixel grid lines
-constexpr int SamplesPerColumn = 5;
-constexpr int PulseHeight = 80;  // sheet pixels at "x1"
 
 void drawGridLine(Canvas& sheet, int x0, int y0, int x1, int y1, int width) {
     sheet.setPenWidth(width);
@@ -71,12 +69,12 @@ void RenderTwelveLeadSheet(Canvas& surface, const Recording& recording, const Vi
         const SheetCell cell = sheetCell(n);
         const int16_t* samples = recording.sampleMatrix.row(n) + (stored > 0 ? pos : 0);
         for (int j = 0; j < stored; ++j)
-            trace[static_cast<std::size_t>(j)] = {cell.originX + j / SamplesPerColumn,
+            trace[static_cast<std::size_t>(j)] = {cell.originX + j / SheetSamplesPerUnit,
                                                   cell.baseline - sheetDeflection(samples[j], divisor, f)};
-        const int top = cell.baseline - PulseHeight / f;
-        const int x0 = cell.originX;
-        Point pulse[6] = {{x0 + 440, cell.baseline}, {x0 + 450, cell.baseline}, {x0 + 450, top},
-                          {x0 + 470, top},           {x0 + 470, cell.baseline}, {x0 + 480, cell.baseline}};
+        const int top = cell.baseline - SheetPulseHeight / f;
+        Point pulse[SheetPulse.size()];
+        for (std::size_t i = 0; i < SheetPulse.size(); ++i)
+            pulse[i] = {cell.originX + SheetPulse[i].x, SheetPulse[i].top ? top : cell.baseline};
         surface.setPenWidth(round ? settings.brushWidth : 1);
         for (int pass = 1; pass <= passes; ++pass) {
             // Square brush: pass i lies i pixels below the unshifted trace, the first one included.
@@ -84,7 +82,7 @@ void RenderTwelveLeadSheet(Canvas& surface, const Recording& recording, const Vi
             for (Point& p : trace) p.y += offset;
             for (Point& p : pulse) p.y += offset;
             surface.polyline(trace.data(), trace.size());
-            surface.polyline(pulse, 6);
+            surface.polyline(pulse, SheetPulse.size());
         }
     }
 }
