@@ -72,7 +72,7 @@ public:
     const MeasurementList& measurements() const { return measurements_; }
     const RasterSurface* traceSurface() const { return TraceSurface.get(); }
     const RasterSurface* overviewSurface() const { return OverviewSurface.get(); }
-    const RasterSurface* overlaySurface() const { return OverlaySurface; }
+    const RasterSurface* overlaySurface() const;
     // How many times RebuildSurfaces has run since start-up.
     int surfaceRebuilds() const { return surfaceRebuilds_; }
     // The control-held settings as the renderers read them right now.
@@ -182,7 +182,10 @@ private:
     void fillLeadLists(const ViewControls& reset);  // ComboBox1 and CheckListBox1 after an open
     void flipCheck(QAction* item); // a Tool item's mark, flipped by its box's handler
     OverlayScene overlayScene();   // what the overlay and the divider draw on; needs the surfaces
-    bool surfacesExist() const { return TraceSurface && OverviewSurface && OverlaySurface; }
+    // The OverlaySurface is PaintBox1's own picture: PaintBox1 owns it and re-creates it when its
+    // size changes, so it is asked for at every use and never kept. It exists with the others.
+    RasterSurface& OverlaySurface();
+    bool surfacesExist() const { return TraceSurface && OverviewSurface; }
     QPrinter& printer();
 
     // --- state: the program's module-level data ---
@@ -192,7 +195,6 @@ private:
     MeasurementList measurements_;
     std::unique_ptr<RasterSurface> TraceSurface;
     std::unique_ptr<RasterSurface> OverviewSurface;
-    RasterSurface* OverlaySurface = nullptr;  // PaintBox1's picture, sized with the trace box
     int surfaceRebuilds_ = 0;
     bool loadingLeadControls = false;
     bool settingPageFromCode = false;  // PageControl1Change runs only for the user's picks

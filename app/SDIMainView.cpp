@@ -44,9 +44,14 @@ ViewControls TSDIAppForm::currentControls() const {
     return c;
 }
 
+RasterSurface& TSDIAppForm::OverlaySurface() { return PaintBox1->canvas(); }
+
+const RasterSurface* TSDIAppForm::overlaySurface() const { return surfacesExist() ? PaintBox1->picture() : nullptr; }
+
+// The trace box shows the OverlaySurface itself, so presenting the overlay copies nothing.
 OverlayScene TSDIAppForm::overlayScene() {
-    return OverlayScene{*OverlaySurface,    *TraceSurface,       *OverlaySurface,
-                        PaintBox1->width(), PaintBox1->height(), settings_};
+    RasterSurface& overlay = OverlaySurface();
+    return OverlayScene{overlay, *TraceSurface, overlay, PaintBox1->width(), PaintBox1->height(), settings_};
 }
 
 void TSDIAppForm::setScrollRangeX() {
@@ -68,12 +73,11 @@ void TSDIAppForm::RebuildSurfaces() {
     ++surfaceRebuilds_;
     TraceSurface.reset();
     OverviewSurface.reset();
-    OverlaySurface = nullptr;
     OverviewSurface = std::make_unique<RasterSurface>(PaintBox3->width(), PaintBox3->height());
-    // The OverlaySurface is the trace box's own picture: every composition on it is presented
-    // before its handler returns, so one buffer serves both and a scroll step copies the
-    // whole picture once less.
-    OverlaySurface = &PaintBox1->canvas();
+    // The OverlaySurface is the trace box's own picture, made here at the box's size: every
+    // composition on it is presented before its handler returns, so one buffer serves both and
+    // a scroll step copies the whole picture once less.
+    OverlaySurface();
     TraceSurface = CheckBox3->isChecked() ? std::make_unique<RasterSurface>(SheetWidth, SheetHeight)
                                           : std::make_unique<RasterSurface>(PaintBox1->width(), PaintBox1->height());
     // What the boxes show was drawn from the old surfaces; their paint handlers draw anew.
@@ -127,7 +131,7 @@ void TSDIAppForm::PlaceLeadLabels() {
 void TSDIAppForm::PresentOverlay() {
     if (!surfacesExist()) return;
     velundia::PresentOverlay(measurements_, overlayScene());
-    if (!measurements_.overlayComposeOnly) PaintBox1->picturePresented();
+    PaintBox1->picturePresented();
 }
 
 // --- handlers of the global view settings ---

@@ -35,7 +35,6 @@ struct MeasurementList {
     int32_t hoverPart = PartNone;    // part under the pointer at the latest hover test
     int32_t grabOffset1 = 0;         // x1 - pointer x at the last hover hit
     int32_t grabOffset2 = 0;         // x2 - pointer x at the last hover hit
-    bool overlayComposeOnly = false; // PresentOverlay composes without copying to the trace box
 };
 
 // At most this many measurements are ever completed: entry count (at most 19) must stay free

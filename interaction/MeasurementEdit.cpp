@@ -82,7 +82,7 @@ void TrackMeasurementEdit(MeasurementList& list, int x, int y, const OverlayScen
     }
     overlay.setBrushColour(0);
     overlay.setBrushStyle(BrushStyle::Clear);
-    scene.traceBox.draw(0, 0, overlay);
+    ShowOverlay(scene);
 }
 
 }  // namespace velundia

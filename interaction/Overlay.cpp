@@ -35,7 +35,7 @@ void drawMeasurementNumber(Canvas& overlay, const Measurement& m, int traceHeigh
     overlay.textOut(left, barRow(m, traceHeight) - 8, std::to_string(m.interval));
 }
 
-void PresentOverlay(const MeasurementList& list, const OverlayScene& scene) {
+void ComposeOverlay(const MeasurementList& list, const OverlayScene& scene) {
     RasterSurface& overlay = scene.overlay;
     prepareOverlayCanvas(overlay, scene.settings);
     overlay.draw(0, 0, scene.trace);
@@ -45,7 +45,13 @@ void PresentOverlay(const MeasurementList& list, const OverlayScene& scene) {
     for (int i = 0; i < completed; ++i) drawMeasurementNumber(overlay, list.entries[i], scene.traceHeight);
     overlay.setBrushColour(0);
     overlay.setBrushStyle(BrushStyle::Clear);
-    if (!list.overlayComposeOnly) scene.traceBox.draw(0, 0, overlay);
+}
+
+void ShowOverlay(const OverlayScene& scene) { scene.traceBox.draw(0, 0, scene.overlay); }
+
+void PresentOverlay(const MeasurementList& list, const OverlayScene& scene) {
+    ComposeOverlay(list, scene);
+    ShowOverlay(scene);
 }
 
 }  // namespace velundia
