@@ -9,6 +9,7 @@
 #include "interaction/OpenedFile.h"
 #include "recording/Constants.h"
 #include "view/DisplaySlots.h"
+#include "view/QtColour.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,10 +31,6 @@ namespace {
 // currentLead is only ever taken from a list row below MaxChannels, so it indexes every
 // per-channel array; it may still lie beyond the channels of the file now loaded.
 std::size_t at(int channel) { return static_cast<std::size_t>(channel); }
-
-int32_t packedFromColour(const QColor& colour) {
-    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
-}
 
 }  // namespace
 
@@ -121,15 +118,15 @@ void TSDIAppForm::ScrollBar4Change(QObject*) {
 }
 
 void TSDIAppForm::SpeedButton1Click(QObject* Sender) {
-    leads_.colour[at(settings_.currentLead)] = tagOf(Sender);  // the button's colour, 0x00BBGGRR
+    leads_.colour[at(settings_.currentLead)] = Colour(static_cast<uint32_t>(tagOf(Sender)));  // the button's tag
     RenderTraces();
     PresentOverlay();
 }
 
 void TSDIAppForm::SpeedButton12Click(QObject*) {
-    int32_t& colour = leads_.colour[at(settings_.currentLead)];
-    QColor chosen = colourFromPacked(static_cast<uint32_t>(colour));
-    if (dialogs().chooseColour(this, chosen)) colour = packedFromColour(chosen);
+    Colour& colour = leads_.colour[at(settings_.currentLead)];
+    QColor chosen = toQColor(colour);
+    if (dialogs().chooseColour(this, chosen)) colour = fromQColor(chosen);
     RenderTraces();
     PresentOverlay();
 }

@@ -6,6 +6,7 @@
 #include "interaction/Overlay.h"
 #include "view/LeadLabels.h"
 #include "view/OverviewStrip.h"
+#include "view/QtColour.h"
 #include "view/TraceGeometry.h"
 #include "view/TraceRenderer.h"
 #include "view/TwelveLeadSheet.h"
@@ -64,7 +65,7 @@ void TSDIAppForm::clearMeasurementList() {
 }
 
 void TSDIAppForm::syncDividerCaption() {
-    setFontColour(SpeedButtonS1, colourFromPacked(dividerCaptionColour(measurements_)));
+    setFontColour(SpeedButtonS1, toQColor(dividerCaptionColour(measurements_)));
 }
 
 // --- drawing steps ---
@@ -123,7 +124,7 @@ void TSDIAppForm::PlaceLeadLabels() {
         }
         lead->setGeometry(p.left, p.top, p.width, LeadLabelHeight);
         lead->setText(fromFileText(p.caption));
-        setFontColour(lead, colourFromPacked(p.colour));
+        setFontColour(lead, toQColor(p.colour));
         lead->show();
     }
 }

@@ -4,6 +4,7 @@
 #include "interaction/Measurement.h"
 #include "interaction/Overlay.h"
 #include "view/OverviewStrip.h"
+#include "view/QtColour.h"
 #include "view/RasterSurface.h"
 #include "view/TraceGeometry.h"
 #include "view/TraceRenderer.h"
@@ -65,8 +66,6 @@ BENCHMARK(traces_80_sweep4_brush1)->Unit(benchmark::kMillisecond);
 BENCHMARK(traces_80_sweep4_brush5)->Unit(benchmark::kMillisecond);
 BENCHMARK(traces_80_sweep4_round5)->Unit(benchmark::kMillisecond);
 
-QColor qtColour(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
 // The baseline: the same black fill and the same polylines, with the sample-to-point mapping
 // worked out per redraw as RenderTraces does, drawn by QPainter (aliased, one-pixel pen).
 // The ruler is left out, so the baseline draws a little less than RenderTraces.
@@ -93,7 +92,7 @@ void qpainter_80_sweep4(benchmark::State& state) {
                                             false, 0);
             for (std::size_t j = 0; j < sweep.size(); ++j)
                 points[j] = QPoint(sweep[j].x, y0 - deflection(samples[sweep[j].sample]));
-            painter.setPen(QPen(qtColour(leads.colour[static_cast<std::size_t>(channel)]), 1));
+            painter.setPen(QPen(toQColor(leads.colour[static_cast<std::size_t>(channel)]), 1));
             painter.drawPolyline(points.data(), static_cast<int>(points.size()));
         }
         painter.end();

@@ -80,7 +80,7 @@ void TrackMeasurementEdit(MeasurementList& list, int x, int y, const OverlayScen
             drawMeasurementNumber(overlay, m, scene.traceHeight);
         }
     }
-    overlay.setBrushColour(0);
+    overlay.setBrushColour(Colour::Black);
     overlay.setBrushStyle(BrushStyle::Clear);
     ShowOverlay(scene);
 }

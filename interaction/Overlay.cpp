@@ -43,7 +43,7 @@ void ComposeOverlay(const MeasurementList& list, const OverlayScene& scene) {
     // All lines first, then all numbers, so that no line crosses a number.
     for (int i = 0; i < completed; ++i) drawMeasurementLines(overlay, list.entries[i], scene.traceHeight);
     for (int i = 0; i < completed; ++i) drawMeasurementNumber(overlay, list.entries[i], scene.traceHeight);
-    overlay.setBrushColour(0);
+    overlay.setBrushColour(Colour::Black);
     overlay.setBrushStyle(BrushStyle::Clear);
 }
 

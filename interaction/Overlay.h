@@ -7,11 +7,12 @@
 
 namespace velundia {
 
-constexpr Colour OverlayBlue = 0xFF0000;
-constexpr Colour OverlayRed = 0x0000FF;
-constexpr Colour OverlayMagenta = 0xFF00FF;
-constexpr Colour OverlayGrey = 0x808080;
-constexpr Colour OverlayWhite = 0xFFFFFF;
+// The overlay's colours by their use.
+constexpr Colour OverlayBlue = Colour::Blue;        // measurements
+constexpr Colour OverlayRed = Colour::Red;          // rubber band, the dragged measurement
+constexpr Colour OverlayMagenta = Colour::Magenta;  // the measurement under the pointer
+constexpr Colour OverlayGrey = Colour::Grey;        // number background
+constexpr Colour OverlayWhite = Colour::White;      // numbers
 
 // What the overlay and the divider draw on, for the length of one call; nothing of it is kept.
 // The window passes its trace-box picture (PaintBox1's canvas, which PaintBox1 owns) as both

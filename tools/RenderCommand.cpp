@@ -94,7 +94,7 @@ bool writePpm(const RasterSurface& picture, const std::string& path) {
     std::vector<char> row(static_cast<std::size_t>(picture.width()) * 3);
     for (int y = 0; y < picture.height() && file; ++y) {
         for (int x = 0; x < picture.width(); ++x) {
-            const Colour c = picture.pixel(x, y);  // 0x00BBGGRR
+            const uint32_t c = picture.pixel(x, y).packed();  // 0x00BBGGRR
             row[std::size_t(x) * 3] = static_cast<char>(c & 0xFF);
             row[std::size_t(x) * 3 + 1] = static_cast<char>((c >> 8) & 0xFF);
             row[std::size_t(x) * 3 + 2] = static_cast<char>((c >> 16) & 0xFF);

@@ -9,8 +9,6 @@
 namespace velundia {
 
 namespace {
-constexpr Colour Red = 0x0000FF;
-constexpr Colour Black = 0x000000;
 // Labels stand 4 pixels above their row centre; the lead column starts 2 pixels above the
 // trace box, so a 16-pixel label is centred 2 pixels below its trace.
 constexpr int LabelRaise = 4;
@@ -30,7 +28,7 @@ std::array<LeadLabelPlacement, LeadLabelCount> PlaceLeadLabels(const Recording& 
         label.top = controls.moveMode ? leads.position[static_cast<std::size_t>(number - 1)] - LabelRaise
                                       : static_cast<int>(number * rh - rh * 0.5 - LabelRaise);
         label.caption = recording.channelTable.cell(1, channel + 1);
-        label.colour = controls.listSelection == channel ? Red : Black;
+        label.colour = controls.listSelection == channel ? Colour::Red : Colour::Black;
     }
     return labels;
 }

@@ -12,9 +12,6 @@ namespace velundia {
 
 namespace {
 
-constexpr Colour Black = 0x000000;
-constexpr Colour White = 0xFFFFFF;
-
 // Vertices of the sweep rule that still fall on a stored sample: the store holds
 // MaxSamples per channel, so a window reaching further ends the trace at sample MaxSamples - 1.
 std::size_t storedPrefix(const std::vector<SweepPoint>& sweep, int firstSample) {
@@ -26,7 +23,7 @@ std::size_t storedPrefix(const std::vector<SweepPoint>& sweep, int firstSample) 
 }
 
 void drawRuler(Canvas& canvas, const ViewSettings& settings, int width, int height) {
-    canvas.setPenColour(White);
+    canvas.setPenColour(Colour::White);
     canvas.setPenWidth(1);
     const RulerSpacing spacing = rulerSpacing(settings);
     auto tick = [&](int x, int length) {
@@ -57,8 +54,8 @@ void RenderTraces(Canvas& traceSurface, const Recording& recording, LeadSettings
     const int gain = std::max(1, controls.globalGain);
     const bool round = settings.brushShape == 2;
 
-    traceSurface.setBrushColour(Black);
-    traceSurface.setPenColour(White);
+    traceSurface.setBrushColour(Colour::Black);
+    traceSurface.setPenColour(Colour::White);
     traceSurface.setPenWidth(round ? settings.brushWidth : 1);
     traceSurface.setBrushStyle(BrushStyle::Solid);
     traceSurface.fillRect(0, 0, traceSurface.width(), traceSurface.height());
@@ -100,7 +97,7 @@ void RenderTraces(Canvas& traceSurface, const Recording& recording, LeadSettings
             // Square brush: each further pass one pixel lower than the one before.
             if (pass > 1)
                 for (Point& p : polyline) ++p.y;
-            traceSurface.setPenColour(static_cast<Colour>(leads.colour[c]));
+            traceSurface.setPenColour(leads.colour[c]);
             traceSurface.polyline(polyline.data(), polyline.size());
         }
     }

@@ -10,8 +10,6 @@ namespace velundia {
 
 namespace {
 
-constexpr Colour Black = 0x000000;
-constexpr Colour White = 0xFFFFFF;
 constexpr int SmallSquare = 8;   // sheet pixels between 2-pixel grid lines
 constexpr int LargeSquare = 40;  // sheet pixels between 4-pixel grid lines
 
@@ -39,7 +37,7 @@ int sheetDeflection(int sample, int amplitudeDivisor, int factor) { return sampl
 
 void RenderTwelveLeadSheet(Canvas& surface, const Recording& recording, const ViewSettings& settings,
                            const ViewControls& controls) {
-    surface.setBrushColour(White);
+    surface.setBrushColour(Colour::White);
     surface.setPenColour(SheetGridColour);
     surface.setPenWidth(1);
     surface.setBrushStyle(BrushStyle::Solid);
@@ -54,7 +52,7 @@ void RenderTwelveLeadSheet(Canvas& surface, const Recording& recording, const Vi
         if (y % LargeSquare == 0) drawGridLine(surface, 0, y, SheetWidth, y, 4);
     }
 
-    surface.setPenColour(Black);
+    surface.setPenColour(Colour::Black);
     const bool round = settings.brushShape == 2;
     const int passes = round ? 1 : std::max(1, settings.brushWidth);
     const int pos = controls.firstSample;
