@@ -168,7 +168,7 @@ void TSDIAppForm::ScrollBar3Change(QObject*) {
 }
 
 void TSDIAppForm::CheckBox5Click(QObject*) {
-    settings_.brushShape = CheckBox5->isChecked() ? 2 : 1;
+    settings_.brushShape = CheckBox5->isChecked() ? BrushShape::Round : BrushShape::Square;
     RenderTraces();
     PresentOverlay();
     flipCheck(Br);
@@ -181,14 +181,14 @@ void TSDIAppForm::CheckBox2Click(QObject*) {
 }
 
 void TSDIAppForm::CheckBox4Click(QObject*) {
-    settings_.clippingOn = CheckBox4->isChecked() ? 1 : 0;
+    settings_.clippingOn = CheckBox4->isChecked();
     RenderTraces();
     PresentOverlay();
     flipCheck(Clip);
 }
 
 void TSDIAppForm::CheckBox6Click(QObject*) {
-    settings_.numberBackClear = CheckBox6->isChecked() ? 0 : 1;
+    settings_.numberBackClear = !CheckBox6->isChecked();
     PresentOverlay();
     flipCheck(GBack);
 }

@@ -31,7 +31,7 @@ constexpr int DenseWidth = 2480;
 constexpr int DenseHeight = 1400;
 constexpr int DenseLeads = 80;
 
-ViewSettings sweep4(int brushWidth, int brushShape) {
+ViewSettings sweep4(int brushWidth, BrushShape brushShape) {
     ViewSettings settings;
     settings.sweepNumerator = 4;
     settings.sweepDenominator = 1;
@@ -47,7 +47,7 @@ ViewControls denseControls() {
     return controls;
 }
 
-void denseTraces(benchmark::State& state, int brushWidth, int brushShape) {
+void denseTraces(benchmark::State& state, int brushWidth, BrushShape brushShape) {
     const LoadedRecording& loaded = loadedRecording(DenseLeads, MaxSamples);
     LeadSettings leads = loaded.leads;
     const ViewSettings settings = sweep4(brushWidth, brushShape);
@@ -59,9 +59,9 @@ void denseTraces(benchmark::State& state, int brushWidth, int brushShape) {
     }
 }
 
-void traces_80_sweep4_brush1(benchmark::State& state) { denseTraces(state, 1, 1); }
-void traces_80_sweep4_brush5(benchmark::State& state) { denseTraces(state, 5, 1); }
-void traces_80_sweep4_round5(benchmark::State& state) { denseTraces(state, 5, 2); }
+void traces_80_sweep4_brush1(benchmark::State& state) { denseTraces(state, 1, BrushShape::Square); }
+void traces_80_sweep4_brush5(benchmark::State& state) { denseTraces(state, 5, BrushShape::Square); }
+void traces_80_sweep4_round5(benchmark::State& state) { denseTraces(state, 5, BrushShape::Round); }
 BENCHMARK(traces_80_sweep4_brush1)->Unit(benchmark::kMillisecond);
 BENCHMARK(traces_80_sweep4_brush5)->Unit(benchmark::kMillisecond);
 BENCHMARK(traces_80_sweep4_round5)->Unit(benchmark::kMillisecond);
@@ -73,7 +73,7 @@ void qpainter_80_sweep4(benchmark::State& state) {
     const LoadedRecording& loaded = loadedRecording(DenseLeads, MaxSamples);
     const Recording& recording = *loaded.recording;
     const LeadSettings& leads = loaded.leads;
-    const ViewSettings settings = sweep4(1, 1);
+    const ViewSettings settings = sweep4(1, BrushShape::Square);
     const ViewControls controls = denseControls();
     QImage image(DenseWidth, DenseHeight, QImage::Format_RGB32);
     std::vector<QPoint> points;
@@ -108,7 +108,7 @@ BENCHMARK(qpainter_80_sweep4)->Unit(benchmark::kMillisecond);
 void qpainter_polylines_80_sweep4(benchmark::State& state) {
     const LoadedRecording& loaded = loadedRecording(DenseLeads, MaxSamples);
     const Recording& recording = *loaded.recording;
-    const ViewSettings settings = sweep4(1, 1);
+    const ViewSettings settings = sweep4(1, BrushShape::Square);
     const ViewControls controls = denseControls();
     const std::vector<SweepPoint> sweep = sweepPoints(controls.traceWidth, settings);
     const double rh = rowHeight(controls.traceHeight, recording.shownCount);

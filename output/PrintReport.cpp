@@ -28,7 +28,7 @@ int printedDeflection(const RowContext& ctx, int channel, int sample) {
     const std::size_t c = static_cast<std::size_t>(channel);
     const double scale = ctx.g.printScale;
     int d = truncDots(sample * scale / ctx.globalGain / ctx.in.leads.gainDivisor[c]);
-    if (ctx.in.settings.clippingOn == 1) {
+    if (ctx.in.settings.clippingOn) {
         const double limit = ctx.in.leads.clipWidth[c] * scale;
         if (d > limit) d = truncDots(limit);
         if (d < -limit) d = truncDots(-limit);
@@ -68,7 +68,7 @@ void printStroke(Canvas& page, const RowContext& ctx, const std::vector<SweepPoi
 
 void printLeadRows(Canvas& page, const RowContext& ctx) {
     const ViewSettings& settings = ctx.in.settings;
-    const bool squareBrush = settings.brushShape == 1;
+    const bool squareBrush = settings.brushShape == BrushShape::Square;
     const int strokes = squareBrush ? settings.brushWidth : 1;
     std::vector<Point> points;
     const std::vector<SweepPoint> sweep = sweepPoints(ctx.in.controls.traceWidth, settings);
@@ -144,7 +144,7 @@ void PrintReport(Canvas& page, const PrintInputs& inputs) {
 
     // Pen and font colours stay at the page's defaults (black): screen colours never reach paper.
     const ViewSettings& settings = inputs.settings;
-    page.setPenWidth(settings.brushShape == 2 ? settings.brushWidth * g.traceWidth : g.traceWidth);
+    page.setPenWidth(settings.brushShape == BrushShape::Round ? settings.brushWidth * g.traceWidth : g.traceWidth);
     page.setFontName("Courier New");
     page.setFontCharset(0);
     page.setFontSize(10);

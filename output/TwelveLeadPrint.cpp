@@ -52,7 +52,7 @@ void PrintTwelveLeadSheet(Canvas& page, const PrintGeometry& geometry, const Pri
     std::vector<Point> points;
     points.reserve(SheetWindow);
 
-    if (settings.brushShape == 2) {
+    if (settings.brushShape == BrushShape::Round) {
         for (int lead = 0; lead < SheetLeads; ++lead) {
             page.setPenWidth(settings.brushWidth * geometry.traceWidth);
             printSheetLead(page, geometry, printScale, inputs, lead, 0, points);

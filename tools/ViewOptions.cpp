@@ -288,7 +288,7 @@ int loadViewScene(const ViewOptions& options, ViewScene& scene, std::ostream& er
     settings.sweepNumerator = options.sweepNumerator;
     settings.sweepDenominator = options.sweepDenominator;
     settings.brushWidth = options.brushWidth;
-    settings.brushShape = options.roundBrush ? 2 : 1;
+    settings.brushShape = options.roundBrush ? BrushShape::Round : BrushShape::Square;
     settings.clippingOn = options.clipping ? 1 : 0;
     settings.numberBackClear = options.greyBack ? 0 : 1;
     for (const auto& [lead, position] : options.calibration)

@@ -52,7 +52,7 @@ void RenderTraces(Canvas& traceSurface, const Recording& recording, LeadSettings
     const int width = controls.traceWidth;
     const int pos = controls.firstSample;
     const int gain = std::max(1, controls.globalGain);
-    const bool round = settings.brushShape == 2;
+    const bool round = settings.brushShape == BrushShape::Round;
 
     traceSurface.setBrushColour(Colour::Black);
     traceSurface.setPenColour(Colour::White);
@@ -86,7 +86,7 @@ void RenderTraces(Canvas& traceSurface, const Recording& recording, LeadSettings
         if (vertices == 0) continue;
 
         const int16_t* samples = recording.sampleMatrix.row(channel) + pos;
-        const LeadDeflection deflection(gain, leads.gainDivisor[c], settings.clippingOn == 1, leads.clipWidth[c]);
+        const LeadDeflection deflection(gain, leads.gainDivisor[c], settings.clippingOn, leads.clipWidth[c]);
         const SweepPoint* rule = sweep.data();
         Point* vertex = polyline.data();
         for (std::size_t j = 0; j < vertices; ++j) {

@@ -53,7 +53,7 @@ void RenderTwelveLeadSheet(Canvas& surface, const Recording& recording, const Vi
     }
 
     surface.setPenColour(Colour::Black);
-    const bool round = settings.brushShape == 2;
+    const bool round = settings.brushShape == BrushShape::Round;
     const int passes = round ? 1 : std::max(1, settings.brushWidth);
     const int pos = controls.firstSample;
     const int divisor = settings.amplitudeDivisor != 0 ? settings.amplitudeDivisor : 1;

@@ -84,7 +84,7 @@ TEST_F(TraceBox, BrushWidthsAndShapes) {
     tiny = TinyRecording::constant({"I"}, 10000, 1000);
     controls.ruler = false;
     for (const Case& c : cases) {
-        settings.brushShape = c.shape;
+        settings.brushShape = static_cast<BrushShape>(c.shape);
         settings.brushWidth = c.width;
         render();
         EXPECT_EQ(litRows(300), c.rows) << (c.shape == 2 ? "round " : "square ") << c.width;
