@@ -39,7 +39,7 @@ void TSDIAppForm::PrintLeadNameClick(QObject*) { flipCheck(PrintLeadName); }
 void TSDIAppForm::PrintReport() {
     const ViewControls controls = currentControls();
     printReportJob(printer(), windowTitle().toStdString(),
-                   PrintInputs{recording_, leads_, settings_, controls, PrintLeadName->isChecked()});
+                   PrintInputs{{recording_, leads_, settings_, controls}, PrintLeadName->isChecked()});
 }
 
 }  // namespace velundia

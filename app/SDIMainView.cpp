@@ -91,9 +91,13 @@ void TSDIAppForm::RebuildSurfaces() {
     PlaceLeadLabels();
 }
 
+// The rows the renderer lays out are stored into position here, so the renderer itself reads
+// its inputs only.
 void TSDIAppForm::RenderTraces() {
     if (!TraceSurface) return;
-    velundia::RenderTraces(*TraceSurface, recording_, leads_, settings_, currentControls());
+    const ViewControls controls = currentControls();
+    StoreRowCentres(leads_, recording_, controls);
+    DrawTraces(*TraceSurface, RenderInputs{recording_, leads_, settings_, controls});
     if (CheckBox3->isChecked()) {
         Image1->canvas().draw(0, 0, *TraceSurface);
         Image1->picturePresented();

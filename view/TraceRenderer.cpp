@@ -46,8 +46,11 @@ void drawRuler(Canvas& canvas, const ViewSettings& settings, int width, int heig
 
 }  // namespace
 
-void RenderTraces(Canvas& traceSurface, const Recording& recording, LeadSettings& leads,
-                  const ViewSettings& settings, const ViewControls& controls) {
+void DrawTraces(Canvas& traceSurface, const RenderInputs& in) {
+    const Recording& recording = in.recording;
+    const LeadSettings& leads = in.leads;
+    const ViewSettings& settings = in.settings;
+    const ViewControls& controls = in.controls;
     const double rh = rowHeight(controls.traceHeight, recording.shownCount);
     const int width = controls.traceWidth;
     const int pos = controls.firstSample;
@@ -61,7 +64,7 @@ void RenderTraces(Canvas& traceSurface, const Recording& recording, LeadSettings
     traceSurface.fillRect(0, 0, traceSurface.width(), traceSurface.height());
 
     if (controls.twelveLead) {
-        RenderTwelveLeadSheet(traceSurface, recording, settings, controls);
+        RenderTwelveLeadSheet(traceSurface, in);
         return;
     }
 
@@ -76,13 +79,7 @@ void RenderTraces(Canvas& traceSurface, const Recording& recording, LeadSettings
         const int channel = slotChannels[static_cast<std::size_t>(k - 1)];
         const auto c = static_cast<std::size_t>(channel);
 
-        int y0;
-        if (controls.moveMode) {
-            y0 = leads.position[static_cast<std::size_t>(k - 1)];
-        } else {
-            y0 = rowCentre(k, rh);
-            leads.position[static_cast<std::size_t>(k - 1)] = y0;
-        }
+        const int y0 = controls.moveMode ? leads.position[static_cast<std::size_t>(k - 1)] : rowCentre(k, rh);
         if (vertices == 0) continue;
 
         const int16_t* samples = recording.sampleMatrix.row(channel) + pos;
@@ -103,6 +100,19 @@ void RenderTraces(Canvas& traceSurface, const Recording& recording, LeadSettings
     }
 
     if (controls.ruler) drawRuler(traceSurface, settings, width, controls.traceHeight);
+}
+
+void StoreRowCentres(LeadSettings& leads, const Recording& recording, const ViewControls& controls) {
+    if (controls.moveMode || controls.twelveLead) return;
+    const double rh = rowHeight(controls.traceHeight, recording.shownCount);
+    const std::size_t slots = shownChannels(leads, recording.shownCount, MaxChannels).size();
+    for (std::size_t k = 1; k <= slots; ++k) leads.position[k - 1] = rowCentre(static_cast<int>(k), rh);
+}
+
+void RenderTraces(Canvas& traceSurface, const Recording& recording, LeadSettings& leads,
+                  const ViewSettings& settings, const ViewControls& controls) {
+    StoreRowCentres(leads, recording, controls);
+    DrawTraces(traceSurface, RenderInputs{recording, leads, settings, controls});
 }
 
 }  // namespace velundia

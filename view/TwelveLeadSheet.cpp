@@ -35,8 +35,10 @@ SheetCell sheetCell(int lead) { return {480 * (lead / 3), 400 * (lead % 3) + 240
 
 int sheetDeflection(int sample, int amplitudeDivisor, int factor) { return sample / amplitudeDivisor / factor; }
 
-void RenderTwelveLeadSheet(Canvas& surface, const Recording& recording, const ViewSettings& settings,
-                           const ViewControls& controls) {
+void RenderTwelveLeadSheet(Canvas& surface, const RenderInputs& in) {
+    const Recording& recording = in.recording;
+    const ViewSettings& settings = in.settings;
+    const ViewControls& controls = in.controls;
     surface.setBrushColour(Colour::White);
     surface.setPenColour(SheetGridColour);
     surface.setPenWidth(1);

@@ -2,6 +2,7 @@
 
 #include "recording/Recording.h"
 #include "view/Canvas.h"
+#include "view/RenderInputs.h"
 #include "view/ViewControls.h"
 #include "view/ViewSettings.h"
 
@@ -40,9 +41,8 @@ SheetCell sheetCell(int lead);
 // Sheet pixels above the baseline: (s / amplitudeDivisor) / factor, truncating toward zero.
 int sheetDeflection(int sample, int amplitudeDivisor, int factor);
 
-// The sheet branch of RenderTraces, after the surface has been filled black:
+// The sheet branch of DrawTraces, after the surface has been filled black:
 // pink grid on white, channels 0..11 in black with their calibration pulses.
-void RenderTwelveLeadSheet(Canvas& surface, const Recording& recording, const ViewSettings& settings,
-                           const ViewControls& controls);
+void RenderTwelveLeadSheet(Canvas& surface, const RenderInputs& in);
 
 }  // namespace velundia

@@ -4,6 +4,7 @@
 #include "tests/support/TinyRecording.h"
 #include "view/RasterSurface.h"
 #include "view/TraceGeometry.h"
+#include "view/TwelveLeadSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,36 @@ TEST_F(TraceBox, MiscountedShownLeadsNeverReadPastTheArrays) {
     for (int k = 1; k <= 3; ++k) EXPECT_EQ(tiny.leads.position[std::size_t(k - 1)], rowCentre(k, rh));
     EXPECT_EQ(tiny.leads.position[3], 0);
     EXPECT_EQ(litRows(300).size(), 3u);
+}
+
+}  // namespace
+}  // namespace velundia
+
+namespace velundia {
+namespace {
+
+// The rows are stored only where the renderer lays them out itself; drawing alone stores nothing.
+TEST(TraceRendererRows, StoredOutsideMoveModeAndOffTheSheetOnly) {
+    struct Case {
+        bool moveMode, twelveLead, stored;
+    } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "move " << c.moveMode << " sheet " << c.twelveLead);
+        testing::TinyRecording tiny = testing::TinyRecording::constant({"I", "II", "III"}, 100, 0);
+        tiny.hide(1);
+        ViewControls controls;
+        controls.moveMode = c.moveMode;
+        controls.twelveLead = c.twelveLead;
+        tiny.leads.position.fill(-7);
+        RasterSurface surface(c.twelveLead ? SheetWidth : 620, c.twelveLead ? SheetHeight : 341);
+        DrawTraces(surface, RenderInputs{tiny.rec(), tiny.leads, ViewSettings{}, controls});
+        EXPECT_EQ(tiny.leads.position[0], -7);
+        StoreRowCentres(tiny.leads, tiny.rec(), controls);
+        const double rh = rowHeight(341, 2);
+        EXPECT_EQ(tiny.leads.position[0], c.stored ? rowCentre(1, rh) : -7);
+        EXPECT_EQ(tiny.leads.position[1], c.stored ? rowCentre(2, rh) : -7);
+        EXPECT_EQ(tiny.leads.position[2], -7);  // two leads shown, two slots
+    }
 }
 
 }  // namespace
