@@ -38,7 +38,7 @@ void moveChannelToTop(Recording& recording, LeadSettings& leads, std::vector<Lea
     // Table row c + 1 belongs to channel c; row 0 holds the titles.
     auto& rows = recording.channelTable.rows;
     if (static_cast<std::size_t>(c) + 1 < rows.size()) {
-        for (int column = 1; column < ChannelTableColumns; ++column) {
+        for (int column = ChannelColumn::LeadName; column < ChannelTableColumns; ++column) {
             std::string moved = std::move(rows[c + 1][column]);
             for (int r = c + 1; r > 1; --r) rows[r][column] = std::move(rows[r - 1][column]);
             rows[1][column] = std::move(moved);

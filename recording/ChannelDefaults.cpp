@@ -38,6 +38,6 @@ bool hiddenByDefault(const std::string& leadName) {
     return false;
 }
 
-int32_t amplitudeDivisorFor(const ChannelTable& table) { return table.cell(2, 1) == "2mv" ? 215 : 86; }
+int32_t amplitudeDivisorFor(const ChannelTable& table) { return table.cell(ChannelColumn::Gain, 1) == "2mv" ? 215 : 86; }
 
 }  // namespace velundia

@@ -27,7 +27,7 @@ std::array<LeadLabelPlacement, LeadLabelCount> PlaceLeadLabels(const Recording& 
         label.visible = true;
         label.top = controls.moveMode ? leads.position[static_cast<std::size_t>(number - 1)] - LabelRaise
                                       : static_cast<int>(number * rh - rh * 0.5 - LabelRaise);
-        label.caption = recording.channelTable.cell(1, channel + 1);
+        label.caption = recording.channelTable.leadName(channel);
         label.colour = controls.listSelection == channel ? Colour::Red : Colour::Black;
     }
     return labels;
