@@ -90,7 +90,7 @@ void MedianSummary::printTargets() const {
     const double baseline = median(Baseline);
     verdict("the same redraw at least 2x faster than QPainter", dense > 0 && baseline >= 0, dense > 0 && baseline / dense >= 2.0,
             format("%.2fx", dense > 0 ? baseline / dense : 0.0));
-    const double drawing = median("qpainter_polylines_80_sweep4");
+    const double drawing = median("qpainter_lines_80_sweep4");
     verdict("the same redraw in less than half of QPainter's drawing of ready-made polylines", dense > 0 && drawing >= 0,
             dense > 0 && drawing / dense >= 2.0, format("%.2fx", dense > 0 ? drawing / dense : 0.0));
     const double read = median("read_80x10000");

@@ -105,7 +105,7 @@ BENCHMARK(qpainter_80_sweep4)->Unit(benchmark::kMillisecond);
 // QPainter drawing only: the polylines of the dense picture are worked out once, outside the
 // timing, and drawn white on black. RenderTraces, which also maps every sample, should still
 // take less than half of this (a timed check that used to sit among the renderer's unit tests).
-void qpainter_polylines_80_sweep4(benchmark::State& state) {
+void qpainter_lines_80_sweep4(benchmark::State& state) {
     const LoadedRecording& loaded = loadedRecording(DenseLeads, MaxSamples);
     const Recording& recording = *loaded.recording;
     const ViewSettings settings = sweep4(1, BrushShape::Square);
@@ -134,7 +134,7 @@ void qpainter_polylines_80_sweep4(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(qpainter_polylines_80_sweep4)->Unit(benchmark::kMillisecond);
+BENCHMARK(qpainter_lines_80_sweep4)->Unit(benchmark::kMillisecond);
 
 constexpr int ScreenWidth = 1920;
 constexpr int ScreenHeight = 1080;
