@@ -2,6 +2,7 @@
 
 #include "app/WidgetHelpers.h"
 #include "interaction/Overlay.h"
+#include "view/QtColour.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -68,7 +69,7 @@ void MeasurementTable::showReadings(const std::vector<MeasurementReading>& readi
             }
             item->setText(cells[column]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            item->setBackground(highlighted ? QBrush(colourFromPacked(pen)) : QBrush());
+            item->setBackground(highlighted ? QBrush(toQColor(pen)) : QBrush());
             item->setForeground(highlighted ? QBrush(Qt::white) : QBrush());
         }
     }

@@ -1,6 +1,7 @@
 #include "app/ProgramIcon.h"
 
 #include "app/WidgetHelpers.h"
+#include "view/QtColour.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -121,7 +122,7 @@ QIcon colourSwatch(uint32_t packed) {
     QPixmap pixmap = emptyGlyph();
     QPainter painter(&pixmap);
     painter.setPen(QColor(192, 192, 192));
-    painter.setBrush(colourFromPacked(packed));
+    painter.setBrush(toQColor(Colour(packed)));
     painter.drawRect(0, 0, 14, 14);  // 15 x 15 with its edge
     return QIcon(pixmap);
 }

@@ -85,7 +85,7 @@ public:
     const MeasurementList& measurements() const { return measurements_; }
     const RasterSurface* traceSurface() const { return TraceSurface.get(); }
     const RasterSurface* overviewSurface() const { return OverviewSurface.get(); }
-    const RasterSurface* overlaySurface() const { return OverlaySurface; }
+    const RasterSurface* overlaySurface() const;
     // How many times RebuildSurfaces has run since start-up.
     int surfaceRebuilds() const { return surfaceRebuilds_; }
     // The control-held settings as the renderers read them right now.
@@ -237,10 +237,13 @@ private:
     void clearMeasurementList();   // count 0, divider idle, its caption black
     void syncDividerCaption();
     void fillChannelGrid();        // SGChannel from the channel table
-    void fillLeadLists();          // ComboBox1 and CheckListBox1 from the store
+    void fillLeadLists(const ViewControls& reset);  // ComboBox1 and CheckListBox1 after an open
     void flipCheck(QAction* item); // a Tool item's mark, flipped by its box's handler
     OverlayScene overlayScene();   // what the overlay and the divider draw on; needs the surfaces
-    bool surfacesExist() const { return TraceSurface && OverviewSurface && OverlaySurface; }
+    // The OverlaySurface is PaintBox1's own picture: PaintBox1 owns it and re-creates it when its
+    // size changes, so it is asked for at every use and never kept. It exists with the others.
+    RasterSurface& OverlaySurface();
+    bool surfacesExist() const { return TraceSurface && OverviewSurface; }
     QPrinter& printer();
     IntervalLabel intervalLabel() const;  // how the trace writes the intervals now
     // The table and the status bar follow the measurements; markColours as the trace drew them.
@@ -264,7 +267,6 @@ private:
     MeasurementList measurements_;
     std::unique_ptr<RasterSurface> TraceSurface;
     std::unique_ptr<RasterSurface> OverviewSurface;
-    RasterSurface* OverlaySurface = nullptr;  // PaintBox1's picture, sized with the trace box
     int surfaceRebuilds_ = 0;
     QSize pageOverhead_;  // window client size minus the pages' client size
     bool loadingLeadControls = false;

@@ -34,8 +34,7 @@ void TSDIAppForm::SpeedButtonS1Click(QObject*) {
 }
 
 void TSDIAppForm::SpeedButtonS3Click(QObject*) {
-    clearMeasurements(measurements_);
-    syncDividerCaption();
+    clearMeasurementList();
     RenderTraces();
     PresentOverlay();
 }

@@ -7,7 +7,10 @@
 #include "interaction/LeadArrangement.h"
 #include "interaction/LeadFollow.h"
 #include "interaction/LeadSelection.h"
+#include "interaction/OpenedFile.h"
 #include "recording/Constants.h"
+#include "view/DisplaySlots.h"
+#include "view/QtColour.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,10 +33,6 @@ namespace {
 // per-channel array; it may still lie beyond the channels of the file now loaded.
 std::size_t at(int channel) { return static_cast<std::size_t>(channel); }
 
-int32_t packedFromColour(const QColor& colour) {
-    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
-}
-
 }  // namespace
 
 // --- selection ---
@@ -43,8 +42,9 @@ void TSDIAppForm::CheckListBox1Click(QObject*) { runSelectionSteps(); }
 void TSDIAppForm::LabelE1Click(QObject* Sender) {
     const int number = tagOf(Sender) + 1;
     // Only the channels of the file count, so a label past the shown leads selects nothing.
-    const int channel = nthShownChannel(leads_, recording_.channelCount, number);
-    if (channel < 0) return;
+    const std::vector<int> slotChannels = shownChannels(leads_, number, recording_.channelCount);
+    if (number < 1 || static_cast<int>(slotChannels.size()) < number) return;
+    const int channel = slotChannels.back();
     {
         const QSignalBlocker listBlocker(CheckListBox1);
         CheckListBox1->setCurrentRow(channel);
@@ -126,15 +126,15 @@ void TSDIAppForm::ScrollBar4Change(QObject*) {
 }
 
 void TSDIAppForm::SpeedButton1Click(QObject* Sender) {
-    leads_.colour[at(settings_.currentLead)] = tagOf(Sender);  // the button's colour, 0x00BBGGRR
+    leads_.colour[at(settings_.currentLead)] = Colour(static_cast<uint32_t>(tagOf(Sender)));  // the button's tag
     RenderTraces();
     PresentOverlay();
 }
 
 void TSDIAppForm::SpeedButton12Click(QObject*) {
-    int32_t& colour = leads_.colour[at(settings_.currentLead)];
-    QColor chosen = colourFromPacked(static_cast<uint32_t>(colour));
-    if (dialogs().chooseColour(this, chosen)) colour = packedFromColour(chosen);
+    Colour& colour = leads_.colour[at(settings_.currentLead)];
+    QColor chosen = toQColor(colour);
+    if (dialogs().chooseColour(this, chosen)) colour = fromQColor(chosen);
     RenderTraces();
     PresentOverlay();
 }
@@ -207,8 +207,8 @@ void TSDIAppForm::ReorderLeadsByPosition() {
     ComboBox1->clear();
     for (int channel = 0; channel < recording_.channelCount; ++channel)
         ComboBox1->addItem(fromFileText(recording_.channelTable.leadName(channel)));
-    // The box selects its first item by itself; with fewer than three channels it shows none.
-    ComboBox1->setCurrentIndex(recording_.channelCount >= 3 ? 2 : -1);
+    // The box selects its first item by itself; the open's rule picks the overview lead again.
+    ComboBox1->setCurrentIndex(defaultOverviewLead(recording_.channelCount));
     showSheetLeadNotice();  // the sheet's first twelve channels may be others now
 }
 

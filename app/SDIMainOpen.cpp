@@ -70,17 +70,16 @@ void TSDIAppForm::openPath(const QString& path) {
     }
     installExportFile(std::move(*result.file), recording_, leads_);
     sectionsAfterOpen(QFile::encodeName(path).toStdString());
+    // Move mode already ended above, before the old channels went.
+    ViewControls reset = currentControls();
+    resetViewAfterOpen(recording_, settings_, reset, measurements_);
     fillChannelGrid();
-    fillLeadLists();
+    fillLeadLists(reset);
     setScrollRangeX();
-    ScrollBarX->setValue(0);
-    CheckBox1->setChecked(false);
+    ScrollBarX->setValue(reset.firstSample);
     setPageFromCode(0);
     setWindowTitle(path);
     openedPath_ = path;
-    // The overview lead and the list selection it gives are those fillLeadLists has set.
-    ViewControls controls = currentControls();
-    resetViewAfterOpen(recording_, settings_, controls, measurements_);
     syncDividerCaption();
     // The per-lead controls show the reset values of the lead they act on, without a redraw.
     settings_.currentLead = currentLeadAfterOpen(settings_.currentLead, recording_.channelCount);
@@ -102,9 +101,9 @@ void TSDIAppForm::openPath(const QString& path) {
     }
 }
 
-// Items in channel order with the shown flags as check marks, set without running handlers;
-// the strip shows the third channel, or nothing with fewer than three.
-void TSDIAppForm::fillLeadLists() {
+// Items in channel order with the shown flags as check marks, and the overview lead and list
+// selection of the open's reset, all set without running handlers.
+void TSDIAppForm::fillLeadLists(const ViewControls& reset) {
     const QSignalBlocker comboBlocker(ComboBox1);
     const QSignalBlocker listBlocker(CheckListBox1);
     ComboBox1->clear();
@@ -118,8 +117,8 @@ void TSDIAppForm::fillLeadLists() {
         item->setCheckState(leads_.shown[static_cast<std::size_t>(channel)] ? Qt::Checked : Qt::Unchecked);
         item->setSizeHint(QSize(metrics.horizontalAdvance(name) + 2 * LeadListItemHeight, LeadListItemHeight));
     }
-    ComboBox1->setCurrentIndex(recording_.channelCount >= 3 ? 2 : -1);
-    CheckListBox1->setCurrentRow(-1);
+    ComboBox1->setCurrentIndex(reset.overviewLead);
+    CheckListBox1->setCurrentRow(reset.listSelection);
 }
 
 }  // namespace velundia

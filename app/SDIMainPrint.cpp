@@ -60,7 +60,7 @@ void TSDIAppForm::PrintReport() {
     if (paperScale()) return printPageOn(printer());
     const ViewControls controls = currentControls();
     printReportJob(printer(), windowTitle().toStdString(),
-                   PrintInputs{recording_, leads_, settings_, controls, PrintLeadName->isChecked()});
+                   PrintInputs{{recording_, leads_, settings_, controls}, PrintLeadName->isChecked()});
 }
 
 }  // namespace velundia

@@ -6,6 +6,7 @@
 #include "interaction/Overlay.h"
 #include "view/LeadLabels.h"
 #include "view/OverviewStrip.h"
+#include "view/QtColour.h"
 #include "view/TraceGeometry.h"
 #include "view/TraceRenderer.h"
 #include "view/TwelveLeadSheet.h"
@@ -45,8 +46,14 @@ ViewControls TSDIAppForm::currentControls() const {
     return c;
 }
 
+RasterSurface& TSDIAppForm::OverlaySurface() { return PaintBox1->canvas(); }
+
+const RasterSurface* TSDIAppForm::overlaySurface() const { return surfacesExist() ? PaintBox1->picture() : nullptr; }
+
+// The trace box shows the OverlaySurface itself, so presenting the overlay copies nothing.
 OverlayScene TSDIAppForm::overlayScene() {
-    return OverlayScene{*OverlaySurface,    *TraceSurface,       *OverlaySurface,
+    RasterSurface& overlay = OverlaySurface();
+    return OverlayScene{overlay,           *TraceSurface,       overlay,
                         PaintBox1->width(), PaintBox1->height(), settings_, intervalLabel()};
 }
 
@@ -55,14 +62,12 @@ void TSDIAppForm::setScrollRangeX() {
 }
 
 void TSDIAppForm::clearMeasurementList() {
-    measurements_.count = 0;
-    measurements_.firstPointPending = false;
-    measurements_.dividerArmed = false;
+    clearMeasurements(measurements_);
     syncDividerCaption();
 }
 
 void TSDIAppForm::syncDividerCaption() {
-    setFontColour(SpeedButtonS1, colourFromPacked(dividerCaptionColour(measurements_)));
+    setFontColour(SpeedButtonS1, toQColor(dividerCaptionColour(measurements_)));
 }
 
 // --- drawing steps ---
@@ -71,12 +76,11 @@ void TSDIAppForm::RebuildSurfaces() {
     ++surfaceRebuilds_;
     TraceSurface.reset();
     OverviewSurface.reset();
-    OverlaySurface = nullptr;
     OverviewSurface = std::make_unique<RasterSurface>(PaintBox3->width(), PaintBox3->height());
-    // The OverlaySurface is the trace box's own picture: every composition on it is presented
-    // before its handler returns, so one buffer serves both and a scroll step copies the
-    // whole picture once less.
-    OverlaySurface = &PaintBox1->canvas();
+    // The OverlaySurface is the trace box's own picture, made here at the box's size: every
+    // composition on it is presented before its handler returns, so one buffer serves both and
+    // a scroll step copies the whole picture once less.
+    OverlaySurface();
     TraceSurface = CheckBox3->isChecked() ? std::make_unique<RasterSurface>(SheetWidth, SheetHeight)
                                           : std::make_unique<RasterSurface>(PaintBox1->width(), PaintBox1->height());
     // What the boxes show was drawn from the old surfaces; their paint handlers draw anew.
@@ -89,9 +93,13 @@ void TSDIAppForm::RebuildSurfaces() {
     PlaceLeadLabels();
 }
 
+// The rows the renderer lays out are stored into position here, so the renderer itself reads
+// its inputs only.
 void TSDIAppForm::RenderTraces() {
     if (!TraceSurface) return;
-    velundia::RenderTraces(*TraceSurface, recording_, leads_, settings_, currentControls());
+    const ViewControls controls = currentControls();
+    StoreRowCentres(leads_, recording_, controls);
+    DrawTraces(*TraceSurface, RenderInputs{recording_, leads_, settings_, controls});
     if (CheckBox3->isChecked()) {
         Image1->canvas().draw(0, 0, *TraceSurface);
         Image1->picturePresented();
@@ -122,7 +130,7 @@ void TSDIAppForm::PlaceLeadLabels() {
         }
         lead->setGeometry(p.left, p.top, p.width, LeadLabelHeight);
         lead->setText(fromFileText(p.caption));
-        setFontColour(lead, colourFromPacked(p.colour));
+        setFontColour(lead, toQColor(p.colour));
         lead->show();
     }
 }
@@ -130,7 +138,7 @@ void TSDIAppForm::PlaceLeadLabels() {
 void TSDIAppForm::PresentOverlay() {
     if (!surfacesExist()) return;
     velundia::PresentOverlay(measurements_, overlayScene());
-    if (!measurements_.overlayComposeOnly) PaintBox1->picturePresented();
+    PaintBox1->picturePresented();
     RefreshReadings();
 }
 
@@ -167,7 +175,7 @@ void TSDIAppForm::ScrollBar3Change(QObject*) {
 }
 
 void TSDIAppForm::CheckBox5Click(QObject*) {
-    settings_.brushShape = CheckBox5->isChecked() ? 2 : 1;
+    settings_.brushShape = CheckBox5->isChecked() ? BrushShape::Round : BrushShape::Square;
     RenderTraces();
     PresentOverlay();
     flipCheck(Br);
@@ -180,14 +188,14 @@ void TSDIAppForm::CheckBox2Click(QObject*) {
 }
 
 void TSDIAppForm::CheckBox4Click(QObject*) {
-    settings_.clippingOn = CheckBox4->isChecked() ? 1 : 0;
+    settings_.clippingOn = CheckBox4->isChecked();
     RenderTraces();
     PresentOverlay();
     flipCheck(Clip);
 }
 
 void TSDIAppForm::CheckBox6Click(QObject*) {
-    settings_.numberBackClear = CheckBox6->isChecked() ? 0 : 1;
+    settings_.numberBackClear = !CheckBox6->isChecked();
     PresentOverlay();
     flipCheck(GBack);
 }

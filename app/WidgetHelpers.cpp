@@ -35,11 +35,6 @@ void setTag(QObject* control, int tag) { control->setProperty("tag", tag); }
 
 int tagOf(const QObject* control) { return control ? control->property("tag").toInt() : 0; }
 
-QColor colourFromPacked(uint32_t packed) {
-    return QColor(static_cast<int>(packed & 0xFF), static_cast<int>((packed >> 8) & 0xFF),
-                  static_cast<int>((packed >> 16) & 0xFF));
-}
-
 void setCaption(QLabel* label, const QString& text) {
     label->setText(text);
     label->adjustSize();

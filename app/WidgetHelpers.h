@@ -30,9 +30,6 @@ void setHint(QAction* item, const QString& hint);
 void setTag(QObject* control, int tag);
 int tagOf(const QObject* control);
 
-// 0x00BBGGRR as the toolkit's colour.
-QColor colourFromPacked(uint32_t packed);
-
 // Texts of the export file are bytes; each byte shows as one character.
 inline QString fromFileText(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));

@@ -90,6 +90,9 @@ void MedianSummary::printTargets() const {
     const double baseline = median(Baseline);
     verdict("the same redraw at least 2x faster than QPainter", dense > 0 && baseline >= 0, dense > 0 && baseline / dense >= 2.0,
             format("%.2fx", dense > 0 ? baseline / dense : 0.0));
+    const double drawing = median("qpainter_lines_80_sweep4");
+    verdict("the same redraw in less than half of QPainter's drawing of ready-made polylines", dense > 0 && drawing >= 0,
+            dense > 0 && drawing / dense >= 2.0, format("%.2fx", dense > 0 ? drawing / dense : 0.0));
     const double read = median("read_80x10000");
     verdict("read of 80 x 10000 under 20 ms", read >= 0, read < 20.0, format("%.3f ms", read));
 

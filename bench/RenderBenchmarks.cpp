@@ -4,6 +4,7 @@
 #include "interaction/Measurement.h"
 #include "interaction/Overlay.h"
 #include "view/OverviewStrip.h"
+#include "view/QtColour.h"
 #include "view/RasterSurface.h"
 #include "view/TraceGeometry.h"
 #include "view/TraceRenderer.h"
@@ -30,7 +31,7 @@ constexpr int DenseWidth = 2480;
 constexpr int DenseHeight = 1400;
 constexpr int DenseLeads = 80;
 
-ViewSettings sweep4(int brushWidth, int brushShape) {
+ViewSettings sweep4(int brushWidth, BrushShape brushShape) {
     ViewSettings settings;
     settings.sweepNumerator = 4;
     settings.sweepDenominator = 1;
@@ -46,7 +47,7 @@ ViewControls denseControls() {
     return controls;
 }
 
-void denseTraces(benchmark::State& state, int brushWidth, int brushShape) {
+void denseTraces(benchmark::State& state, int brushWidth, BrushShape brushShape) {
     const LoadedRecording& loaded = loadedRecording(DenseLeads, MaxSamples);
     LeadSettings leads = loaded.leads;
     const ViewSettings settings = sweep4(brushWidth, brushShape);
@@ -58,9 +59,9 @@ void denseTraces(benchmark::State& state, int brushWidth, int brushShape) {
     }
 }
 
-void traces_80_sweep4_brush1(benchmark::State& state) { denseTraces(state, 1, 1); }
-void traces_80_sweep4_brush5(benchmark::State& state) { denseTraces(state, 5, 1); }
-void traces_80_sweep4_round5(benchmark::State& state) { denseTraces(state, 5, 2); }
+void traces_80_sweep4_brush1(benchmark::State& state) { denseTraces(state, 1, BrushShape::Square); }
+void traces_80_sweep4_brush5(benchmark::State& state) { denseTraces(state, 5, BrushShape::Square); }
+void traces_80_sweep4_round5(benchmark::State& state) { denseTraces(state, 5, BrushShape::Round); }
 BENCHMARK(traces_80_sweep4_brush1)->Unit(benchmark::kMillisecond);
 BENCHMARK(traces_80_sweep4_brush5)->Unit(benchmark::kMillisecond);
 BENCHMARK(traces_80_sweep4_round5)->Unit(benchmark::kMillisecond);
@@ -68,7 +69,7 @@ BENCHMARK(traces_80_sweep4_round5)->Unit(benchmark::kMillisecond);
 // A box of 1920 x 1000 at gain 1: the usual recording, and square waves at full scale whose
 // strokes cross the whole box at every sample. The second may cost more only as far as its
 // picture holds more pixels.
-void screenTraces(benchmark::State& state, const LoadedRecording& loaded, int brushWidth, int brushShape = 1) {
+void screenTraces(benchmark::State& state, const LoadedRecording& loaded, int brushWidth, BrushShape brushShape = BrushShape::Square) {
     LeadSettings leads = loaded.leads;
     const ViewSettings settings = sweep4(brushWidth, brushShape);
     ViewControls controls;
@@ -89,12 +90,10 @@ void traces_80_fullscale_sweep4_brush5(benchmark::State& state) {
 }
 BENCHMARK(traces_80_quiet_sweep4_brush5)->Unit(benchmark::kMillisecond);
 void traces_80_fullscale_sweep4_round5(benchmark::State& state) {
-    screenTraces(state, fullScaleRecording(DenseLeads, MaxSamples), 5, 2);
+    screenTraces(state, fullScaleRecording(DenseLeads, MaxSamples), 5, BrushShape::Round);
 }
 BENCHMARK(traces_80_fullscale_sweep4_brush5)->Unit(benchmark::kMillisecond);
 BENCHMARK(traces_80_fullscale_sweep4_round5)->Unit(benchmark::kMillisecond);
-
-QColor qtColour(int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 // The baseline: the same black fill and the same polylines, with the sample-to-point mapping
 // worked out per redraw as RenderTraces does, drawn by QPainter (aliased, one-pixel pen).
@@ -103,7 +102,7 @@ void qpainter_80_sweep4(benchmark::State& state) {
     const LoadedRecording& loaded = loadedRecording(DenseLeads, MaxSamples);
     const Recording& recording = *loaded.recording;
     const LeadSettings& leads = loaded.leads;
-    const ViewSettings settings = sweep4(1, 1);
+    const ViewSettings settings = sweep4(1, BrushShape::Square);
     const ViewControls controls = denseControls();
     QImage image(DenseWidth, DenseHeight, QImage::Format_RGB32);
     std::vector<QPoint> points;
@@ -122,7 +121,7 @@ void qpainter_80_sweep4(benchmark::State& state) {
                                             false, 0);
             for (std::size_t j = 0; j < sweep.size(); ++j)
                 points[j] = QPoint(sweep[j].x, y0 - deflection(samples[sweep[j].sample]));
-            painter.setPen(QPen(qtColour(leads.colour[static_cast<std::size_t>(channel)]), 1));
+            painter.setPen(QPen(toQColor(leads.colour[static_cast<std::size_t>(channel)]), 1));
             painter.drawPolyline(points.data(), static_cast<int>(points.size()));
         }
         painter.end();
@@ -131,6 +130,40 @@ void qpainter_80_sweep4(benchmark::State& state) {
     }
 }
 BENCHMARK(qpainter_80_sweep4)->Unit(benchmark::kMillisecond);
+
+// QPainter drawing only: the polylines of the dense picture are worked out once, outside the
+// timing, and drawn white on black. RenderTraces, which also maps every sample, should still
+// take less than half of this (a timed check that used to sit among the renderer's unit tests).
+void qpainter_lines_80_sweep4(benchmark::State& state) {
+    const LoadedRecording& loaded = loadedRecording(DenseLeads, MaxSamples);
+    const Recording& recording = *loaded.recording;
+    const ViewSettings settings = sweep4(1, BrushShape::Square);
+    const ViewControls controls = denseControls();
+    const std::vector<SweepPoint> sweep = sweepPoints(controls.traceWidth, settings);
+    const double rh = rowHeight(controls.traceHeight, recording.shownCount);
+    std::vector<std::vector<QPoint>> polylines;
+    for (int k = 1; k <= recording.shownCount; ++k) {
+        const int channel = k - 1;  // every channel is shown
+        const int y0 = rowCentre(k, rh);
+        const LeadDeflection deflection(controls.globalGain,
+                                        loaded.leads.gainDivisor[static_cast<std::size_t>(channel)], false, 0);
+        std::vector<QPoint> line;
+        for (const SweepPoint p : sweep)
+            line.emplace_back(p.x, y0 - deflection(recording.sampleMatrix.at(channel, p.sample)));
+        polylines.push_back(std::move(line));
+    }
+    QImage image(DenseWidth, DenseHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(0xFF000000u);
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::white, 1));
+        for (const auto& line : polylines) painter.drawPolyline(line.data(), static_cast<int>(line.size()));
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(qpainter_lines_80_sweep4)->Unit(benchmark::kMillisecond);
 
 constexpr int ScreenWidth = 1920;
 constexpr int ScreenHeight = 1080;

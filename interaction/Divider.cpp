@@ -98,9 +98,7 @@ void TrackPointer(MeasurementList& list, int x, int y, const OverlayScene& scene
         TrackMeasurementEdit(list, x, y, scene);
         return;
     }
-    list.overlayComposeOnly = true;
-    PresentOverlay(list, scene);
-    list.overlayComposeOnly = false;
+    ComposeOverlay(list, scene);
 
     RasterSurface& overlay = scene.overlay;
     const int h = scene.traceHeight;
@@ -123,7 +121,7 @@ void TrackPointer(MeasurementList& list, int x, int y, const OverlayScene& scene
         // The halving is an integer division: it truncates toward zero also for a negative x.
         overlay.textOut(truncatePixel(x + m.x1) / 2 - 8, y - 8, intervalLabelText(n, scene.intervalLabel));
     }
-    scene.traceBox.draw(0, 0, overlay);
+    ShowOverlay(scene);
 }
 
 }  // namespace velundia

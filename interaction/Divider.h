@@ -32,6 +32,8 @@ void pointerRelease(MeasurementList& list, PointerButton button);
 void TrackPointer(MeasurementList& list, int x, int y, const OverlayScene& scene);
 
 // Caption colour of SpeedButtonS1: red while armed, else black.
-inline Colour dividerCaptionColour(const MeasurementList& list) { return list.dividerArmed ? 0x0000FF : 0; }
+inline Colour dividerCaptionColour(const MeasurementList& list) {
+    return list.dividerArmed ? Colour::Red : Colour::Black;
+}
 
 }  // namespace velundia

@@ -2,6 +2,7 @@
 
 #include "recording/ChannelTable.h"
 #include "recording/Constants.h"
+#include "view/DisplaySlots.h"
 
 #include <algorithm>
 #include <array>
@@ -39,7 +40,7 @@ void moveChannelToTop(Recording& recording, LeadSettings& leads, std::vector<Lea
     // Table row c + 1 belongs to channel c; row 0 holds the titles.
     auto& rows = recording.channelTable.rows;
     if (static_cast<std::size_t>(c) + 1 < rows.size()) {
-        for (int column = 1; column < ChannelTableColumns; ++column) {
+        for (int column = ChannelColumn::LeadName; column < ChannelTableColumns; ++column) {
             std::string moved = std::move(rows[c + 1][column]);
             for (int r = c + 1; r > 1; --r) rows[r][column] = std::move(rows[r - 1][column]);
             rows[1][column] = std::move(moved);
@@ -62,10 +63,8 @@ void ReorderLeadsByPosition(Recording& recording, LeadSettings& leads, std::vect
 
     // Channel of each display slot (0-based), from the shown flags as they are when the pass
     // begins: the pass moves channels but never these flags.
-    std::array<int, MaxChannels> slotChannel{};
-    int found = 0;
-    for (int c = 0; c < channels && found < slots; ++c)
-        if (leads.shown[static_cast<std::size_t>(c)]) slotChannel[static_cast<std::size_t>(found++)] = c;
+    const std::vector<int> slotChannel = shownChannels(leads, slots, channels);
+    const int found = static_cast<int>(slotChannel.size());
 
     // slotShift[k]: channels moved in front of slot k's channel so far, i.e. how far it has
     // been pushed down from where the pass found it. Indexed like position, by 0-based slot.

@@ -21,8 +21,8 @@ struct Measurement {
     int32_t firstVisibleSample = 0;  // of the view when the measurement was completed; dates its start
 };
 
-// Parts of a measurement under the pointer.
-enum MeasurementPart : int32_t { PartNone = 0, PartFirstEnd = 1, PartSecondEnd = 2, PartBar = 3 };
+// Parts of a measurement under the pointer, numbered as the hover test has always counted them.
+enum class MeasurementPart : int32_t { None = 0, FirstEnd = 1, SecondEnd = 2, Bar = 3 };
 
 // The divider's list. Entries 0..count-1 are complete; entry count receives the one being made.
 struct MeasurementList {
@@ -31,12 +31,11 @@ struct MeasurementList {
     bool dividerArmed = false;       // presses place ends instead of editing
     bool firstPointPending = false;  // the first end of entry count is placed
     bool dragging = false;           // a part follows the pointer
-    int32_t dragPart = PartNone;
+    MeasurementPart dragPart = MeasurementPart::None;
     int32_t hoverIndex = 0;          // measurement last found under the pointer
-    int32_t hoverPart = PartNone;    // part under the pointer at the latest hover test
+    MeasurementPart hoverPart = MeasurementPart::None;  // part under the pointer at the latest hover test
     int32_t grabOffset1 = 0;         // x1 - pointer x at the last hover hit
     int32_t grabOffset2 = 0;         // x2 - pointer x at the last hover hit
-    bool overlayComposeOnly = false; // PresentOverlay composes without copying to the trace box
 };
 
 // At most this many measurements are ever completed: entry count (at most 19) must stay free

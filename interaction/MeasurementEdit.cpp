@@ -4,16 +4,16 @@
 
 namespace velundia {
 
-int32_t hitTest(const Measurement& m, int x, int y, int traceHeight) {
+MeasurementPart hitTest(const Measurement& m, int x, int y, int traceHeight) {
     const double px = x;
     const double py = y;
     // The end lines span the full height, so only x decides; the first end wins where both lie.
-    if (m.x1 - HitTolerance < px && px < m.x1 + HitTolerance) return PartFirstEnd;
-    if (m.x2 - HitTolerance < px && px < m.x2 + HitTolerance) return PartSecondEnd;
+    if (m.x1 - HitTolerance < px && px < m.x1 + HitTolerance) return MeasurementPart::FirstEnd;
+    if (m.x2 - HitTolerance < px && px < m.x2 + HitTolerance) return MeasurementPart::SecondEnd;
     const double yb = barRow(m, traceHeight);
     if (m.x1 + HitTolerance <= px && px <= m.x2 - HitTolerance && yb - HitTolerance < py && py < yb + HitTolerance)
-        return PartBar;
-    return PartNone;
+        return MeasurementPart::Bar;
+    return MeasurementPart::None;
 }
 
 namespace {
@@ -23,15 +23,15 @@ namespace {
 // the smaller x and the end under the pointer stays the dragged one.
 void applyDrag(MeasurementList& list, Measurement& m, int x, int y, const OverlayScene& scene) {
     switch (list.dragPart) {
-    case PartFirstEnd:
+    case MeasurementPart::FirstEnd:
         m.x1 = x;
         m.heightRatio2 = heightRatioOf(y, scene.traceHeight);
         break;
-    case PartSecondEnd:
+    case MeasurementPart::SecondEnd:
         m.x2 = x;
         m.heightRatio2 = heightRatioOf(y, scene.traceHeight);
         break;
-    case PartBar:
+    case MeasurementPart::Bar:
         // The edge zones of the trace box do nothing here: a caliper drag never touches a lead.
         m.x1 = static_cast<double>(x) + list.grabOffset1;
         m.x2 = static_cast<double>(x) + list.grabOffset2;
@@ -43,10 +43,10 @@ void applyDrag(MeasurementList& list, Measurement& m, int x, int y, const Overla
     m.interval = intervalOf(m.x1, m.x2, scene.settings.sweepNumerator, scene.settings.sweepDenominator);
     if (m.x1 > m.x2) {
         std::swap(m.x1, m.x2);
-        if (list.dragPart == PartFirstEnd)
-            list.dragPart = PartSecondEnd;
-        else if (list.dragPart == PartSecondEnd)
-            list.dragPart = PartFirstEnd;
+        if (list.dragPart == MeasurementPart::FirstEnd)
+            list.dragPart = MeasurementPart::SecondEnd;
+        else if (list.dragPart == MeasurementPart::SecondEnd)
+            list.dragPart = MeasurementPart::FirstEnd;
     }
 }
 
@@ -56,7 +56,7 @@ void TrackMeasurementEdit(MeasurementList& list, int x, int y, const OverlayScen
     RasterSurface& overlay = scene.overlay;
     prepareOverlayCanvas(overlay, scene.settings);
     overlay.draw(0, 0, scene.trace);
-    list.hoverPart = PartNone;
+    list.hoverPart = MeasurementPart::None;
     const int completed = completedCount(list);
     if (completed > 0) {
         // Only a completed measurement is ever dragged; an index left behind by a removal
@@ -67,7 +67,7 @@ void TrackMeasurementEdit(MeasurementList& list, int x, int y, const OverlayScen
             Measurement& m = list.entries[i];
             if (list.dragging) {
                 overlay.setPenColour(i == list.hoverIndex ? OverlayRed : OverlayBlue);
-            } else if (const int32_t part = hitTest(m, x, y, scene.traceHeight); part != PartNone) {
+            } else if (const MeasurementPart part = hitTest(m, x, y, scene.traceHeight); part != MeasurementPart::None) {
                 overlay.setPenColour(OverlayMagenta);
                 list.hoverIndex = i;
                 list.hoverPart = part;
@@ -80,9 +80,9 @@ void TrackMeasurementEdit(MeasurementList& list, int x, int y, const OverlayScen
             drawMeasurementNumber(overlay, m, scene.traceHeight, scene.intervalLabel);
         }
     }
-    overlay.setBrushColour(0);
+    overlay.setBrushColour(Colour::Black);
     overlay.setBrushStyle(BrushStyle::Clear);
-    scene.traceBox.draw(0, 0, overlay);
+    ShowOverlay(scene);
 }
 
 }  // namespace velundia

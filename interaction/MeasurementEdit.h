@@ -9,7 +9,7 @@ constexpr double HitTolerance = 2.0;
 
 // Part of a measurement under the pointer (ends before bar, first end before second;
 // strict bounds), with H the trace-box height.
-int32_t hitTest(const Measurement& m, int x, int y, int traceHeight);
+MeasurementPart hitTest(const Measurement& m, int x, int y, int traceHeight);
 
 // Hover test, drag and highlighted overlay, used whenever the divider is not armed.
 // Ends with the traces and all measurements copied to the trace box.

@@ -82,7 +82,7 @@ std::vector<Colour> editedMarkColours(const MeasurementList& list, int x, int y,
         Colour& c = colours[static_cast<std::size_t>(i)];
         if (list.dragging)
             c = i == list.hoverIndex ? OverlayRed : OverlayBlue;
-        else if (hitTest(list.entries[static_cast<std::size_t>(i)], x, y, traceHeight) != PartNone)
+        else if (hitTest(list.entries[static_cast<std::size_t>(i)], x, y, traceHeight) != MeasurementPart::None)
             c = OverlayMagenta;
     }
     return colours;

@@ -7,9 +7,14 @@
 
 namespace velundia {
 
-// What an accepted open does to the view and the divider, beside the store itself:
-// the sheet's amplitude divisor, the overview lead (item 2, or none below three channels),
-// no list selection, move mode off, first visible sample 0, no measurements, divider idle.
+// The ComboBox1 item a freshly filled lead list selects for the overview strip: item 2 (the
+// third channel), or none (-1) with fewer than three channels.
+int defaultOverviewLead(int channelCount);
+
+// What an accepted open resets beside the store, in one place: the sheet's amplitude divisor,
+// the measurements (as "AC" clears them), and the control-held values written into controls
+// (the overview lead, no list selection, move mode off, first visible sample 0). The window
+// pushes those into its controls; velundia-cli draws from them.
 void resetViewAfterOpen(const Recording& recording, ViewSettings& settings, ViewControls& controls,
                         MeasurementList& measurements);
 

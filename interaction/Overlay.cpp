@@ -35,7 +35,7 @@ void drawMeasurementNumber(Canvas& overlay, const Measurement& m, int traceHeigh
     overlay.textOut(left, barRow(m, traceHeight) - 8, intervalLabelText(m.interval, label));
 }
 
-void PresentOverlay(const MeasurementList& list, const OverlayScene& scene) {
+void ComposeOverlay(const MeasurementList& list, const OverlayScene& scene) {
     RasterSurface& overlay = scene.overlay;
     prepareOverlayCanvas(overlay, scene.settings);
     overlay.draw(0, 0, scene.trace);
@@ -43,9 +43,15 @@ void PresentOverlay(const MeasurementList& list, const OverlayScene& scene) {
     // All lines first, then all numbers, so that no line crosses a number.
     for (int i = 0; i < completed; ++i) drawMeasurementLines(overlay, list.entries[i], scene.traceHeight);
     for (int i = 0; i < completed; ++i) drawMeasurementNumber(overlay, list.entries[i], scene.traceHeight, scene.intervalLabel);
-    overlay.setBrushColour(0);
+    overlay.setBrushColour(Colour::Black);
     overlay.setBrushStyle(BrushStyle::Clear);
-    if (!list.overlayComposeOnly) scene.traceBox.draw(0, 0, overlay);
+}
+
+void ShowOverlay(const OverlayScene& scene) { scene.traceBox.draw(0, 0, scene.overlay); }
+
+void PresentOverlay(const MeasurementList& list, const OverlayScene& scene) {
+    ComposeOverlay(list, scene);
+    ShowOverlay(scene);
 }
 
 }  // namespace velundia

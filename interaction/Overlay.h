@@ -8,13 +8,16 @@
 
 namespace velundia {
 
-constexpr Colour OverlayBlue = 0xFF0000;
-constexpr Colour OverlayRed = 0x0000FF;
-constexpr Colour OverlayMagenta = 0xFF00FF;
-constexpr Colour OverlayGrey = 0x808080;
-constexpr Colour OverlayWhite = 0xFFFFFF;
+// The overlay's colours by their use.
+constexpr Colour OverlayBlue = Colour::Blue;        // measurements
+constexpr Colour OverlayRed = Colour::Red;          // rubber band, the dragged measurement
+constexpr Colour OverlayMagenta = Colour::Magenta;  // the measurement under the pointer
+constexpr Colour OverlayGrey = Colour::Grey;        // number background
+constexpr Colour OverlayWhite = Colour::White;      // numbers
 
-// What the overlay and the divider draw on.
+// What the overlay and the divider draw on, for the length of one call; nothing of it is kept.
+// The window passes its trace-box picture (PaintBox1's canvas, which PaintBox1 owns) as both
+// overlay and traceBox, so that presenting copies nothing; velundia-cli passes two pictures.
 struct OverlayScene {
     RasterSurface& overlay;        // OverlaySurface, the trace box's size
     const RasterSurface& trace;    // TraceSurface
@@ -33,8 +36,12 @@ void drawMeasurementLines(Canvas& overlay, const Measurement& m, int traceHeight
 // Writes a measurement's interval centred over its bar.
 void drawMeasurementNumber(Canvas& overlay, const Measurement& m, int traceHeight, const IntervalLabel& label = {});
 
-// TraceSurface plus every complete measurement into the OverlaySurface (all lines first,
-// then all numbers), then onto the trace box unless list.overlayComposeOnly is set.
+// TraceSurface plus every complete measurement into the OverlaySurface: all lines first, then
+// all numbers. The trace box is left alone.
+void ComposeOverlay(const MeasurementList& list, const OverlayScene& scene);
+// The OverlaySurface onto the trace box (nothing to copy when the trace box shows it itself).
+void ShowOverlay(const OverlayScene& scene);
+// ComposeOverlay, then ShowOverlay.
 void PresentOverlay(const MeasurementList& list, const OverlayScene& scene);
 
 }  // namespace velundia

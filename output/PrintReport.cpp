@@ -2,6 +2,7 @@
 
 #include "output/PrintDots.h"
 #include "output/TwelveLeadPrint.h"
+#include "view/DisplaySlots.h"
 #include "view/TraceGeometry.h"
 
 #include <cstddef>
@@ -16,7 +17,6 @@ namespace {
 struct RowContext {
     const PrintInputs& in;
     const PrintGeometry& g;
-    double traceBoxWidth;  // W, trace-box pixels
     int firstSample;       // pos
     int globalGain;        // G
 };
@@ -28,7 +28,7 @@ int printedDeflection(const RowContext& ctx, int channel, int sample) {
     const std::size_t c = static_cast<std::size_t>(channel);
     const double scale = ctx.g.printScale;
     int d = truncDots(sample * scale / ctx.globalGain / ctx.in.leads.gainDivisor[c]);
-    if (ctx.in.settings.clippingOn == 1) {
+    if (ctx.in.settings.clippingOn) {
         const double limit = ctx.in.leads.clipWidth[c] * scale;
         if (d > limit) d = truncDots(limit);
         if (d < -limit) d = truncDots(-limit);
@@ -36,10 +36,10 @@ int printedDeflection(const RowContext& ctx, int channel, int sample) {
     return d;
 }
 
-// One stroke of a lead row: the name (when printed) and the trace, offset o dots downwards.
-// rowCentre is in printer dots without the top margin.
-void printStroke(Canvas& page, const RowContext& ctx, int channel, double rowCentre, int o,
-                 std::vector<Point>& points) {
+// One stroke of a lead row: the name (when printed) and the trace, offset o dots downwards,
+// along the trace box's sweep rule. rowCentre is in printer dots without the top margin.
+void printStroke(Canvas& page, const RowContext& ctx, const std::vector<SweepPoint>& sweep, int channel,
+                 double rowCentre, int o, std::vector<Point>& points) {
     const PrintGeometry& g = ctx.g;
     if (ctx.in.printLeadNames) {
         page.textOut(0, truncDots(rowCentre + o + g.topMargin - 5 * g.printScale),
@@ -56,38 +56,35 @@ void printStroke(Canvas& page, const RowContext& ctx, int channel, double rowCen
     };
 
     const int numerator = ctx.in.settings.sweepNumerator;
-    const int denominator = ctx.in.settings.sweepDenominator;
     points.clear();
     points.push_back({g.leftMargin, y(samples[pos])});
-    for (int k = 1; k < ctx.traceBoxWidth * numerator; k += denominator) {
-        const int index = pos + k / denominator;
+    for (std::size_t j = 1; j < sweep.size(); ++j) {
+        const int index = pos + sweep[j].sample;
         if (index >= MaxSamples) break;
-        points.push_back({truncDots(k * g.printScale / numerator + g.leftMargin), y(samples[index])});
+        points.push_back({truncDots(sweep[j].step * g.printScale / numerator + g.leftMargin), y(samples[index])});
     }
     page.polyline(points.data(), points.size());
 }
 
 void printLeadRows(Canvas& page, const RowContext& ctx) {
     const ViewSettings& settings = ctx.in.settings;
-    const bool squareBrush = settings.brushShape == 1;
+    const bool squareBrush = settings.brushShape == BrushShape::Square;
     const int strokes = squareBrush ? settings.brushWidth : 1;
     std::vector<Point> points;
+    const std::vector<SweepPoint> sweep = sweepPoints(ctx.in.controls.traceWidth, settings);
 
     // Rows take the shown channels in ascending order; the walk never leaves the channel
     // arrays, even when shownCount promises more shown leads than there are.
-    int channel = -1;
-    for (int k = 1; k <= ctx.in.recording.shownCount; ++k) {
-        do {
-            ++channel;
-        } while (channel < MaxChannels && ctx.in.leads.shown[static_cast<std::size_t>(channel)] == 0);
-        if (channel >= MaxChannels) return;
+    const std::vector<int> slotChannels = shownChannels(ctx.in.leads, ctx.in.recording.shownCount, MaxChannels);
+    for (int k = 1; k <= static_cast<int>(slotChannels.size()); ++k) {
+        const int channel = slotChannels[static_cast<std::size_t>(k - 1)];
 
         const double y0 = ctx.in.controls.moveMode
                               ? ctx.in.leads.position[static_cast<std::size_t>(k - 1)] * ctx.g.printScale
                               : rowCentre(k, ctx.g.rowHeight);
         for (int j = 1; j <= strokes; ++j) {
             const int o = squareBrush ? j * ctx.g.traceWidth - 1 : 0;
-            printStroke(page, ctx, channel, y0, o, points);
+            printStroke(page, ctx, sweep, channel, y0, o, points);
         }
     }
 }
@@ -147,7 +144,7 @@ void PrintReport(Canvas& page, const PrintInputs& inputs) {
 
     // Pen and font colours stay at the page's defaults (black): screen colours never reach paper.
     const ViewSettings& settings = inputs.settings;
-    page.setPenWidth(settings.brushShape == 2 ? settings.brushWidth * g.traceWidth : g.traceWidth);
+    page.setPenWidth(settings.brushShape == BrushShape::Round ? settings.brushWidth * g.traceWidth : g.traceWidth);
     page.setFontName("Courier New");
     page.setFontCharset(0);
     page.setFontSize(10);
@@ -158,7 +155,7 @@ void PrintReport(Canvas& page, const PrintInputs& inputs) {
         PrintTwelveLeadSheet(page, g, inputs);
         return;
     }
-    printLeadRows(page, RowContext{inputs, g, traceBoxWidth, firstSample, globalGain});
+    printLeadRows(page, RowContext{inputs, g, firstSample, globalGain});
     if (inputs.controls.ruler) printRuler(page, g, settings, pageHeight);
 }
 

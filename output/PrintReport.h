@@ -3,6 +3,7 @@
 #include "recording/LeadSettings.h"
 #include "recording/Recording.h"
 #include "view/Canvas.h"
+#include "view/RenderInputs.h"
 #include "view/ViewControls.h"
 #include "view/ViewSettings.h"
 
@@ -27,13 +28,10 @@ struct PrintGeometry {
 PrintGeometry printGeometry(double pageWidth, double pageHeight, double traceBoxWidth, int shownCount,
                             bool printLeadNames);
 
-// What the print reads of the program's state; it changes none of it.
-struct PrintInputs {
-    const Recording& recording;
-    const LeadSettings& leads;
-    const ViewSettings& settings;
-    const ViewControls& controls;  // W, pos, G, ruler, move mode, twelve-lead, calibration steps
-    bool printLeadNames;           // the Tool menu's "誘導名も印刷する" mark
+// What the print reads of the program's state: what the screen draws from, and the names
+// switch. It changes none of it.
+struct PrintInputs : RenderInputs {
+    bool printLeadNames;  // the Tool menu's "誘導名も印刷する" mark
 };
 
 // Name of the print job in the printer queue: "VELUNDIA < caption > ".

@@ -1,5 +1,6 @@
 #include "output/PrinterCanvas.h"
 
+#include "view/QtColour.h"
 #include "view/RasterSurface.h"
 
 #include <QColor>
@@ -16,15 +17,9 @@
 
 namespace velundia {
 
-namespace {
-
-QColor toQColor(Colour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-}  // namespace
-
 PrinterCanvas::PrinterCanvas(QPainter& painter) : painter_(painter) {
-    setPenColour(0);
-    setFontColour(0);
+    setPenColour(Colour::Black);
+    setFontColour(Colour::Black);
 }
 
 int PrinterCanvas::width() const {

@@ -5,16 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <vector>
 
 namespace velundia {
 
 namespace {
 
-// Sheet units as on the screen's sheet (sheetCell places the leads): five samples per unit.
-constexpr double UnitsPerSample = 0.2;
-constexpr double PulseUnits = 80;  // pulse height at factor 1
+// Sheet units as on the screen's sheet (sheetCell places the leads).
+constexpr double UnitsPerSample = 1.0 / SheetSamplesPerUnit;
 
 void printSheetLead(Canvas& page, const PrintGeometry& g, double printScale, const PrintInputs& in, int lead,
                     int o, std::vector<Point>& points) {
@@ -40,10 +38,10 @@ void printSheetLead(Canvas& page, const PrintGeometry& g, double printScale, con
 
     const auto xp = [&](double u) { return truncDots((origin + u) * printScale + g.leftMargin); };
     const int base = truncDots(baseline * printScale + g.topMargin + o);
-    const int top = truncDots((baseline - PulseUnits / factor) * printScale + g.topMargin + o);
-    const Point pulse[] = {{xp(440), base}, {xp(450), base}, {xp(450), top},
-                           {xp(470), top},  {xp(470), base}, {xp(480), base}};
-    page.polyline(pulse, std::size(pulse));
+    const int top = truncDots((baseline - SheetPulseHeight / factor) * printScale + g.topMargin + o);
+    Point pulse[SheetPulse.size()];
+    for (std::size_t i = 0; i < SheetPulse.size(); ++i) pulse[i] = {xp(SheetPulse[i].x), SheetPulse[i].top ? top : base};
+    page.polyline(pulse, SheetPulse.size());
 }
 
 }  // namespace
@@ -54,7 +52,7 @@ void PrintTwelveLeadSheet(Canvas& page, const PrintGeometry& geometry, const Pri
     std::vector<Point> points;
     points.reserve(SheetWindow);
 
-    if (settings.brushShape == 2) {
+    if (settings.brushShape == BrushShape::Round) {
         for (int lead = 0; lead < SheetLeads; ++lead) {
             page.setPenWidth(settings.brushWidth * geometry.traceWidth);
             printSheetLead(page, geometry, printScale, inputs, lead, 0, points);

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "recording/ChannelTable.h"
+#include "recording/Colour.h"
 
 #include <cstdint>
 #include <string>
 
 namespace velundia {
 
-// Trace colour (0x00BBGGRR) of a channel's colour name; exact, case-sensitive match.
+// Trace colour of a channel's colour name; exact, case-sensitive match.
 // "CYAN" draws as magenta and "GREENCYAN" as green; unknown or empty names are white.
-int32_t colourForName(const std::string& colourName);
+Colour colourForName(const std::string& colourName);
 
 // True for the nine standard leads that start hidden: "III", "aVR", "aVF", "V2" .. "V6", "aVL"
 // (whole-text, case-sensitive comparison).

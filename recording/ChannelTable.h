@@ -7,6 +7,13 @@
 namespace velundia {
 
 constexpr int ChannelTableColumns = 8;
+
+// The columns of the CHANNEL DATA grid: the row number, then the texts of a channel record's
+// fields in record order (column c holds field c - 1; the trailer has no column).
+struct ChannelColumn {
+    enum : int { Number, LeadName, Gain, LowPass, HighPass, Sampling, Scale, ColourName, Count };
+};
+static_assert(ChannelColumn::Count == ChannelTableColumns);
 constexpr int ChannelTableInitialRows = 8;  // the empty grid before any open, title row included
 
 // Titles of row 0: "CH No.", "LEAD", "GAIN", "LPF", "HPF", "SAMPLING", "SCALE", "COLOR".
@@ -26,8 +33,8 @@ struct ChannelTable {
     const std::string& cell(int column, int row) const;
     void setCell(int column, int row, std::string text);
 
-    // Lead name of a 0-based channel: column 1 of row channel + 1.
-    const std::string& leadName(int channel) const { return cell(1, channel + 1); }
+    // Lead name of a 0-based channel: column LEAD of row channel + 1.
+    const std::string& leadName(int channel) const { return cell(ChannelColumn::LeadName, channel + 1); }
 };
 
 }  // namespace velundia

@@ -39,6 +39,38 @@ struct ExportHeader {
 
 constexpr int HeaderFieldCount = 24;
 
+// A field's index in file order, which is also its row on the HEADER page (and in `info`).
+struct HeaderRow {
+    enum : int {
+        FileType,
+        VersionNumber,
+        HospitalId,
+        FirstName,
+        MiddleName,
+        LastName,
+        BirthDate,
+        StudyNumber,
+        StudyId,
+        ProtocolNumber,
+        ProtocolId,
+        StudyDate,
+        StudyTime,
+        ChannelHeaderOffset,
+        WaveformOffset,
+        ExportedChannels,
+        SamplesPerChannel,
+        ExportStart,
+        ExportEnd,
+        SampleFormat,
+        MultiplexMode,
+        SamplesPerMuxBlock,
+        StampFlag,
+        ChannelInfoOffset,
+        Count
+    };
+};
+static_assert(HeaderRow::Count == HeaderFieldCount);
+
 struct HeaderFieldInfo {
     const char* name;  // the member's name, e.g. "samplesPerChannel"
     int offset;        // byte offset in the file

@@ -70,10 +70,10 @@ std::array<std::string, HeaderPageRows> headerPageValues(const ExportHeader& hea
     // Rows follow the header's file order, so row i shows field i; four rows show a code's text.
     std::array<std::string, HeaderPageRows> values;
     for (int i = 0; i < HeaderPageRows; ++i) values[static_cast<std::size_t>(i)] = headerFieldText(header, i);
-    values[0] = fileTypeText(header.fileType.text());
-    values[19] = sampleFormatText(header.sampleFormat.text());
-    values[20] = multiplexModeText(header.multiplexMode.text());
-    values[22] = stampFlagText(header.stampFlag.text());
+    values[HeaderRow::FileType] = fileTypeText(header.fileType.text());
+    values[HeaderRow::SampleFormat] = sampleFormatText(header.sampleFormat.text());
+    values[HeaderRow::MultiplexMode] = multiplexModeText(header.multiplexMode.text());
+    values[HeaderRow::StampFlag] = stampFlagText(header.stampFlag.text());
     return values;
 }
 

@@ -7,7 +7,7 @@
 
 namespace velundia {
 
-constexpr int HeaderPageRows = 24;
+constexpr int HeaderPageRows = HeaderRow::Count;  // one row per header field, in file order
 
 // The fixed captions of the HEADER page rows, top to bottom.
 const std::array<const char*, HeaderPageRows>& headerPageCaptions();

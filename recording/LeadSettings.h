@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recording/Colour.h"
 #include "recording/Constants.h"
 
 #include <array>
@@ -13,7 +14,7 @@ constexpr std::array<int32_t, 8> GainTable = {128, 64, 32, 16, 8, 4, 2, 1};
 // Per-lead display settings. All arrays are indexed by channel, except `position`,
 // which is indexed by display slot (the place of a lead among the shown leads, from the top).
 struct LeadSettings {
-    std::array<int32_t, MaxChannels> colour{};       // 0x00BBGGRR
+    std::array<Colour, MaxChannels> colour{};        // 0x00BBGGRR, 32 bits like the others
     std::array<int32_t, MaxChannels> gainStep{};     // 0..7
     std::array<int32_t, MaxChannels> gainDivisor{};  // GainTable[gainStep]
     std::array<int32_t, MaxChannels> clipWidth{};    // trace-box pixels, 10..200

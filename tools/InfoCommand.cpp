@@ -113,7 +113,7 @@ void printText(const OpenedFile& f, std::ostream& out) {
         } else {
             const SampleStats s = statsOf(r, channel);
             const auto k = static_cast<std::size_t>(channel);
-            line.insert(line.end(), {f.leads.shown[k] ? "yes" : "no", hexColour(f.leads.colour[k]), std::to_string(s.min),
+            line.insert(line.end(), {f.leads.shown[k] ? "yes" : "no", hexColour(f.leads.colour[k].packed()), std::to_string(s.min),
                                      std::to_string(s.max), std::to_string(s.sum)});
         }
         table.push_back(std::move(line));
@@ -184,7 +184,7 @@ void printJson(const std::string& path, const OpenedFile& f, std::ostream& out) 
         json.field("index", c);
         for (int column = 1; column < ChannelTableColumns; ++column)
             json.field(columnKeys[column - 1], r.channelTable.cell(column, c + 1));
-        json.field("colour", f.leads.colour[k]);
+        json.field("colour", f.leads.colour[k].packed());
         json.field("shown", f.leads.shown[k]);
         const SampleStats s = statsOf(r, c);
         json.field("min", s.min);

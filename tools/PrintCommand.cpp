@@ -1,5 +1,6 @@
 #include "interaction/SamplingRate.h"
 #include "output/CalibratedPage.h"
+#include "output/PrintJob.h"
 #include "output/PrinterCanvas.h"
 #include "output/PrintReport.h"
 #include "tools/CommandLine.h"
@@ -94,11 +95,12 @@ bool printPdf(const PrintOptions& options, const std::string& caption, const Pri
     writer.setTitle(QString::fromStdString(printJobTitle(caption)));
     QPainter painter;
     if (!painter.begin(&writer)) return false;
-    PrinterCanvas page(painter);
-    if (options.calibrated)
+    if (options.calibrated) {
+        PrinterCanvas page(painter);
         PrintCalibratedPage(page, inputs, calibratedInputsFor(*painter.device(), options.paper, rate.milliPerSecond, rate.assumed()));
-    else
-        PrintReport(page, inputs);
+    } else {
+        printPageBody(painter, inputs);
+    }
     return painter.end();
 }
 

@@ -64,9 +64,9 @@ int loadViewScene(const ViewOptions& options, ViewScene& scene, std::ostream& er
     settings.sweepNumerator = options.sweepNumerator;
     settings.sweepDenominator = options.sweepDenominator;
     settings.brushWidth = options.brushWidth;
-    settings.brushShape = options.roundBrush ? 2 : 1;
-    settings.clippingOn = options.clipping ? 1 : 0;
-    settings.numberBackClear = options.greyBack ? 0 : 1;
+    settings.brushShape = options.roundBrush ? BrushShape::Round : BrushShape::Square;
+    settings.clippingOn = options.clipping;
+    settings.numberBackClear = !options.greyBack;
     for (const auto& [lead, position] : options.calibration)
         controls.calibrationSteps[static_cast<std::size_t>(lead)] = position;
 

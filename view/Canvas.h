@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recording/Colour.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,9 +9,6 @@
 namespace velundia {
 
 class RasterSurface;
-
-// 24-bit colour packed 0x00BBGGRR: 255 is red, 0xFF0000 blue.
-using Colour = uint32_t;
 
 enum class PenStyle { Solid, Clear };
 enum class BrushStyle { Solid, Clear };
@@ -69,15 +68,15 @@ protected:
     Point current_;
 
 private:
-    Colour penColour_ = 0;
+    Colour penColour_ = Colour::Black;
     int penWidth_ = 1;
     PenStyle penStyle_ = PenStyle::Solid;
-    Colour brushColour_ = 0xFFFFFF;
+    Colour brushColour_ = Colour::White;
     BrushStyle brushStyle_ = BrushStyle::Solid;
     std::string fontName_ = "Arial";
     int fontSize_ = 10;
     bool fontBold_ = false;
-    Colour fontColour_ = 0;
+    Colour fontColour_ = Colour::Black;
     int fontCharset_ = 0;
 };
 

@@ -18,7 +18,7 @@ struct LeadLabelPlacement {
     int left = 30;
     int width = 105;      // text right-aligned, ending at x = 135
     std::string caption;  // lead name; meaningful only when visible
-    Colour colour = 0;    // red (255) for the list's selected channel, else black
+    Colour colour;        // red for the list's selected channel, else black
 };
 
 // Placement of LabelE1..LabelE69: label n stands beside display slot n - 1.

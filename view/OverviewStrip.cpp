@@ -9,16 +9,11 @@
 
 namespace velundia {
 
-namespace {
-constexpr Colour Black = 0x000000;
-constexpr Colour White = 0xFFFFFF;
-}  // namespace
-
 int overviewDeflection(int sample, int globalGain) { return sample / globalGain / 10; }
 
 void RenderOverview(Canvas& overviewSurface, const Recording& recording, const LeadSettings& leads,
                     const ViewControls& controls) {
-    overviewSurface.setBrushColour(Black);
+    overviewSurface.setBrushColour(Colour::Black);
     overviewSurface.setBrushStyle(BrushStyle::Solid);
     overviewSurface.fillRect(0, 0, overviewSurface.width(), overviewSurface.height());
 
@@ -42,7 +37,7 @@ void RenderOverview(Canvas& overviewSurface, const Recording& recording, const L
         polyline.push_back({static_cast<int>(x), middle - overviewDeflection(samples[k], gain)});
         x = x + step;
     }
-    overviewSurface.setPenColour(static_cast<Colour>(leads.colour[static_cast<std::size_t>(lead)]));
+    overviewSurface.setPenColour(leads.colour[static_cast<std::size_t>(lead)]);
     overviewSurface.setPenWidth(1);
     overviewSurface.setPenStyle(PenStyle::Solid);
     overviewSurface.polyline(polyline.data(), polyline.size());
@@ -64,7 +59,7 @@ void DrawViewportFrame(Canvas& strip, const RasterSurface& overviewSurface, cons
                        const ViewSettings& settings, const ViewControls& controls) {
     if (recording.totalSamples == 0) return;
     strip.draw(0, 0, overviewSurface);
-    strip.setPenColour(White);
+    strip.setPenColour(Colour::White);
     strip.setPenWidth(1);
     strip.setPenStyle(PenStyle::Solid);
     const FrameEdges edges = viewportFrame(recording, settings, controls);

@@ -1,5 +1,7 @@
 #include "view/RasterSurface.h"
 
+#include "view/QtColour.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -19,11 +21,8 @@ __extension__ typedef __int128 Wide;
 constexpr int DotsPerMeter = 3780;
 
 // Buffer pixels are 0xFFRRGGBB; the canvas speaks 0x00BBGGRR.
-inline uint32_t toPixel(Colour c) {
-    return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-inline Colour fromPixel(uint32_t p) { return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16); }
-inline QColor toQColor(Colour c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+inline uint32_t toPixel(Colour c) { return toQRgb(c); }
+inline Colour fromPixel(uint32_t p) { return fromQRgb(p); }
 
 inline int64_t absolute(int64_t v) { return v < 0 ? -v : v; }
 // Ceiling of a / b for a >= 0, b > 0.
@@ -52,7 +51,7 @@ QImage& RasterSurface::paintTarget() {
 }
 
 Colour RasterSurface::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return Colour::Black;
     return fromPixel(pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)]);
 }
 

@@ -31,7 +31,7 @@ std::vector<SweepPoint> sweepPoints(int traceWidth, const ViewSettings& settings
     points.reserve(static_cast<std::size_t>(end > 0 ? end / denominator + 2 : 1));
     points.push_back({0, 0});
     for (int64_t k = 1; k < end; k += denominator)
-        points.push_back({static_cast<int>(k / numerator), static_cast<int>(k / denominator)});
+        points.push_back({static_cast<int>(k / numerator), static_cast<int>(k / denominator), static_cast<int>(k)});
     return points;
 }
 

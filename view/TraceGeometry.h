@@ -60,11 +60,13 @@ struct RulerSpacing {
 // One vertex of a lead's polyline in the trace box: its column and the sample it shows,
 // counted from the first visible sample.
 struct SweepPoint {
-    int x;       // trace-box pixel
-    int sample;  // samples after pos
+    int x;         // trace-box pixel: step / sweepNumerator
+    int sample;    // samples after pos: step / sweepDenominator
+    int step = 0;  // K, in 1 / sweepNumerator trace-box pixels; the printed page scales it unrounded
 };
-// The horizontal rule of every lead: the start (0, 0), then for K = 1, 1 + sweepDenominator, ...
-// while K < W * sweepNumerator the point (K / sweepNumerator, K / sweepDenominator).
+// The horizontal rule of every lead, on the screen and on paper: the start (0, 0), then for
+// K = 1, 1 + sweepDenominator, ... while K < W * sweepNumerator the point
+// (K / sweepNumerator, K / sweepDenominator).
 std::vector<SweepPoint> sweepPoints(int traceWidth, const ViewSettings& settings);
 
 // Tick spacings in pixels: (n / sweepNumerator) * sweepDenominator.

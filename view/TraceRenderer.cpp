@@ -1,5 +1,6 @@
 #include "view/TraceRenderer.h"
 
+#include "view/DisplaySlots.h"
 #include "view/TraceGeometry.h"
 #include "view/TwelveLeadSheet.h"
 
@@ -10,9 +11,6 @@
 namespace velundia {
 
 namespace {
-
-constexpr Colour Black = 0x000000;
-constexpr Colour White = 0xFFFFFF;
 
 // Vertices of the sweep rule that still fall on a stored sample: the store holds
 // MaxSamples per channel, so a window reaching further ends the trace at sample MaxSamples - 1.
@@ -25,7 +23,7 @@ std::size_t storedPrefix(const std::vector<SweepPoint>& sweep, int firstSample) 
 }
 
 void drawRuler(Canvas& canvas, const ViewSettings& settings, int width, int height) {
-    canvas.setPenColour(White);
+    canvas.setPenColour(Colour::White);
     canvas.setPenWidth(1);
     const RulerSpacing spacing = rulerSpacing(settings);
     auto tick = [&](int x, int length) {
@@ -48,22 +46,25 @@ void drawRuler(Canvas& canvas, const ViewSettings& settings, int width, int heig
 
 }  // namespace
 
-void RenderTraces(Canvas& traceSurface, const Recording& recording, LeadSettings& leads,
-                  const ViewSettings& settings, const ViewControls& controls) {
+void DrawTraces(Canvas& traceSurface, const RenderInputs& in) {
+    const Recording& recording = in.recording;
+    const LeadSettings& leads = in.leads;
+    const ViewSettings& settings = in.settings;
+    const ViewControls& controls = in.controls;
     const double rh = rowHeight(controls.traceHeight, recording.shownCount);
     const int width = controls.traceWidth;
     const int pos = controls.firstSample;
     const int gain = std::max(1, controls.globalGain);
-    const bool round = settings.brushShape == 2;
+    const bool round = settings.brushShape == BrushShape::Round;
 
-    traceSurface.setBrushColour(Black);
-    traceSurface.setPenColour(White);
+    traceSurface.setBrushColour(Colour::Black);
+    traceSurface.setPenColour(Colour::White);
     traceSurface.setPenWidth(round ? settings.brushWidth : 1);
     traceSurface.setBrushStyle(BrushStyle::Solid);
     traceSurface.fillRect(0, 0, traceSurface.width(), traceSurface.height());
 
     if (controls.twelveLead) {
-        RenderTwelveLeadSheet(traceSurface, recording, settings, controls);
+        RenderTwelveLeadSheet(traceSurface, in);
         return;
     }
 
@@ -72,26 +73,17 @@ void RenderTraces(Canvas& traceSurface, const Recording& recording, LeadSettings
     std::vector<Point> polyline(vertices);
     const int passes = round ? 1 : std::max(1, settings.brushWidth);
 
-    int channel = -1;
-    for (int k = 1; k <= recording.shownCount; ++k) {
-        do {
-            ++channel;
-        } while (channel < MaxChannels && !leads.shown[static_cast<std::size_t>(channel)]);
-        // shownCount counts more leads than are flagged: nothing is left to draw.
-        if (channel >= MaxChannels) break;
+    // shownCount may count more leads than are flagged: the walk ends with the flags.
+    const std::vector<int> slotChannels = shownChannels(leads, recording.shownCount, MaxChannels);
+    for (int k = 1; k <= static_cast<int>(slotChannels.size()); ++k) {
+        const int channel = slotChannels[static_cast<std::size_t>(k - 1)];
         const auto c = static_cast<std::size_t>(channel);
 
-        int y0;
-        if (controls.moveMode) {
-            y0 = leads.position[static_cast<std::size_t>(k - 1)];
-        } else {
-            y0 = rowCentre(k, rh);
-            leads.position[static_cast<std::size_t>(k - 1)] = y0;
-        }
+        const int y0 = controls.moveMode ? leads.position[static_cast<std::size_t>(k - 1)] : rowCentre(k, rh);
         if (vertices == 0) continue;
 
         const int16_t* samples = recording.sampleMatrix.row(channel) + pos;
-        const LeadDeflection deflection(gain, leads.gainDivisor[c], settings.clippingOn == 1, leads.clipWidth[c]);
+        const LeadDeflection deflection(gain, leads.gainDivisor[c], settings.clippingOn, leads.clipWidth[c]);
         const SweepPoint* rule = sweep.data();
         Point* vertex = polyline.data();
         for (std::size_t j = 0; j < vertices; ++j) {
@@ -102,12 +94,25 @@ void RenderTraces(Canvas& traceSurface, const Recording& recording, LeadSettings
             // Square brush: each further pass one pixel lower than the one before.
             if (pass > 1)
                 for (Point& p : polyline) ++p.y;
-            traceSurface.setPenColour(static_cast<Colour>(leads.colour[c]));
+            traceSurface.setPenColour(leads.colour[c]);
             traceSurface.polyline(polyline.data(), polyline.size());
         }
     }
 
     if (controls.ruler) drawRuler(traceSurface, settings, width, controls.traceHeight);
+}
+
+void StoreRowCentres(LeadSettings& leads, const Recording& recording, const ViewControls& controls) {
+    if (controls.moveMode || controls.twelveLead) return;
+    const double rh = rowHeight(controls.traceHeight, recording.shownCount);
+    const std::size_t slots = shownChannels(leads, recording.shownCount, MaxChannels).size();
+    for (std::size_t k = 1; k <= slots; ++k) leads.position[k - 1] = rowCentre(static_cast<int>(k), rh);
+}
+
+void RenderTraces(Canvas& traceSurface, const Recording& recording, LeadSettings& leads,
+                  const ViewSettings& settings, const ViewControls& controls) {
+    StoreRowCentres(leads, recording, controls);
+    DrawTraces(traceSurface, RenderInputs{recording, leads, settings, controls});
 }
 
 }  // namespace velundia

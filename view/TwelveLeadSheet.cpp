@@ -10,12 +10,8 @@ namespace velundia {
 
 namespace {
 
-constexpr Colour Black = 0x000000;
-constexpr Colour White = 0xFFFFFF;
 constexpr int SmallSquare = 8;   // sheet pixels between 2-pixel grid lines
 constexpr int LargeSquare = 40;  // sheet pixels between 4-pixel grid lines
-constexpr int SamplesPerColumn = 5;
-constexpr int PulseHeight = 80;  // sheet pixels at "x1"
 
 void drawGridLine(Canvas& sheet, int x0, int y0, int x1, int y1, int width) {
     sheet.setPenWidth(width);
@@ -39,9 +35,11 @@ SheetCell sheetCell(int lead) { return {480 * (lead / 3), 400 * (lead % 3) + 240
 
 int sheetDeflection(int sample, int amplitudeDivisor, int factor) { return sample / amplitudeDivisor / factor; }
 
-void RenderTwelveLeadSheet(Canvas& surface, const Recording& recording, const ViewSettings& settings,
-                           const ViewControls& controls) {
-    surface.setBrushColour(White);
+void RenderTwelveLeadSheet(Canvas& surface, const RenderInputs& in) {
+    const Recording& recording = in.recording;
+    const ViewSettings& settings = in.settings;
+    const ViewControls& controls = in.controls;
+    surface.setBrushColour(Colour::White);
     surface.setPenColour(SheetGridColour);
     surface.setPenWidth(1);
     surface.setBrushStyle(BrushStyle::Solid);
@@ -56,8 +54,8 @@ void RenderTwelveLeadSheet(Canvas& surface, const Recording& recording, const Vi
         if (y % LargeSquare == 0) drawGridLine(surface, 0, y, SheetWidth, y, 4);
     }
 
-    surface.setPenColour(Black);
-    const bool round = settings.brushShape == 2;
+    surface.setPenColour(Colour::Black);
+    const bool round = settings.brushShape == BrushShape::Round;
     const int passes = round ? 1 : std::max(1, settings.brushWidth);
     const int pos = controls.firstSample;
     const int divisor = settings.amplitudeDivisor != 0 ? settings.amplitudeDivisor : 1;
@@ -71,12 +69,12 @@ void RenderTwelveLeadSheet(Canvas& surface, const Recording& recording, const Vi
         const SheetCell cell = sheetCell(n);
         const int16_t* samples = recording.sampleMatrix.row(n) + (stored > 0 ? pos : 0);
         for (int j = 0; j < stored; ++j)
-            trace[static_cast<std::size_t>(j)] = {cell.originX + j / SamplesPerColumn,
+            trace[static_cast<std::size_t>(j)] = {cell.originX + j / SheetSamplesPerUnit,
                                                   cell.baseline - sheetDeflection(samples[j], divisor, f)};
-        const int top = cell.baseline - PulseHeight / f;
-        const int x0 = cell.originX;
-        Point pulse[6] = {{x0 + 440, cell.baseline}, {x0 + 450, cell.baseline}, {x0 + 450, top},
-                          {x0 + 470, top},           {x0 + 470, cell.baseline}, {x0 + 480, cell.baseline}};
+        const int top = cell.baseline - SheetPulseHeight / f;
+        Point pulse[SheetPulse.size()];
+        for (std::size_t i = 0; i < SheetPulse.size(); ++i)
+            pulse[i] = {cell.originX + SheetPulse[i].x, SheetPulse[i].top ? top : cell.baseline};
         surface.setPenWidth(round ? settings.brushWidth : 1);
         for (int pass = 1; pass <= passes; ++pass) {
             // Square brush: pass i lies i pixels below the unshifted trace, the first one included.
@@ -84,7 +82,7 @@ void RenderTwelveLeadSheet(Canvas& surface, const Recording& recording, const Vi
             for (Point& p : trace) p.y += offset;
             for (Point& p : pulse) p.y += offset;
             surface.polyline(trace.data(), trace.size());
-            surface.polyline(pulse, 6);
+            surface.polyline(pulse, SheetPulse.size());
         }
     }
 }

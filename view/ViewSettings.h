@@ -4,6 +4,12 @@
 
 namespace velundia {
 
+// How a trace thicker than one pixel is drawn.
+enum class BrushShape : int32_t {
+    Square = 1,  // brushWidth one-pixel passes, each one pixel below the one before
+    Round = 2,   // one pass with a pen brushWidth pixels wide
+};
+
 // The global display settings, held by the main window for the life of the process.
 // Opening a file changes only amplitudeDivisor.
 struct ViewSettings {
@@ -11,10 +17,10 @@ struct ViewSettings {
     int32_t sweepDenominator = 1;   // 1, 2, 4; one of the two is always 1
     int32_t amplitudeDivisor = 50;  // divides every sample on the twelve-lead sheet: 50, 215, 86
     int32_t brushWidth = 1;         // trace thickness in pixels, 1..5
-    int32_t brushShape = 1;         // 1 square brush (stacked one-pixel passes), 2 round brush (wide pen)
-    int32_t clippingOn = 0;         // 1: deflections limited to +-clipWidth of the lead
+    BrushShape brushShape = BrushShape::Square;
+    bool clippingOn = false;        // deflections limited to +-clipWidth of the lead
     int32_t currentLead = 0;        // 0-based channel of the selected lead
-    int32_t numberBackClear = 1;    // 1: divider numbers without background; 0: on grey
+    bool numberBackClear = true;    // divider numbers without background; false: on grey
 };
 
 }  // namespace velundia

@@ -4,6 +4,7 @@
 #include "app/PictureBox.h"
 #include "interaction/Overlay.h"
 #include "tests/gui/GuiFixture.h"
+#include "view/QtColour.h"
 
 #include <QCheckBox>
 #include <QMouseEvent>
@@ -61,7 +62,7 @@ protected:
         const QPoint at = box->mapTo(window.get(), QPoint(x, y));
         const QImage shot = window->screen()->grabWindow(window->winId(), at.x(), at.y(), 1, 1).toImage();
         const QRgb rgb = shot.pixel(0, 0);
-        return static_cast<Colour>(qBlue(rgb) << 16 | qGreen(rgb) << 8 | qRed(rgb));
+        return fromQRgb(rgb);
     }
     Colour traced(int x, int y) const { return window->traceSurface()->pixel(x, y); }
     QColor caption() const { return child<QToolButton>("SpeedButtonS1")->palette().color(QPalette::ButtonText); }

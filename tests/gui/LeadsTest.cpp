@@ -338,7 +338,7 @@ TEST_F(LeadsTest, TheColourButtonsAndTheColourDialogColourTheCurrentLead) {
     child<QToolButton>("SpeedButton6")->click();
     EXPECT_EQ(window->leads().colour[1], 0xFF0000);
     EXPECT_EQ(pixel("PaintBox1", 100, 113), 0xFF0000u);
-    EXPECT_EQ(window->leads().colour[0], static_cast<int32_t>(Green));
+    EXPECT_EQ(window->leads().colour[0], Green);
 }
 
 // --- arrangement ---

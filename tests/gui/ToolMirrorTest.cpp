@@ -40,7 +40,7 @@ TEST_F(ToolMirrorTest, ItemAndBoxAgreeAfterEitherIsUsedTwice) {
 
 TEST_F(ToolMirrorTest, SettingsFollowTheirBoxes) {
     child<QAction>("Br")->trigger();
-    EXPECT_EQ(window->viewSettings().brushShape, 2);
+    EXPECT_EQ(window->viewSettings().brushShape, BrushShape::Round);
     child<QAction>("Clip")->trigger();
     EXPECT_EQ(window->viewSettings().clippingOn, 1);
     child<QAction>("GBack")->trigger();
@@ -48,7 +48,7 @@ TEST_F(ToolMirrorTest, SettingsFollowTheirBoxes) {
     child<QCheckBox>("CheckBox5")->click();
     child<QCheckBox>("CheckBox4")->click();
     child<QCheckBox>("CheckBox6")->click();
-    EXPECT_EQ(window->viewSettings().brushShape, 1);
+    EXPECT_EQ(window->viewSettings().brushShape, BrushShape::Square);
     EXPECT_EQ(window->viewSettings().clippingOn, 0);
     EXPECT_EQ(window->viewSettings().numberBackClear, 1);
 }

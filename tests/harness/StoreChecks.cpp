@@ -137,7 +137,7 @@ void viewFor(const Recording& recording, LeadSettings& leads, const RenderChoice
     settings.sweepNumerator = sweep.numerator;
     settings.sweepDenominator = sweep.denominator;
     settings.brushWidth = choice.brushWidth;
-    settings.brushShape = choice.brushShape;
+    settings.brushShape = static_cast<BrushShape>(choice.brushShape);
     settings.clippingOn = choice.clipping ? 1 : 0;
     settings.amplitudeDivisor = amplitudeDivisorFor(recording.channelTable);
 

@@ -84,7 +84,6 @@ TEST(Divider, RubberBandShowsRedLinesAndTheLiveNumber) {
     EXPECT_EQ(s.screen.pixel(100, 2), OverlayRed);
     EXPECT_EQ(s.screen.pixel(45, 30), S::TraceColour);
     EXPECT_EQ(s.screen.pixel(10, 2), OverlayBlue);  // completed measurements stay on screen
-    EXPECT_FALSE(s.list.overlayComposeOnly);
 
     s.play({S::press(40, 60), S::move(100, 30)});
     EXPECT_EQ(s.screen.pixel(40, 2), OverlayRed);

@@ -1,9 +1,16 @@
 #include "interaction/LeadSelection.h"
+#include "view/DisplaySlots.h"
 
 #include <gtest/gtest.h>
 
 namespace velundia {
 namespace {
+
+// Channel of the n-th shown lead (n from 1) as a label click finds it; -1 when there is none.
+int nthShownChannel(const LeadSettings& leads, int channelCount, int n) {
+    const std::vector<int> channels = shownChannels(leads, n, channelCount);
+    return n >= 1 && static_cast<int>(channels.size()) == n ? channels.back() : -1;
+}
 
 // Channels 0..5 with channel 1 hidden, and a stale flag left at 6 by a larger file.
 LeadSettings sixChannelsWithOneHidden() {

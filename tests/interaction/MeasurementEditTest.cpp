@@ -23,28 +23,28 @@ TEST(HitTest, StrictBoundsEndsBeforeBarAndTheBarZone) {
     struct Case {
         double x1, x2, heightRatio2;
         int x, y;
-        int32_t part;
+        MeasurementPart part;
     } cases[] = {
         // x1 40, x2 80, bar at trunc(80 * 0.5) = 40
-        {40, 80, 0.5, 38, 5, PartNone},       // exactly 2 px beside
-        {40, 80, 0.5, 39, 5, PartFirstEnd},   // 1 px beside
-        {40, 80, 0.5, 41, 40, PartFirstEnd},  // at the bar's height the end comes first
-        {40, 80, 0.5, 42, 40, PartBar},       // bar from x1 + 2
-        {40, 80, 0.5, 78, 40, PartBar},       // to x2 - 2
-        {40, 80, 0.5, 79, 40, PartSecondEnd},
-        {40, 80, 0.5, 82, 40, PartNone},
-        {40, 80, 0.5, 60, 38, PartNone},      // 2 rows above the bar
-        {40, 80, 0.5, 60, 39, PartBar},
-        {40, 80, 0.5, 60, 41, PartBar},
-        {40, 80, 0.5, 60, 42, PartNone},
-        {40, 80, 30.9 / 80, 60, 32, PartNone},  // bar at trunc(30.9) = 30
-        {40, 80, 30.9 / 80, 60, 31, PartBar},
-        {40, 43, 0.5, 41, 40, PartFirstEnd},   // x2 - x1 < 4: ends only
-        {40, 43, 0.5, 42, 40, PartSecondEnd},
-        {40, 44, 0.5, 42, 40, PartBar},        // x2 - x1 = 4: the single column x1 + 2
-        {40, 44, 0.5, 42, 37, PartNone},
-        {40, 44, 0.5, 43, 40, PartSecondEnd},
-        {50, 50, 0.5, 51, 40, PartFirstEnd},   // both ends at one x: the first wins
+        {40, 80, 0.5, 38, 5, MeasurementPart::None},       // exactly 2 px beside
+        {40, 80, 0.5, 39, 5, MeasurementPart::FirstEnd},   // 1 px beside
+        {40, 80, 0.5, 41, 40, MeasurementPart::FirstEnd},  // at the bar's height the end comes first
+        {40, 80, 0.5, 42, 40, MeasurementPart::Bar},       // bar from x1 + 2
+        {40, 80, 0.5, 78, 40, MeasurementPart::Bar},       // to x2 - 2
+        {40, 80, 0.5, 79, 40, MeasurementPart::SecondEnd},
+        {40, 80, 0.5, 82, 40, MeasurementPart::None},
+        {40, 80, 0.5, 60, 38, MeasurementPart::None},      // 2 rows above the bar
+        {40, 80, 0.5, 60, 39, MeasurementPart::Bar},
+        {40, 80, 0.5, 60, 41, MeasurementPart::Bar},
+        {40, 80, 0.5, 60, 42, MeasurementPart::None},
+        {40, 80, 30.9 / 80, 60, 32, MeasurementPart::None},  // bar at trunc(30.9) = 30
+        {40, 80, 30.9 / 80, 60, 31, MeasurementPart::Bar},
+        {40, 43, 0.5, 41, 40, MeasurementPart::FirstEnd},   // x2 - x1 < 4: ends only
+        {40, 43, 0.5, 42, 40, MeasurementPart::SecondEnd},
+        {40, 44, 0.5, 42, 40, MeasurementPart::Bar},        // x2 - x1 = 4: the single column x1 + 2
+        {40, 44, 0.5, 42, 37, MeasurementPart::None},
+        {40, 44, 0.5, 43, 40, MeasurementPart::SecondEnd},
+        {50, 50, 0.5, 51, 40, MeasurementPart::FirstEnd},   // both ends at one x: the first wins
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x1 << ".." << c.x2 << " at " << c.x << "," << c.y);
@@ -61,13 +61,13 @@ TEST(MeasurementEdit, HoverHighlightsInMagentaAndRemembersTheGrab) {
     EXPECT_EQ(s.screen.pixel(80, 2), OverlayMagenta);
     EXPECT_EQ(s.screen.pixel(45, 40), OverlayMagenta);
     EXPECT_EQ(s.list.hoverIndex, 0);
-    EXPECT_EQ(s.list.hoverPart, PartFirstEnd);
+    EXPECT_EQ(s.list.hoverPart, MeasurementPart::FirstEnd);
     EXPECT_EQ(s.list.grabOffset1, -1);
     EXPECT_EQ(s.list.grabOffset2, 39);
 
     s.play({S::move(20, 5)});
     EXPECT_EQ(s.screen.pixel(40, 2), OverlayBlue);
-    EXPECT_EQ(s.list.hoverPart, PartNone);
+    EXPECT_EQ(s.list.hoverPart, MeasurementPart::None);
     EXPECT_EQ(s.list.hoverIndex, 0);
     EXPECT_EQ(s.list.grabOffset1, -1);
 }
@@ -81,7 +81,7 @@ TEST(MeasurementEdit, OverlappingMeasurementsAreBothMagentaAndTheLaterOneIsDragg
     EXPECT_EQ(s.screen.pixel(40, 2), OverlayMagenta);
     EXPECT_EQ(s.screen.pixel(120, 2), OverlayMagenta);
     EXPECT_EQ(s.list.hoverIndex, 1);
-    EXPECT_EQ(s.list.hoverPart, PartFirstEnd);
+    EXPECT_EQ(s.list.hoverPart, MeasurementPart::FirstEnd);
 
     s.play({S::press(79, 5), S::move(90, 60)});
     EXPECT_EQ(s.list.entries[0].x2, 80);
@@ -104,12 +104,12 @@ TEST(MeasurementEdit, AnEndDraggedPastTheOtherExchangesAndGoesOn) {
         int grabX;
         int crossX, crossY;
         double x1, x2;
-        int32_t dragPart;
+        MeasurementPart dragPart;
         int onX;
         double x1After, x2After;
     } cases[] = {
-        {40, 100, 20, 80, 100, PartSecondEnd, 90, 80, 90},  // first end to the right of the second
-        {80, 20, 20, 20, 40, PartFirstEnd, 30, 30, 40},     // second end to the left of the first
+        {40, 100, 20, 80, 100, MeasurementPart::SecondEnd, 90, 80, 90},  // first end to the right of the second
+        {80, 20, 20, 20, 40, MeasurementPart::FirstEnd, 30, 30, 40},     // second end to the left of the first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grabX);
@@ -144,7 +144,7 @@ TEST(MeasurementEdit, BarDragMovesBothEndsAndTheBarAlsoInTheEdgeZones) {
     s.list.count = 1;
     const ViewSettings before = s.settings;
     s.play({S::move(60, 41)});
-    ASSERT_EQ(s.list.hoverPart, PartBar);
+    ASSERT_EQ(s.list.hoverPart, MeasurementPart::Bar);
     EXPECT_EQ(s.list.grabOffset1, -20);
     EXPECT_EQ(s.list.grabOffset2, 20);
 
@@ -160,7 +160,7 @@ TEST(MeasurementEdit, BarDragMovesBothEndsAndTheBarAlsoInTheEdgeZones) {
         EXPECT_EQ(s.list.entries[0].x2, st.x2);
         EXPECT_DOUBLE_EQ(s.list.entries[0].heightRatio2, st.y / double(S::H));
         EXPECT_EQ(s.list.entries[0].interval, 40);
-        EXPECT_EQ(s.list.dragPart, PartBar);
+        EXPECT_EQ(s.list.dragPart, MeasurementPart::Bar);
     }
     EXPECT_EQ(s.screen.pixel(60, 10), OverlayRed);
     EXPECT_EQ(s.screen.pixel(60, 41), S::TraceColour);
@@ -175,7 +175,7 @@ TEST(MeasurementEdit, RightPressOnEmptySpaceAfterAHighlightHoldsTheMeasurementRe
     s.list.count = 1;
     s.play({S::move(40, 5), S::move(140, 5), S::press(140, 5, PointerButton::Right)});
     EXPECT_TRUE(s.list.dragging);
-    EXPECT_EQ(s.list.dragPart, PartNone);
+    EXPECT_EQ(s.list.dragPart, MeasurementPart::None);
     EXPECT_EQ(s.screen.pixel(40, 2), OverlayRed);
 
     s.play({S::move(10, 70), S::release(PointerButton::Right)});

@@ -78,8 +78,7 @@ TEST(PresentOverlay, ComposeOnlyLeavesTheTraceBoxAlone) {
     InteractionScene s;
     s.list.entries[0] = measurement(40, 80, 0.5, 40);
     s.list.count = 1;
-    s.list.overlayComposeOnly = true;
-    PresentOverlay(s.list, s.scene());
+    ComposeOverlay(s.list, s.scene());
     EXPECT_EQ(InteractionScene::boxOf(s.screen, InteractionScene::ScreenMarker).width(), s.W);
     EXPECT_EQ(InteractionScene::boxOf(s.screen, InteractionScene::ScreenMarker).bottom, s.H);
     EXPECT_EQ(s.overlay.pixel(40, 5), OverlayBlue);

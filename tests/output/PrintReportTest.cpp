@@ -180,7 +180,7 @@ TEST_F(PrintReportTest, BrushStrokesAndNameCopies) {
     controls.ruler = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shape * 10 + c.width);
-        settings.brushShape = c.shape;
+        settings.brushShape = static_cast<BrushShape>(c.shape);
         settings.brushWidth = c.width;
         const RecordingCanvas page = print();
         const std::vector<Stroke> rows = traces(page);
@@ -235,7 +235,7 @@ TEST_F(PrintReportTest, PensReachWidthZeroBelowTheThresholds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pageWidth);
-        settings.brushShape = c.shape;
+        settings.brushShape = static_cast<BrushShape>(c.shape);
         settings.brushWidth = c.brushWidth;
         const RecordingCanvas page = print(c.pageWidth, c.pageHeight);
         const std::vector<Stroke> rows = traces(page);

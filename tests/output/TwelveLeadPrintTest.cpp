@@ -126,7 +126,7 @@ TEST_F(TwelveLeadPrintTest, BrushPasses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shape);
-        settings.brushShape = c.shape;
+        settings.brushShape = static_cast<BrushShape>(c.shape);
         settings.brushWidth = c.width;
         const std::vector<Stroke> s = testing::strokesOf(print());
         ASSERT_EQ(s.size(), 24 * c.offsets.size());

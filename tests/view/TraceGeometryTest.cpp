@@ -97,6 +97,9 @@ TEST(TraceGeometry, SweepRuleForAllFiveRatios) {
             const int m = c.firstSample + int(j) - 1;
             ASSERT_EQ(points[j].sample, m);
             ASSERT_EQ(points[j].x, c.xOf(m)) << "sample " << m;
+            // The step the printed page scales gives both, so paper and screen follow one rule.
+            ASSERT_EQ(points[j].x, points[j].step / c.numerator);
+            ASSERT_EQ(points[j].sample, points[j].step / c.denominator);
         }
         EXPECT_LT(points.back().x, 620);
     }

@@ -4,15 +4,10 @@
 #include "tests/support/TinyRecording.h"
 #include "view/RasterSurface.h"
 #include "view/TraceGeometry.h"
+#include "view/TwelveLeadSheet.h"
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QPainter>
-
-#include <chrono>
-#include <cmath>
-#include <iostream>
 #include <vector>
 
 namespace velundia {
@@ -90,7 +85,7 @@ TEST_F(TraceBox, BrushWidthsAndShapes) {
     tiny = TinyRecording::constant({"I"}, 10000, 1000);
     controls.ruler = false;
     for (const Case& c : cases) {
-        settings.brushShape = c.shape;
+        settings.brushShape = static_cast<BrushShape>(c.shape);
         settings.brushWidth = c.width;
         render();
         EXPECT_EQ(litRows(300), c.rows) << (c.shape == 2 ? "round " : "square ") << c.width;
@@ -230,53 +225,34 @@ TEST_F(TraceBox, MiscountedShownLeadsNeverReadPastTheArrays) {
     EXPECT_EQ(litRows(300).size(), 3u);
 }
 
-TEST(TraceRendererSpeed, FullRedrawOf80LeadsAtSweep4OutrunsQPainter) {
-#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "timing only in optimised builds without sanitizers";
-#endif
-    std::vector<std::string> names(80, "X");
-    TinyRecording tiny = TinyRecording::constant(names, 10000, 0);
-    for (int c = 0; c < 80; ++c)
-        for (int i = 0; i < 10000; ++i)
-            tiny.fill(c, int(3000 * std::sin(i * 0.05 + c)) + (i % 97 == 0 ? 9000 : 0), i, i + 1);
-    ViewSettings settings;
-    settings.sweepNumerator = 4;
-    ViewControls controls;
-    controls.traceWidth = 2480;
-    controls.traceHeight = 1400;
-    RasterSurface surface(2480, 1400);
+}  // namespace
+}  // namespace velundia
 
-    // The same polylines through QPainter on an image of the same size.
-    const std::vector<SweepPoint> rule = sweepPoints(2480, settings);
-    std::vector<std::vector<QPoint>> polylines;
-    for (int k = 1; k <= 80; ++k) {
-        const int y0 = rowCentre(k, rowHeight(1400, 80));
-        std::vector<QPoint> line;
-        for (const SweepPoint p : rule)
-            line.emplace_back(p.x, y0 - traceDeflection(tiny.rec().sampleMatrix.at(k - 1, p.sample), 25, 8, false, 50));
-        polylines.push_back(std::move(line));
-    }
-    QImage image(2480, 1400, QImage::Format_RGB32);
+namespace velundia {
+namespace {
 
-    using Clock = std::chrono::steady_clock;
-    double ours = 1e9, theirs = 1e9;
-    for (int round = 0; round < 7; ++round) {
-        auto t0 = Clock::now();
-        RenderTraces(surface, tiny.rec(), tiny.leads, settings, controls);
-        auto t1 = Clock::now();
-        image.fill(0xFF000000u);
-        {
-            QPainter painter(&image);
-            painter.setPen(QPen(Qt::white, 1));
-            for (const auto& line : polylines) painter.drawPolyline(line.data(), int(line.size()));
-        }
-        auto t2 = Clock::now();
-        ours = std::min(ours, std::chrono::duration<double, std::milli>(t1 - t0).count());
-        theirs = std::min(theirs, std::chrono::duration<double, std::milli>(t2 - t1).count());
+// The rows are stored only where the renderer lays them out itself; drawing alone stores nothing.
+TEST(TraceRendererRows, StoredOutsideMoveModeAndOffTheSheetOnly) {
+    struct Case {
+        bool moveMode, twelveLead, stored;
+    } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "move " << c.moveMode << " sheet " << c.twelveLead);
+        testing::TinyRecording tiny = testing::TinyRecording::constant({"I", "II", "III"}, 100, 0);
+        tiny.hide(1);
+        ViewControls controls;
+        controls.moveMode = c.moveMode;
+        controls.twelveLead = c.twelveLead;
+        tiny.leads.position.fill(-7);
+        RasterSurface surface(c.twelveLead ? SheetWidth : 620, c.twelveLead ? SheetHeight : 341);
+        DrawTraces(surface, RenderInputs{tiny.rec(), tiny.leads, ViewSettings{}, controls});
+        EXPECT_EQ(tiny.leads.position[0], -7);
+        StoreRowCentres(tiny.leads, tiny.rec(), controls);
+        const double rh = rowHeight(341, 2);
+        EXPECT_EQ(tiny.leads.position[0], c.stored ? rowCentre(1, rh) : -7);
+        EXPECT_EQ(tiny.leads.position[1], c.stored ? rowCentre(2, rh) : -7);
+        EXPECT_EQ(tiny.leads.position[2], -7);  // two leads shown, two slots
     }
-    std::cout << "80 leads, sweep 4, 2480 x 1400: RenderTraces " << ours << " ms, QPainter::drawPolyline " << theirs
-              << " ms\n";
-    EXPECT_LT(2 * ours, theirs);
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(Sheet, SampleOf430AtBothDivisorsAndAllFactors) {
 TEST_F(Sheet, PulseOfLeadFourAndOriginOfLeadEleven) {
     for (const bool round : {true, false}) {
         // A round brush of width 1 draws without offset; the square brush one row lower.
-        settings.brushShape = round ? 2 : 1;
+        settings.brushShape = round ? BrushShape::Round : BrushShape::Square;
         const int o = round ? 0 : 1;
         render();
         SCOPED_TRACE(round ? "round" : "square");
@@ -130,7 +130,7 @@ TEST_F(Sheet, BrushOfWidthTwo) {
     } cases[] = {{1, {241, 242}}, {2, {239, 240}}};
     settings.brushWidth = 2;
     for (const Case& c : cases) {
-        settings.brushShape = c.shape;
+        settings.brushShape = static_cast<BrushShape>(c.shape);
         render();
         EXPECT_EQ(blackRows(201, 150, 300), c.rows) << (c.shape == 2 ? "round" : "square");
         const int top = 240 - 80;
