@@ -35,7 +35,9 @@ IntervalLabel TSDIAppForm::intervalLabel() const {
 
 void TSDIAppForm::noteCompletedMeasurement(int countBefore) {
     if (measurements_.count != countBefore + 1 || countBefore < 0 || countBefore >= MaxMeasurements) return;
-    measurements_.entries[static_cast<std::size_t>(countBefore)].firstVisibleSample = ScrollBarX->value();
+    // In file frames, so that a start read in another section still names the same place.
+    measurements_.entries[static_cast<std::size_t>(countBefore)].firstVisibleSample =
+        recording_.sectionStart + ScrollBarX->value();
 }
 
 void TSDIAppForm::RefreshReadings(const std::vector<Colour>& markColours) {

@@ -18,7 +18,7 @@ struct Measurement {
     double x2 = 0;            // second end; once complete, the larger x
     double heightRatio2 = 0;  // bar height / H
     int32_t interval = 0;     // samples: abs(trunc(x1 - x2)) * sweepNumerator / sweepDenominator
-    int32_t firstVisibleSample = 0;  // of the view when the measurement was completed; dates its start
+    int32_t firstVisibleSample = 0;  // file frame first visible when the measurement was completed; dates its start
 };
 
 // Parts of a measurement under the pointer, numbered as the hover test has always counted them.

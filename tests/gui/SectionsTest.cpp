@@ -72,6 +72,17 @@ TEST_F(SectionsTest, AltKeysStepThroughOverlappingSections) {
     expectStoreMatchesFile();
 }
 
+TEST_F(SectionsTest, AMeasurementMadeInALaterSectionStartsAtItsFileFrame) {
+    openLong(25000, 25000);
+    press("SectionLast");
+    child<QScrollBar>("ScrollBarX")->setValue(123);
+    window->SpeedButtonS1Click(nullptr);
+    window->PaintBox1MouseDown(nullptr, MouseButton::Left, {}, 10, 40);
+    window->PaintBox1MouseDown(nullptr, MouseButton::Left, {}, 60, 40);
+    ASSERT_EQ(window->measurements().count, 1);
+    EXPECT_EQ(window->measurements().entries[0].firstVisibleSample, 15000 + 123);
+}
+
 TEST_F(SectionsTest, TheKeysReachTheWindowFromItsControls) {
     openLong(25000, 25000);
     child<QScrollBar>("ScrollBarX")->setFocus();  // a scroll bar has keys of its own for PageDown
