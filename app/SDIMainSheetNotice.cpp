@@ -28,6 +28,7 @@ void TSDIAppForm::createSheetLeadNotice() {
     SheetLeadNotice->hide();
     SheetCellLeads = named(new QLabel(TabSheet4), "SheetCellLeads");
     SheetCellLeads->setGeometry(CellLeadsPlace);
+    SheetCellLeads->setTextFormat(Qt::PlainText);  // lead names come from the file
     SheetCellLeads->setWordWrap(true);
     SheetCellLeads->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SheetCellLeads->hide();

@@ -55,6 +55,11 @@ TEST_F(FileTextsTest, MarkupInLeadNamesAndHeaderValuesIsShownAsCharacters) {
     EXPECT_EQ(child<QListWidget>("CheckListBox1")->item(0)->text(), QStringLiteral("<b>I</b>"));
     EXPECT_EQ(child<QComboBox>("ComboBox1")->itemText(2), QStringLiteral("<u>V1</u>"));
     EXPECT_EQ(child<QTableWidget>("SGChannel")->item(0, 1)->text(), QStringLiteral("<b>I</b>"));
+
+    // These are not the twelve standard leads, so the calibration page names the sheet's cells.
+    const QLabel* cells = child<QLabel>("SheetCellLeads");
+    EXPECT_EQ(cells->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(cells->text().contains(QStringLiteral("<b>I</b>"))) << cells->text().toStdString();
 }
 
 TEST_F(FileTextsTest, FilesThatCannotBeReadAreRefusedWithTheSystemsReason) {
