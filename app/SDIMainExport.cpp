@@ -105,7 +105,12 @@ void TSDIAppForm::printPageOn(QPrinter& target) {
     const PrintInputs inputs{recording_, leads_, settings_, controls, PrintLeadName->isChecked()};
     if (const std::optional<PaperScale> scale = paperScale()) {
         const SamplingRate rate = samplingRate();
-        printCalibratedJob(target, windowTitle().toStdString(), inputs, *scale, rate.milliPerSecond, rate.assumed());
+        // The page may reach past the loaded section: it reads on from the file.
+        std::string unreadable;
+        const std::unique_ptr<ExportFileFrames> file =
+            ExportFileFrames::open(localPath(openedPath_), recording_.header, unreadable);
+        printCalibratedJob(target, windowTitle().toStdString(), inputs, *scale, rate.milliPerSecond, rate.assumed(),
+                           file.get());
     } else {
         printReportJob(target, windowTitle().toStdString(), inputs);
     }

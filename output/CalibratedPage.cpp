@@ -3,6 +3,7 @@
 #include "output/PrintDots.h"
 #include "output/PrinterCanvas.h"
 #include "output/RecordingExport.h"
+#include "view/DisplaySlots.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -55,16 +56,51 @@ int64_t framesAcross(int widthDots, const CalibratedPageInputs& in) {
 }
 
 struct Trace {
-    int channel;
+    int channel;       // of the store
     int x0;            // dots of the trace's first sample
     int baseline;      // dots of 0 mV
-    int64_t first;     // sample of the store
+    int64_t first;     // sample of the store (it may lie past the store's end)
     int64_t count;     // samples in the trace
 };
 
+// The frames the page draws from, indexed like the store: the store's own, or, when the
+// recording is at hand, the file's frames from the store's first sample on (so that a trace
+// runs past the loaded section), with each store channel read from its file channel.
+class PageFrames {
+public:
+    PageFrames(const Recording& recording, FrameSource* file, int64_t from, int64_t to) : recording_(recording) {
+        end_ = std::min<int64_t>(to, recording.loadedSamples);
+        if (!file) return;
+        const int64_t start = int64_t{recording.sectionStart} + from;
+        const int64_t stop = std::min<int64_t>(int64_t{recording.sectionStart} + to, file->frameCount());
+        if (stop <= start) return;
+        std::string error;
+        if (!file->read(start, stop, frames_, error)) throw std::runtime_error("The recording cannot be read: " + error);
+        from_ = from;
+        channels_ = file->channelCount();
+        end_ = std::max(end_, stop - recording.sectionStart);
+    }
+    int64_t end() const { return end_; }  // the store sample after the last one there is
+    int16_t at(int channel, int64_t sample) const {
+        if (channels_ > 0 && sample >= from_) {
+            const int32_t fileChannel = recording_.fileChannel[static_cast<std::size_t>(channel)];
+            if (fileChannel >= 0 && fileChannel < channels_)
+                return frames_[static_cast<std::size_t>((sample - from_) * channels_ + fileChannel)];
+        }
+        return sample < MaxSamples ? recording_.sampleMatrix.at(channel, static_cast<int>(sample)) : int16_t{0};
+    }
+
+private:
+    const Recording& recording_;
+    std::vector<int16_t> frames_;
+    int64_t from_ = 0;
+    int channels_ = 0;  // 0: the store's frames only
+    int64_t end_ = 0;
+};
+
 // Draws a trace; returns the sample after its last one drawn.
-int64_t drawTrace(Canvas& page, const PrintInputs& inputs, const CalibratedPageInputs& in, const Trace& t,
-                  int leftEdge, double nameLift, std::vector<Point>& points) {
+int64_t drawTrace(Canvas& page, const PrintInputs& inputs, const CalibratedPageInputs& in, const PageFrames& frames,
+                  const Trace& t, int leftEdge, double nameLift, std::vector<Point>& points) {
     const Recording& rec = inputs.recording;
     // Names of a first column stand in the margin, as on the printed report; further columns
     // of the twelve-lead layout carry theirs above the trace.
@@ -73,17 +109,16 @@ int64_t drawTrace(Canvas& page, const PrintInputs& inputs, const CalibratedPageI
         page.textOut(margin ? 0 : t.x0 + dots(in.dotsPerMmX), dots(t.baseline - (margin ? 1 : 4) * nameLift),
                      rec.channelTable.leadName(t.channel));
     }
-    const int64_t end = std::min<int64_t>(t.first + t.count, rec.loadedSamples);
+    const int64_t end = std::min<int64_t>(t.first + t.count, frames.end());
     if (t.channel < 0 || t.channel >= MaxChannels || t.first >= end) return t.first;
 
     ChannelRecord calibration;
     calibration.gain.assign(rec.channelTable.cell(2, t.channel + 1));
     const double dotsPerRaw = in.scale.mmPerMillivolt * in.dotsPerMmY / rawUnitsPerMillivolt(calibration);
     const double dotsPerSample = in.scale.mmPerSecond * in.dotsPerMmX * 1000.0 / static_cast<double>(in.milliRate);
-    const int16_t* samples = rec.sampleMatrix.row(t.channel);
     points.clear();
     for (int64_t s = t.first; s < end; ++s)
-        points.push_back({t.x0 + dots((s - t.first) * dotsPerSample), t.baseline - dots(samples[s] * dotsPerRaw)});
+        points.push_back({t.x0 + dots((s - t.first) * dotsPerSample), t.baseline - dots(frames.at(t.channel, s) * dotsPerRaw)});
     page.polyline(points.data(), points.size());
     return end;
 }
@@ -140,36 +175,39 @@ void PrintCalibratedPage(Canvas& page, const PrintInputs& inputs, const Calibrat
                               pos + (n / 3) * frames, frames});
     } else {
         const int64_t frames = framesAcross(area.right - area.left, in);
-        const int shown = inputs.recording.shownCount;
-        const double rowPitch = shown > 0 ? (area.bottom - area.top) / static_cast<double>(shown) : 0;
-        int k = 0;
-        for (int c = 0; c < inputs.recording.channelCount && k < shown; ++c) {
-            if (inputs.leads.shown[static_cast<std::size_t>(c)] == 0) continue;
-            traces.push_back({c, area.left, area.top + dots(rowPitch * (k + 0.5)), pos, frames});
-            ++k;
-        }
+        const std::vector<int> shown = shownChannels(inputs.leads, inputs.recording.shownCount, MaxChannels);
+        const double rowPitch = shown.empty() ? 0 : (area.bottom - area.top) / static_cast<double>(shown.size());
+        for (std::size_t k = 0; k < shown.size(); ++k)
+            traces.push_back({shown[k], area.left, area.top + dots(rowPitch * (static_cast<double>(k) + 0.5)), pos, frames});
     }
+    int64_t need = pos;
+    for (const Trace& t : traces) need = std::max(need, t.first + t.count);
+    const PageFrames frames(inputs.recording, in.file, pos, need);
     std::vector<Point> points;
     int64_t end = pos;
-    for (const Trace& t : traces) end = std::max(end, drawTrace(page, inputs, in, t, area.left, nameLift, points));
+    for (const Trace& t : traces)
+        end = std::max(end, drawTrace(page, inputs, in, frames, t, area.left, nameLift, points));
 
+    // The legend tells the time in the recording, from its first frame.
+    const int64_t section = inputs.recording.sectionStart;
     page.textOut(area.left, pageHeight - dots((LegendMm - 1) * in.dotsPerMmY),
-                 calibratedLegend(in.scale, in.milliRate, in.rateAssumed, pos, end));
+                 calibratedLegend(in.scale, in.milliRate, in.rateAssumed, section + pos, section + end));
 }
 
 CalibratedPageInputs calibratedInputsFor(const QPaintDevice& device, const PaperScale& scale, int64_t milliRate,
-                                         bool rateAssumed) {
+                                         bool rateAssumed, FrameSource* file) {
     CalibratedPageInputs in;
     in.scale = scale;
     in.dotsPerMmX = device.logicalDpiX() / 25.4;
     in.dotsPerMmY = device.logicalDpiY() / 25.4;
     in.milliRate = milliRate;
     in.rateAssumed = rateAssumed;
+    in.file = file;
     return in;
 }
 
 void printCalibratedJob(QPrinter& printer, const std::string& caption, const PrintInputs& inputs,
-                        const PaperScale& scale, int64_t milliRate, bool rateAssumed) {
+                        const PaperScale& scale, int64_t milliRate, bool rateAssumed, FrameSource* file) {
     printer.setDocName(QString::fromStdString(printJobTitle(caption)));
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -179,7 +217,7 @@ void printCalibratedJob(QPrinter& printer, const std::string& caption, const Pri
                                                  : ": cannot write " + file.toStdString()));
     }
     PrinterCanvas page(painter);
-    PrintCalibratedPage(page, inputs, calibratedInputsFor(*painter.device(), scale, milliRate, rateAssumed));
+    PrintCalibratedPage(page, inputs, calibratedInputsFor(*painter.device(), scale, milliRate, rateAssumed, file));
     if (!painter.end()) throw std::runtime_error("The print job could not be finished");
 }
 

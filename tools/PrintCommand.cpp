@@ -2,6 +2,7 @@
 #include "output/CalibratedPage.h"
 #include "output/PrintJob.h"
 #include "output/PrinterCanvas.h"
+#include "recording/ExportFileFrames.h"
 #include "output/PrintReport.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
@@ -19,6 +20,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -85,7 +87,7 @@ bool readPrintOptions(const CommandLine& line, PrintOptions& options, std::strin
 // (1200 dpi, 10 pt margins). Written to the file afterwards: the engine does not report a
 // failed write to its device, a write of finished bytes does.
 bool printPdf(const PrintOptions& options, const std::string& caption, const PrintInputs& inputs,
-              const SamplingRate& rate, QByteArray& pdf) {
+              const SamplingRate& rate, FrameSource* file, QByteArray& pdf) {
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
@@ -97,7 +99,7 @@ bool printPdf(const PrintOptions& options, const std::string& caption, const Pri
     if (!painter.begin(&writer)) return false;
     if (options.calibrated) {
         PrinterCanvas page(painter);
-        PrintCalibratedPage(page, inputs, calibratedInputsFor(*painter.device(), options.paper, rate.milliPerSecond, rate.assumed()));
+        PrintCalibratedPage(page, inputs, calibratedInputsFor(*painter.device(), options.paper, rate.milliPerSecond, rate.assumed(), file));
     } else {
         printPageBody(painter, inputs);
     }
@@ -134,8 +136,12 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const std::string caption = ec ? options.view.file : absolute.string();
     const PrintInputs inputs{scene.recording, scene.leads, scene.settings, scene.controls, options.names};
     const SamplingRate rate = recordingSamplingRate(scene.recording.channelTable, scene.leads, scene.recording.channelCount);
+    // A calibrated page may reach past the loaded section: it reads on from the file.
+    std::string unreadable;
+    const std::unique_ptr<ExportFileFrames> file =
+        options.calibrated ? ExportFileFrames::open(options.view.file, scene.recording.header, unreadable) : nullptr;
     QByteArray pdf;
-    if (!printPdf(options, caption, inputs, rate, pdf)) {
+    if (!printPdf(options, caption, inputs, rate, file.get(), pdf)) {
         err << Prefix << "the page could not be made\n";
         return ExitFileProblem;
     }

@@ -93,6 +93,54 @@ TEST(CalibratedPage, LegendStatesSpeedGainRateAndTimeRange) {
     EXPECT_EQ(calibratedLegend({12.5, 5}, 2000500, false, 0, 4001), "12.5 mm/s  5 mm/mV  2000.5 samples/s  0.000-2.000 s");
 }
 
+// A recording of `frames` frames of two channels held in memory: channel c of frame f is
+// f % 1000 + 1000 x c, so every value tells where it came from.
+class CountingFrames final : public FrameSource {
+public:
+    explicit CountingFrames(int64_t frames) : frames_(frames) {}
+    int channelCount() const override { return 2; }
+    int64_t frameCount() const override { return frames_; }
+    bool read(int64_t from, int64_t to, std::vector<int16_t>& out, std::string&) override {
+        out.clear();
+        for (int64_t f = from; f < to; ++f)
+            for (int c = 0; c < 2; ++c) out.push_back(static_cast<int16_t>(f % 1000 + 1000 * c));
+        return true;
+    }
+
+private:
+    int64_t frames_;
+};
+
+TEST(CalibratedPage, TracesRunOnPastTheLoadedSectionFromTheFile) {
+    TinyRecording t = TinyRecording::constant({"I", "II"}, 6000, 0);
+    t.rec().totalSamples = 40000;
+    t.rec().sectionStart = 20000;
+    t.rec().fileChannel[0] = 1;  // reordered: the store's first channel is the file's second
+    t.rec().fileChannel[1] = 0;
+    CountingFrames file(40000);
+    ViewSettings settings;
+    ViewControls controls;
+    controls.firstSample = 5500;
+    CalibratedPageInputs in;
+    in.scale = {12.5, 5};
+    in.dotsPerMmX = in.dotsPerMmY = 300 / 25.4;
+    in.file = &file;
+    RecordingCanvas page(3508, 2480);  // A4 landscape at 300 dpi: 282 mm of traces, 22.5 s
+    PrintCalibratedPage(page, PrintInputs{t.rec(), t.leads, settings, controls, false}, in);
+
+    const auto traces = blackTraces(page);
+    ASSERT_EQ(traces.size(), 2u);
+    // The page holds 22.5 s; the file ends 14.5 s on, far past the 500 frames left in the store.
+    EXPECT_EQ(traces[0].size(), 14500u);
+    // The first point of each trace is frame 25500 of its file channel: 500 and 1500 raw units.
+    const double dotsPerRaw = 5 * in.dotsPerMmY / (80.0 * 86);
+    const int baseline0 = traces[0][0].y + static_cast<int>(std::lround(1500 * dotsPerRaw));
+    EXPECT_EQ(traces[0][1].y, baseline0 - static_cast<int>(std::lround(1501 * dotsPerRaw)));
+    const auto texts = page.callsOf(RecordingCanvas::Op::TextOut);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "12.5 mm/s  5 mm/mV  1000 samples/s  25.500-40.000 s");
+}
+
 TEST(CalibratedPage, PrintsOnePdfPageAtTheDevicesResolution) {
     TinyRecording t = steps();
     ViewSettings settings;
@@ -103,7 +151,7 @@ TEST(CalibratedPage, PrintsOnePdfPageAtTheDevicesResolution) {
     printer.setOutputFileName(dir.filePath("cal.pdf"));
     printer.setPageSize(QPageSize(QPageSize::A4));
     printCalibratedJob(printer, "study.dat", PrintInputs{t.rec(), t.leads, settings, controls, true}, {25, 10},
-                       1000000, false);
+                       1000000, false, nullptr);
     QFile file(dir.filePath("cal.pdf"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray pdf = file.readAll();
