@@ -6,8 +6,8 @@
 #include "app/Dialogs.h"
 #include "output/CsvExport.h"
 #include "output/EdfExport.h"
-#include "output/ExportTarget.h"
 #include "output/PrintJob.h"
+#include "output/SafeOutput.h"
 #include "recording/ExportFileFrames.h"
 #include "recording/ExportReader.h"
 
@@ -118,7 +118,8 @@ void TSDIAppForm::printPageOn(QPrinter& target) {
 
 bool TSDIAppForm::writeExport(const QString& path, const std::function<bool(const std::string&, std::string&)>& produce) {
     std::string error;
-    // The dialog has asked before an existing file is replaced.
+    // The dialog has asked before an existing file is replaced; that answer also lets a file that
+    // holds an export recording go. The open recording itself is refused whatever was answered.
     if (writeExportFile(localPath(path), localPath(openedPath_), true, produce, error)) return true;
     dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Export"), QString::fromStdString(error));
     return false;

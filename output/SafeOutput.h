@@ -11,8 +11,8 @@ namespace velundia {
 
 // Files the program writes for its user (pictures, printed pages, exports, synthetic recordings)
 // go through here: the target is checked before anything is made, and written under a temporary
-// name in its own folder that replaces the target only when complete. A failed write leaves the
-// old target as it was and no temporary file behind.
+// name in its own folder that replaces the target only when complete. A failed or cancelled write
+// leaves the old target as it was and no temporary file behind.
 
 enum class OutputTarget {
     Writable,          // missing (it will be created) or a regular file that may be replaced
@@ -41,5 +41,25 @@ bool writeOutputFile(const std::string& path, const QByteArray& bytes, std::stri
 // The same for an output made by `write` into a device in memory first; write returns false to
 // abandon the output, and then nothing is written at all.
 bool writeOutputFile(const std::string& path, const std::function<bool(QIODevice&)>& write, std::string& reason);
+
+// Makes an output at the temporary path it is given, a new empty file the producer opens by name
+// (EDFlib, QPrinter, QImage::save do); false with a reason abandons the output (a failure, a cancel).
+using OutputProducer = std::function<bool(const std::string& temporaryPath, std::string& reason)>;
+// The same for an output a producer writes itself: the temporary file lies in path's folder, is
+// renamed over path once produce succeeded, and is removed otherwise. A failure of produce leaves
+// its own reason; a missing folder or a failed rename the system's.
+bool writeOutputFile(const std::string& path, const OutputProducer& produce, std::string& reason);
+
+// The way of every export to the disk (the window's and velundia-cli export): checkOutputTarget's
+// refusals, made before anything is written and once more before the rename (an export may take
+// long), then the producer writer above. error is one line for the user that names path, or the
+// producer's own reason (e.g. "the export was cancelled"). replaceRecording: the user confirmed
+// replacing a file that holds an export recording.
+bool writeExportFile(const std::string& path, const std::string& recording, bool replaceRecording,
+                     const OutputProducer& produce, std::string& error);
+
+// A refused export's line, e.g. "PATH is the open recording; it is never written to"; empty when
+// check is Writable.
+std::string exportRefusal(const std::string& path, const OutputCheck& check);
 
 }  // namespace velundia

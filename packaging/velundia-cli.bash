@@ -5,7 +5,7 @@ _velundia_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="info synth render print"
+    local commands="info synth render print export"
     local view="--size --sweep --gain --pos --brush --round --clip --no-ruler --shown --lead-gain
         --clip-width --colour --measure --grey-back --overview --overview-lead --strip --twelve --cal --section-start --force"
 
@@ -27,6 +27,14 @@ _velundia_cli() {
             _filedir pdf
             return
             ;;
+        --edf)
+            _filedir edf
+            return
+            ;;
+        --csv)
+            _filedir csv
+            return
+            ;;
         --sweep)
             COMPREPLY=($(compgen -W "0.25 0.5 1 2 4" -- "$cur"))
             return
@@ -40,7 +48,7 @@ _velundia_cli() {
             return
             ;;
         --size | --strip | --gain | --pos | --shown | --lead-gain | --clip-width | --colour | --measure | \
-            --overview-lead | --cal | --section-start | --channels | --samples | --seed | --gain-text)
+            --overview-lead | --cal | --section-start | --channels | --samples | --seed | --gain-text | --from | --to)
             return  # a value of the user's own
             ;;
     esac
@@ -51,6 +59,7 @@ _velundia_cli() {
         synth) options="--out --channels --samples --seed --gain-text --force --help" ;;
         render) options="--out $view --help" ;;
         print) options="--pdf --no-names --page --landscape $view --help" ;;
+        export) options="--edf --csv --from --to --anonymize --raw --force" ;;
         *) return ;;
     esac
     if [[ $cur == -* ]]; then

@@ -1,10 +1,11 @@
 #include "interaction/SamplingRate.h"
 #include "output/CsvExport.h"
 #include "output/EdfExport.h"
-#include "output/ExportTarget.h"
+#include "output/SafeOutput.h"
 #include "recording/ExportFileFrames.h"
 #include "recording/ExportReader.h"
 #include "tools/Commands.h"
+#include "tools/OutputFile.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
@@ -28,6 +29,7 @@ struct ExportOptions {
     int64_t to = -1;  // -1: the end of the recording
     bool anonymize = false;
     bool raw = false;
+    bool force = false;
 };
 
 bool frameNumber(const QCommandLineParser& parser, const QString& name, int64_t& value, std::string& error) {
@@ -51,7 +53,8 @@ bool parseExportOptions(const std::vector<std::string>& args, ExportOptions& opt
     const QCommandLineOption to("to", "frame after the last", "E");
     const QCommandLineOption anonymize("anonymize", "nothing of the patient or the study");
     const QCommandLineOption raw("raw", "raw sample integers instead of millivolts (CSV)");
-    parser.addOptions({edf, csv, from, to, anonymize, raw});
+    const QCommandLineOption force(QString::fromLatin1(ForceOption.name), QString::fromLatin1(ForceOption.description));
+    parser.addOptions({edf, csv, from, to, anonymize, raw, force});
     QStringList list{QStringLiteral("velundia-cli export")};
     for (const std::string& arg : args) list << QString::fromStdString(arg);
     if (!parser.parse(list)) {
@@ -73,6 +76,7 @@ bool parseExportOptions(const std::vector<std::string>& args, ExportOptions& opt
     options.out = parser.value(options.edf ? edf : csv).toStdString();
     options.anonymize = parser.isSet(anonymize);
     options.raw = parser.isSet(raw);
+    options.force = parser.isSet(force);
     if (options.raw && options.edf) {
         error = "--raw is for --csv; EDF+ always holds the raw samples with their scale";
         return false;
@@ -88,6 +92,14 @@ int runExport(const std::vector<std::string>& args, std::ostream& /*out*/, std::
     if (!parseExportOptions(args, options, error)) {
         err << Prefix << error << '\n';
         return ExitUsage;
+    }
+
+    // Refused before anything is read or made, as by the other writing commands.
+    const OutputCheck check = checkOutputTarget(options.out, options.file, options.force);
+    if (!check.writable()) {
+        err << Prefix << exportRefusal(options.out, check)
+            << (check.target == OutputTarget::HoldsARecording ? "; it is replaced only with --force" : "") << '\n';
+        return ExitFileProblem;
     }
 
     ReadResult read = readExportFile(options.file);
@@ -126,7 +138,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& /*out*/, std::
     }
 
     const bool written = writeExportFile(
-        options.out, options.file, true,
+        options.out, options.file, options.force,
         [&](const std::string& temporary, std::string& why) {
             return options.edf ? writeEdf(*frames, job, temporary, {}, why)
                                : writeCsv(*frames, job, options.raw, temporary, {}, why);

@@ -169,5 +169,28 @@ TEST_F(ExportTest, RefusedAndCancelledExportsSayWhyAndLeaveNothing) {
     EXPECT_TRUE(QFile::exists(out("fine.csv")));
 }
 
+// The save dialog asked before replacing: an ordinary file and a copy of a recording are both
+// replaced then, the open recording never.
+TEST_F(ExportTest, AConfirmedReplaceGoesAheadExceptOverTheRecording) {
+    const QByteArray original = bytes(recording);
+    for (const QByteArray& old : {QByteArray("an older export"), original}) {
+        const QString target = out("old.csv");
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        file.close();
+        dialogs->messages.clear();
+        dialogs->exportAnswer = target;
+        child<QAction>("ExportCsv")->trigger();
+        EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
+        EXPECT_TRUE(bytes(target).startsWith("time_s,")) << bytes(target).left(20).toStdString();
+    }
+    dialogs->exportAnswer = recording;
+    child<QAction>("ExportCsv")->trigger();
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].text.contains(QStringLiteral("open recording")));
+    EXPECT_EQ(bytes(recording), original);
+}
+
 }  // namespace
 }  // namespace velundia::testing

@@ -1,6 +1,6 @@
 #include "output/CsvExport.h"
 #include "output/EdfExport.h"
-#include "output/ExportTarget.h"
+#include "output/SafeOutput.h"
 #include "recording/ExportFileBuilder.h"
 #include "recording/ExportFileFrames.h"
 
@@ -326,13 +326,14 @@ TEST_F(ExportFiles, RefusesTheRecordingAndBadPlacesAndLeavesNothingBehind) {
     EXPECT_EQ(bytesOf(recording), before);
     EXPECT_EQ(folder(), entries);
 
-    // An existing file is replaced only when asked to; a failing or cancelled writer leaves
-    // the old one and no temporary file.
+    // An existing file that holds an export recording is replaced only when asked to; a failing
+    // or cancelled writer leaves the old one and no temporary file.
     const std::string old = path("old.csv");
-    std::ofstream(old) << "old";
+    std::ofstream(old, std::ios::binary) << before;
     std::string error;
     EXPECT_FALSE(writeExportFile(old, recording, false, [](const std::string&, std::string&) { return true; }, error));
     EXPECT_NE(error.find("already exists"), std::string::npos);
+    std::ofstream(old) << "old";
     EXPECT_FALSE(writeExportFile(
         old, recording, true,
         [&](const std::string& t, std::string& e) { return writeCsv(*frames, job, false, t, [](int64_t, int64_t) { return false; }, e); },

@@ -1,10 +1,12 @@
 #include "output/SafeOutput.h"
 #include "recording/ExportFileBuilder.h"
 #include "tests/output/FileSizeLimit.h"
+#include "tests/support/FileBytes.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QTemporaryDir>
 
@@ -21,26 +23,22 @@
 namespace velundia {
 namespace {
 
+using velundia::testing::bytesOf;
+using velundia::testing::put;
+
 class SafeOutput : public ::testing::Test {
 protected:
     QTemporaryDir dir;
 
     std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
-    static void put(const std::string& path, const QByteArray& bytes) {
-        QFile file(QString::fromStdString(path));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    static QByteArray bytesOf(const std::string& path) {
-        QFile file(QString::fromStdString(path));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-    }
     static QByteArray recording(std::size_t keep = 0) {
         const std::vector<unsigned char> b = ExportFileBuilder::standard(3, 50).bytes();
         QByteArray bytes(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
         return keep == 0 ? bytes : bytes.left(qsizetype(keep));
     }
-    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot); }
+    QStringList entries() const {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
 };
 
 // What may be written, decided without opening the target: a FIFO is never opened (that would
@@ -139,6 +137,51 @@ TEST_F(SafeOutput, AFailureLeavesTheOldTarget) {
     ASSERT_EQ(stat(path("fifo").c_str(), &fifo), 0);
     EXPECT_TRUE(S_ISFIFO(fifo.st_mode));
     EXPECT_EQ(entries(), (QStringList{"fifo", "picture.png"}));
+}
+
+// An output a library writes by name (EDFlib) goes the same way: a new file in the target's
+// folder, renamed over the target when produced, removed when the producer gives up.
+TEST_F(SafeOutput, AProducedFileReplacesTheTargetOnlyWhenComplete) {
+    const std::string target = path("study.edf");
+    put(target, QByteArray("old export"));
+    const int oldFile = open(target.c_str(), O_RDONLY);
+    ASSERT_GE(oldFile, 0);
+    std::string made, reason;
+    const OutputProducer produce = [&made](const std::string& temporary, std::string&) {
+        made = temporary;
+        put(temporary, QByteArray("new export, longer"));
+        return true;
+    };
+    ASSERT_TRUE(writeOutputFile(target, produce, reason)) << reason;
+    EXPECT_EQ(QFileInfo(QString::fromStdString(made)).absolutePath(), dir.path());
+    EXPECT_EQ(bytesOf(target), "new export, longer");
+    char old[16] = {};
+    EXPECT_EQ(read(oldFile, old, sizeof old), 10);
+    EXPECT_STREQ(old, "old export");
+    close(oldFile);
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);  // as any new file, not QTemporaryFile's 0600
+
+    // A producer that gives up half-way: its reason names the target, not the temporary file.
+    const OutputProducer giveUp = [](const std::string& temporary, std::string& why) {
+        put(temporary, QByteArray("half"));
+        why = "cannot write " + temporary + ": cancelled";
+        return false;
+    };
+    EXPECT_FALSE(writeOutputFile(target, giveUp, reason));
+    EXPECT_EQ(reason, "cannot write " + target + ": cancelled");
+    EXPECT_EQ(bytesOf(target), "new export, longer");
+    EXPECT_EQ(entries(), QStringList{"study.edf"});
+
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(writeOutputFile(path("fifo"), produce, reason));
+    EXPECT_EQ(reason, "is a FIFO");
+    EXPECT_FALSE(writeOutputFile(path("no/such/folder/x.edf"), produce, reason));
+    EXPECT_NE(reason.find("does not exist"), std::string::npos) << reason;
+    EXPECT_EQ(entries(), (QStringList{"fifo", "study.edf"}));
 }
 
 }  // namespace

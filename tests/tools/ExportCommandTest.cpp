@@ -3,12 +3,14 @@
 
 #include <edflib.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -86,6 +88,34 @@ TEST_F(ExportCommand, ExitCodesSayWhatWentWrong) {
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("a.csv")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("a.edf")));
+}
+
+// As synth, render and print do: a file that holds an export recording is replaced only with
+// --force, anything else without asking.
+TEST_F(ExportCommand, ARecordingIsReplacedOnlyWithForce) {
+    std::ifstream in(recording, std::ios::binary);
+    const std::string original(std::istreambuf_iterator<char>(in), {});
+    const auto contents = [](const std::string& p) {
+        std::ifstream file(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    for (const char* option : {"--csv", "--edf"}) {
+        SCOPED_TRACE(option);
+        const std::string target = path("copy.out");
+        std::ofstream(target, std::ios::binary) << original;
+        EXPECT_EQ(run({recording, option, target}), ExitFileProblem);
+        EXPECT_EQ(err.str(), "velundia-cli export: " + target +
+                                 " already exists and holds an export recording; it is replaced only with --force\n");
+        EXPECT_EQ(contents(target), original);
+
+        EXPECT_EQ(run({recording, option, target, "--force"}), ExitOk) << err.str();
+        EXPECT_NE(contents(target), original);
+        std::ofstream(target) << "an older export";
+        EXPECT_EQ(run({recording, option, target}), ExitOk) << err.str();
+        EXPECT_NE(contents(target), "an older export");
+    }
+    EXPECT_EQ(contents(recording), original);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"copy.out", "study.dat"}));
 }
 
 }  // namespace

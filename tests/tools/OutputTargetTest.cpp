@@ -3,6 +3,7 @@
 // --force, and on a failed write the old file stays as it was.
 #include "recording/ExportFileBuilder.h"
 #include "tests/output/FileSizeLimit.h"
+#include "tests/support/FileBytes.h"
 #include "tools/Commands.h"
 
 #include <QByteArray>
@@ -24,6 +25,9 @@
 namespace velundia::cli {
 namespace {
 
+using velundia::testing::bytesOf;
+using velundia::testing::put;
+
 class OutputTarget : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -35,15 +39,6 @@ protected:
         put(recording, QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())));
     }
     std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
-    static void put(const std::string& path, const QByteArray& bytes) {
-        QFile file(QString::fromStdString(path));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    static QByteArray bytesOf(const std::string& path) {
-        QFile file(QString::fromStdString(path));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-    }
     // The command line of a writing command with `target` as its output.
     std::vector<std::string> line(const std::string& command, const std::string& target) const {
         if (command == "synth") return {"synth", "--out", target, "--channels", "2", "--samples", "1000"};
