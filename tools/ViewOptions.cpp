@@ -83,7 +83,7 @@ bool channelValue(const std::string& option, const std::string& value, int low, 
 // One view option: its name, value and help line, and how a value (or the flag) sets the options.
 // A value option may be given more than once; its values are read in the order given.
 struct ViewOption {
-    OptionSpec spec;
+    OptionSpec declaration;
     bool (*read)(const std::string& value, ViewOptions& options, std::string& error);
 };
 
@@ -206,17 +206,17 @@ const ViewOption ViewOptionTable[] = {
 }  // namespace
 
 void addViewOptions(CommandLine& line) {
-    for (const ViewOption& option : ViewOptionTable) line.add(option.spec);
+    for (const ViewOption& option : ViewOptionTable) line.add(option.declaration);
 }
 
 bool readViewOptions(const CommandLine& line, ViewOptions& options, std::string& error) {
     options.file = line.file();
     for (const ViewOption& option : ViewOptionTable) {
-        if (option.spec.valueName == nullptr) {
-            if (line.isSet(option.spec.name) && !option.read(std::string(), options, error)) return false;
+        if (option.declaration.valueName == nullptr) {
+            if (line.isSet(option.declaration.name) && !option.read(std::string(), options, error)) return false;
             continue;
         }
-        for (const std::string& value : line.values(option.spec.name))
+        for (const std::string& value : line.values(option.declaration.name))
             if (!option.read(value, options, error)) return false;
     }
     return true;

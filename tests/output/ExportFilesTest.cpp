@@ -190,7 +190,7 @@ TEST(EdfRecordShape, GivesTheRateExactlyWhereARecordCanHoldIt) {
     }
 }
 
-TEST(StudyStart, ReadsTheLabSystemsDatesAndRefusesTheRest) {
+TEST(StudyStart, ReadsTheHeadersStudyDatesAndRefusesTheRest) {
     struct Case {
         const char *date, *time;
         bool known;
