@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <thread>
 
 namespace velundia {
 
@@ -173,6 +174,52 @@ void walkVisible(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t width, 
     }
 }
 
+// A one-pixel polyline (every point moved down by dy) as far as it falls in columns
+// [left, right) of a surface `height` rows high: the whole surface, or one band of it.
+// Segments on the surface are walked directly, the others through walkVisible, which sets the
+// same pixels. The dense trace's shortcut: where several points fall in one pixel column, their
+// vertical segments set exactly the rows from the lowest to the highest of them, except perhaps
+// the last point's row, which the next segment (into another column, so not empty) sets as its
+// first pixel; one span then stands for them. Within one polyline the order of the pixels does
+// not matter: they all take the one colour.
+void bandPolyline(uint32_t* pixels, std::ptrdiff_t stride, int left, int right, int height, const Point* points,
+                  std::size_t count, int dy, uint32_t pixel) {
+    auto segment = [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+        if (std::max(x0, x1) < left || std::min(x0, x1) >= right) return;
+        if (std::min(x0, x1) >= left && std::max(x0, x1) < right && std::min(y0, y1) >= 0 && std::max(y0, y1) < height) {
+            segmentOnSurface(pixels, stride, int(x0), int(y0), int(x1), int(y1), pixel);
+        } else {
+            // The walk depends on the deltas only, so moving the origin to the band's edge changes no pixel.
+            uint32_t* origin = pixels + left;
+            walkVisible(x0 - left, y0, x1 - left, y1, right - left, height,
+                        [&](int x, int y) { origin[y * stride + x] = pixel; });
+        }
+    };
+    std::size_t i = 0;
+    while (i + 1 < count) {
+        const int x = points[i].x;
+        std::size_t j = i;
+        int low = points[i].y, high = low;
+        while (j + 1 < count && points[j + 1].x == x) {
+            ++j;
+            low = std::min(low, points[j].y);
+            high = std::max(high, points[j].y);
+        }
+        if (j > i && j + 1 < count) {
+            if (x >= left && x < right) {
+                const int64_t top = std::max<int64_t>(int64_t(low) + dy, 0);
+                const int64_t bottom = std::min<int64_t>(int64_t(high) + dy, height - 1);
+                for (int64_t y = top; y <= bottom; ++y) pixels[std::ptrdiff_t(y) * stride + x] = pixel;
+            }
+        } else {
+            for (std::size_t k = i; k < j; ++k) segment(x, int64_t(points[k].y) + dy, x, int64_t(points[k + 1].y) + dy);
+        }
+        if (j + 1 < count)
+            segment(x, int64_t(points[j].y) + dy, points[j + 1].x, int64_t(points[j + 1].y) + dy);
+        i = j + 1;
+    }
+}
+
 // The round pen of a width as row spans around its centre pixel. Odd widths centre on the
 // pixel, even widths on its top-left corner, so they take the extra row above and column left.
 struct PenShape {
@@ -272,23 +319,9 @@ void RasterSurface::polyline(const Point* points, std::size_t count) {
         if (penWidth() > 1) {
             wideStroke(points, count);
         } else {
-            const uint32_t pixel = toPixel(penColour());
-            int left = points[0].x, right = left, top = points[0].y, bottom = top;
-            for (std::size_t i = 1; i < count; ++i) {
-                left = std::min(left, points[i].x);
-                right = std::max(right, points[i].x);
-                top = std::min(top, points[i].y);
-                bottom = std::max(bottom, points[i].y);
-            }
-            if (left >= 0 && top >= 0 && right < width_ && bottom < height_) {
-                // The usual trace: all on the surface, so no segment needs a test of its own.
-                uint32_t* pixels = pixels_.data();
-                for (std::size_t i = 1; i < count; ++i)
-                    segmentOnSurface(pixels, width_, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, pixel);
-            } else {
-                for (std::size_t i = 1; i < count; ++i)
-                    segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, pixel);
-            }
+            // Each segment is tested against the surface as it comes: the usual trace lies on it
+            // all along and is walked without clipping.
+            bandPolyline(pixels_.data(), width_, 0, width_, height_, points, count, 0, toPixel(penColour()));
         }
     }
     current_ = points[count - 1];
@@ -452,6 +485,45 @@ void RasterSurface::drawRescaled(int x, int y, const RasterSurface& source) {
         const int64_t sourceRow = (row - originY) * ss / ts;
         for (int64_t column = left; column < right; ++column)
             pixels_[std::size_t(row * width_ + column)] = from[std::size_t(sourceRow * source.width_ + (column - originX) * ss / ts)];
+    }
+}
+
+// --- Several polylines at once, in two bands ---
+
+void RasterSurface::strokeBand(const std::vector<Stroke>& list, int left, int right) {
+    for (const Stroke& stroke : list)
+        bandPolyline(pixels_.data(), width_, left, right, height_, stroke.points, stroke.count, stroke.dy, toPixel(stroke.colour));
+}
+
+void RasterSurface::strokes(const std::vector<Stroke>& list) {
+    // Only the largest pictures: below them a second thread costs about what it saves, and on a
+    // busy machine it waits for a core.
+    constexpr int64_t BandedArea = 3000000;
+    const bool banded = scale_ == 1 && penStyle() != PenStyle::Clear && penWidth() <= 1 &&
+                        int64_t(width_) * height_ >= BandedArea && std::thread::hardware_concurrency() >= 2;
+    if (!banded) {
+        for (const Stroke& stroke : list) {
+            setPenColour(stroke.colour);
+            if (stroke.dy == 0) {
+                polyline(stroke.points, stroke.count);
+            } else {
+                std::vector<Point> moved(stroke.points, stroke.points + stroke.count);
+                for (Point& p : moved) p.y += stroke.dy;
+                polyline(moved.data(), moved.size());
+            }
+        }
+        return;
+    }
+    const int middle = width_ / 2;
+    std::thread right([&] { strokeBand(list, middle, width_); });
+    strokeBand(list, 0, middle);
+    right.join();
+    // The pen and the current point as the polylines one by one leave them.
+    if (!list.empty()) setPenColour(list.back().colour);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (it->count == 0) continue;
+        current_ = {it->points[it->count - 1].x, it->points[it->count - 1].y + it->dy};
+        break;
     }
 }
 

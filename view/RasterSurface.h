@@ -31,6 +31,18 @@ public:
     void lineTo(int x, int y) override;
     void polyline(const Point* points, std::size_t count) override;
     void fillRect(int left, int top, int right, int bottom) override;
+
+    // One-pixel polylines drawn in order, exactly as setPenColour(colour) and polyline() of each
+    // one after the other would (each point moved down by dy). A large picture is drawn as two
+    // bands of columns, one on another thread: every pixel lies in one band, where the strokes
+    // come in their order, so the picture is the same.
+    struct Stroke {
+        const Point* points;
+        std::size_t count;
+        Colour colour;
+        int dy;
+    };
+    void strokes(const std::vector<Stroke>& list);
     void textOut(int x, int y, const std::string& text) override;
     void draw(int x, int y, const RasterSurface& source) override;
 
@@ -53,6 +65,8 @@ private:
     void scaledPolyline(const Point* points, std::size_t count, uint32_t pixel);
     // A wide pen's stroke at scale > 1: the pen and the points in device pixels.
     void scaledWideStroke(const Point* points, std::size_t count);
+    // The strokes' pixels in columns [left, right) of a surface of scale 1.
+    void strokeBand(const std::vector<Stroke>& list, int left, int right);
     // draw() from a surface of another scale: each device pixel takes the nearest source pixel.
     void drawRescaled(int x, int y, const RasterSurface& source);
     // A round-capped, round-joined stroke of the pen's width through the points.

@@ -1,6 +1,7 @@
 #include "view/TraceRenderer.h"
 
 #include "view/TraceGeometry.h"
+#include "view/TraceLines.h"
 #include "view/TwelveLeadSheet.h"
 
 #include <algorithm>
@@ -69,8 +70,8 @@ void RenderTraces(Canvas& traceSurface, const Recording& recording, LeadSettings
 
     const std::vector<SweepPoint> sweep = sweepPoints(width, settings);
     const std::size_t vertices = storedPrefix(sweep, pos);
-    std::vector<Point> polyline(vertices);
     const int passes = round ? 1 : std::max(1, settings.brushWidth);
+    std::vector<TraceLine> lines;
 
     int channel = -1;
     for (int k = 1; k <= recording.shownCount; ++k) {
@@ -92,20 +93,10 @@ void RenderTraces(Canvas& traceSurface, const Recording& recording, LeadSettings
 
         const int16_t* samples = recording.sampleMatrix.row(channel) + pos;
         const LeadDeflection deflection(gain, leads.gainDivisor[c], settings.clippingOn == 1, leads.clipWidth[c]);
-        const SweepPoint* rule = sweep.data();
-        Point* vertex = polyline.data();
-        for (std::size_t j = 0; j < vertices; ++j) {
-            const int y = y0 - deflection(samples[rule[j].sample]);
-            vertex[j] = {rule[j].x, y};
-        }
-        for (int pass = 1; pass <= passes; ++pass) {
-            // Square brush: each further pass one pixel lower than the one before.
-            if (pass > 1)
-                for (Point& p : polyline) ++p.y;
-            traceSurface.setPenColour(static_cast<Colour>(leads.colour[c]));
-            traceSurface.polyline(polyline.data(), polyline.size());
-        }
+        lines.push_back({samples, deflection, y0, static_cast<Colour>(leads.colour[c])});
     }
+    // Square brush: each further pass one pixel lower than the one before.
+    drawTraceLines(traceSurface, sweep, vertices, lines, passes);
 
     if (controls.ruler) drawRuler(traceSurface, settings, width, controls.traceHeight);
 }
