@@ -495,12 +495,16 @@ void RasterSurface::strokeBand(const std::vector<Stroke>& list, int left, int ri
         bandPolyline(pixels_.data(), width_, left, right, height_, stroke.points, stroke.count, stroke.dy, toPixel(stroke.colour));
 }
 
-void RasterSurface::strokes(const std::vector<Stroke>& list) {
-    // Only the largest pictures: below them a second thread costs about what it saves, and on a
-    // busy machine it waits for a core.
+bool RasterSurface::bandsPay(int64_t devicePixels) {
+    // Only the largest pictures, and only with cores to spare: below them a second thread costs
+    // about what it saves, and with two cores it mostly waits for one (measured while the other
+    // core was busy).
     constexpr int64_t BandedArea = 3000000;
-    const bool banded = scale_ == 1 && penStyle() != PenStyle::Clear && penWidth() <= 1 &&
-                        int64_t(width_) * height_ >= BandedArea && std::thread::hardware_concurrency() >= 2;
+    return devicePixels >= BandedArea && std::thread::hardware_concurrency() >= 4;
+}
+
+void RasterSurface::strokes(const std::vector<Stroke>& list, bool inBands) {
+    const bool banded = inBands && scale_ == 1 && penStyle() != PenStyle::Clear && penWidth() <= 1 && width_ >= 2;
     if (!banded) {
         for (const Stroke& stroke : list) {
             setPenColour(stroke.colour);

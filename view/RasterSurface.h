@@ -33,16 +33,18 @@ public:
     void fillRect(int left, int top, int right, int bottom) override;
 
     // One-pixel polylines drawn in order, exactly as setPenColour(colour) and polyline() of each
-    // one after the other would (each point moved down by dy). A large picture is drawn as two
-    // bands of columns, one on another thread: every pixel lies in one band, where the strokes
-    // come in their order, so the picture is the same.
+    // one after the other would (each point moved down by dy). With inBands a surface of scale 1
+    // is drawn as two bands of columns, one on another thread: every pixel lies in one band,
+    // where the strokes come in their order, so the picture is the same.
     struct Stroke {
         const Point* points;
         std::size_t count;
         Colour colour;
         int dy;
     };
-    void strokes(const std::vector<Stroke>& list);
+    void strokes(const std::vector<Stroke>& list, bool inBands);
+    // Whether a second thread pays for a picture of this many device pixels on this machine.
+    static bool bandsPay(int64_t devicePixels);
     void textOut(int x, int y, const std::string& text) override;
     void draw(int x, int y, const RasterSurface& source) override;
 

@@ -22,7 +22,9 @@ void drawTraceLines(Canvas& canvas, const std::vector<SweepPoint>& sweep, std::s
                     const std::vector<TraceLine>& lines, int passes) {
     if (vertices == 0 || lines.empty()) return;
     auto* raster = dynamic_cast<RasterSurface*>(&canvas);
-    if (!raster || raster->scale() != 1 || canvas.penWidth() > 1) {
+    const bool threads = raster && raster->scale() == 1 && canvas.penWidth() <= 1 &&
+                         RasterSurface::bandsPay(int64_t(raster->width()) * raster->height());
+    if (!threads) {
         std::vector<Point> polyline(vertices);
         for (const TraceLine& line : lines) {
             fillVertices(polyline.data(), sweep.data(), vertices, line);
@@ -43,19 +45,15 @@ void drawTraceLines(Canvas& canvas, const std::vector<SweepPoint>& sweep, std::s
     auto fill = [&, base](std::size_t from, std::size_t to) {
         for (std::size_t n = from; n < to; ++n) fillVertices(base + n * vertices, sweep.data(), vertices, lines[n]);
     };
-    if (points.size() >= 400000 && std::thread::hardware_concurrency() >= 2) {
-        std::thread second([&] { fill(lines.size() / 2, lines.size()); });
-        fill(0, lines.size() / 2);
-        second.join();
-    } else {
-        fill(0, lines.size());
-    }
+    std::thread second([&] { fill(lines.size() / 2, lines.size()); });
+    fill(0, lines.size() / 2);
+    second.join();
     std::vector<RasterSurface::Stroke> strokes;
     strokes.reserve(lines.size() * std::size_t(passes));
     for (std::size_t n = 0; n < lines.size(); ++n)
         for (int pass = 1; pass <= passes; ++pass)
             strokes.push_back({base + n * vertices, vertices, lines[n].colour, pass - 1});
-    raster->strokes(strokes);
+    raster->strokes(strokes, true);
 }
 
 }  // namespace velundia

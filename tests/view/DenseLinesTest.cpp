@@ -47,7 +47,7 @@ TEST(DenseLines, APolylineSetsThePixelsOfItsSegmentsDrawnOneByOne) {
 }
 
 TEST(DenseLines, StrokesInBandsEqualThePolylinesInTurn) {
-    // Large enough to be drawn in bands; overlapping strokes of several colours, the square
+    // Drawn in bands whatever the machine; overlapping strokes of several colours, the square
     // brush's lower passes among them, some crossing the middle and the edges.
     const int width = 2400, height = 1300;
     std::mt19937 random(11);
@@ -58,7 +58,7 @@ TEST(DenseLines, StrokesInBandsEqualThePolylinesInTurn) {
         for (int dy = 0; dy < 2; ++dy)
             strokes.push_back({traces[n].data(), traces[n].size(), Colour(0x102030 * (n + 1)) & 0xFFFFFF, dy});
     RasterSurface banded(width, height), inTurn(width, height);
-    banded.strokes(strokes);
+    banded.strokes(strokes, true);
     for (const RasterSurface::Stroke& s : strokes) {
         std::vector<Point> moved(s.points, s.points + s.count);
         for (Point& p : moved) p.y += s.dy;
