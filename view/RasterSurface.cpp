@@ -253,16 +253,6 @@ struct PenShape {
 
 }  // namespace
 
-void RasterSurface::segment(int x0, int y0, int x1, int y1, uint32_t pixel) {
-    if (x0 < 0 || y0 < 0 || x1 < 0 || y1 < 0 || x0 >= width_ || x1 >= width_ || y0 >= height_ || y1 >= height_) {
-        uint32_t* pixels = pixels_.data();
-        const std::ptrdiff_t stride = width_;
-        walkVisible(x0, y0, x1, y1, width_, height_, [&](int x, int y) { pixels[y * stride + x] = pixel; });
-    } else {
-        segmentOnSurface(pixels_.data(), width_, x0, y0, x1, y1, pixel);
-    }
-}
-
 // The pen's shape set at every pixel of the one-pixel line through the points, both ends
 // included: a round-capped, round-joined stroke.
 void RasterSurface::wideStroke(const Point* points, std::size_t count) {

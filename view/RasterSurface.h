@@ -60,9 +60,7 @@ public:
     QImage toImage() const { return image_.copy(); }
 
 private:
-    // One-pixel Bresenham segment from (x0, y0) up to, not including, (x1, y1).
-    void segment(int x0, int y0, int x1, int y1, uint32_t pixel);
-    // The same in logical coordinates on a surface of scale > 1.
+    // One-pixel Bresenham segment in logical coordinates on a surface of scale > 1.
     void scaledSegment(Point a, Point b, uint32_t pixel);
     void scaledPolyline(const Point* points, std::size_t count, uint32_t pixel);
     // A wide pen's stroke at scale > 1: the pen and the points in device pixels.
