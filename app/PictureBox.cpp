@@ -12,6 +12,8 @@ namespace {
 int canvasExtent(int extent) { return std::max(1, extent); }
 }  // namespace
 
+int surfaceScale(const QWidget& widget) { return std::max(1, qRound(widget.devicePixelRatioF())); }
+
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -23,7 +25,7 @@ bool PictureBox::canvasFits() const {
 
 RasterSurface& PictureBox::canvas() {
     if (!canvasFits()) {
-        canvas_ = std::make_unique<RasterSurface>(canvasExtent(width()), canvasExtent(height()));
+        canvas_ = std::make_unique<RasterSurface>(canvasExtent(width()), canvasExtent(height()), surfaceScale(*this));
         hasPicture_ = false;
     }
     return *canvas_;

@@ -9,6 +9,10 @@
 
 namespace velundia {
 
+// Device pixels per logical pixel for the surfaces a widget shows: its device pixel ratio rounded
+// to a whole number (a picture at 1.5 is drawn at 2 and scaled down by Qt).
+int surfaceScale(const QWidget& widget);
+
 // A control drawn by the program (PaintBox1, PaintBox3, Image1): it keeps the last picture
 // copied onto its canvas and shows it. Its paint handler runs only while there is no
 // picture yet, when the size changed since the last one, or after requestPaintHandler()

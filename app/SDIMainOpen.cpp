@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -20,6 +21,8 @@ namespace velundia {
 namespace {
 const char* const OpenDialogFilter = "DATファイル(*.dat)|*.dat|すべてのファイル(*.*)|*.*";
 constexpr int LeadListItemHeight = 16;
+// How often the progress bar is painted during a read, in milliseconds.
+constexpr qint64 ProgressPaintMs = 40;
 }  // namespace
 
 // The file is read and checked before anything changes: a file that cannot be opened or is
@@ -36,17 +39,29 @@ void TSDIAppForm::openPath(const QString& path) {
     if (path.isEmpty()) return;
 
     bool reading = false;
-    const ReadProgress progress = [this, &reading](int frame, int frameCount) {
+    QElapsedTimer sincePainted;
+    const ReadProgress progress = [this, &reading, &sincePainted](int frame, int frameCount) {
         if (!reading) {
             reading = true;
             ProgressBar1->setRange(0, frameCount);
             ProgressBar1->setValue(0);
             ProgressBar1->show();
+            // The read holds the event loop, so the bar is painted from here, but only as often
+            // as an eye can follow: a bar that paints itself at each new position took many times
+            // longer than a fast read itself.
+            ProgressBar1->setUpdatesEnabled(false);
+            sincePainted.start();
         }
         ProgressBar1->setValue(frame);
-        if (ProgressBar1->isVisible()) ProgressBar1->repaint();
+        if (ProgressBar1->isVisible() && sincePainted.elapsed() >= ProgressPaintMs) {
+            ProgressBar1->setUpdatesEnabled(true);
+            ProgressBar1->repaint();
+            ProgressBar1->setUpdatesEnabled(false);
+            sincePainted.restart();
+        }
     };
     ReadResult result = readExportFile(QFile::encodeName(path).toStdString(), progress);
+    ProgressBar1->setUpdatesEnabled(true);
     ProgressBar1->hide();
 
     if (result.outcome == ReadOutcome::CannotOpen) {

@@ -76,13 +76,14 @@ void TSDIAppForm::RebuildSurfaces() {
     ++surfaceRebuilds_;
     TraceSurface.reset();
     OverviewSurface.reset();
-    OverviewSurface = std::make_unique<RasterSurface>(PaintBox3->width(), PaintBox3->height());
+    OverviewSurface = std::make_unique<RasterSurface>(PaintBox3->width(), PaintBox3->height(), surfaceScale(*PaintBox3));
     // The OverlaySurface is the trace box's own picture, made here at the box's size: every
     // composition on it is presented before its handler returns, so one buffer serves both and
     // a scroll step copies the whole picture once less.
     OverlaySurface();
-    TraceSurface = CheckBox3->isChecked() ? std::make_unique<RasterSurface>(SheetWidth, SheetHeight)
-                                          : std::make_unique<RasterSurface>(PaintBox1->width(), PaintBox1->height());
+    const int scale = surfaceScale(*PaintBox1);
+    TraceSurface = CheckBox3->isChecked() ? std::make_unique<RasterSurface>(SheetWidth, SheetHeight, scale)
+                                          : std::make_unique<RasterSurface>(PaintBox1->width(), PaintBox1->height(), scale);
     // What the boxes show was drawn from the old surfaces; their paint handlers draw anew.
     PaintBox1->requestPaintHandler();
     PaintBox3->requestPaintHandler();

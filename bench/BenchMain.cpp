@@ -5,7 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstring>
 #include <iostream>
@@ -24,10 +24,11 @@ bool hasFlag(int argc, char** argv, const char* flag) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The measurement numbers are drawn with fonts, which need a QGuiApplication; nothing is shown.
+    // The measurement numbers are drawn with fonts and the window benchmarks make the real main
+    // window, so there is a QApplication; nothing is shown on a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
-    QGuiApplication app(qtArgc, argv);
+    QApplication app(qtArgc, argv);
 
     std::vector<std::string> defaults;
     if (!hasFlag(argc, argv, "--benchmark_repetitions")) defaults.push_back("--benchmark_repetitions=5");

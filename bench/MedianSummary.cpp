@@ -57,7 +57,7 @@ void MedianSummary::printTable() const {
     const auto copy = medians_.find(Copy);
     char line[160];
     summary_ << "\nMedians (wall time; CPU time beside it)\n";
-    std::snprintf(line, sizeof line, "%-26s %12s %12s %5s %18s %14s\n", "benchmark", "median ms", "cpu ms", "reps",
+    std::snprintf(line, sizeof line, "%-32s %12s %12s %5s %18s %14s\n", "benchmark", "median ms", "cpu ms", "reps",
                   "QPainter / this", "this / copy");
     summary_ << line;
     for (const std::string& name : order_) {
@@ -66,7 +66,7 @@ void MedianSummary::printTable() const {
             baseline != medians_.end() && m.realMs > 0 ? format("%.2fx", baseline->second.realMs / m.realMs) : "-";
         const std::string copies =
             copy != medians_.end() && copy->second.realMs > 0 ? format("%.1fx", m.realMs / copy->second.realMs) : "-";
-        std::snprintf(line, sizeof line, "%-26s %12.3f %12.3f %5d %18s %14s\n", name.c_str(), m.realMs, m.cpuMs,
+        std::snprintf(line, sizeof line, "%-32s %12.3f %12.3f %5d %18s %14s\n", name.c_str(), m.realMs, m.cpuMs,
                       m.repetitions, speedUp.c_str(), copies.c_str());
         summary_ << line;
     }
@@ -95,6 +95,21 @@ void MedianSummary::printTargets() const {
             dense > 0 && drawing / dense >= 2.0, format("%.2fx", dense > 0 ? drawing / dense : 0.0));
     const double read = median("read_80x10000");
     verdict("read of 80 x 10000 under 20 ms", read >= 0, read < 20.0, format("%.3f ms", read));
+
+    // What the user feels, each as a ratio to a baseline of the same run.
+    auto ratioTarget = [&](const char* what, const char* name, const char* base, double limit, bool atLeast) {
+        const double m = median(name), b = median(base);
+        const bool known = m > 0 && b > 0;
+        const double ratio = known ? (atLeast ? b / m : m / b) : 0.0;
+        verdict(what, known, atLeast ? ratio >= limit : ratio <= limit, format("%.2fx", ratio));
+    };
+    ratioTarget("window scroll step at most 4x the copy", "gui_scroll_step_1920x1080", Copy, 4.0, false);
+    ratioTarget("window scroll step at ratio 2 at most 4.5x the step at ratio 1", "gui_scroll_step_1920x1080_dpr2",
+                "gui_scroll_step_1920x1080", 4.5, false);
+    ratioTarget("80-lead sweep-4 redraw, brush 1, at least 10x faster than QPainter", "traces_80_sweep4_brush1",
+                Baseline, 10.0, true);
+    ratioTarget("renderer scroll step at most 2x the copy", "scroll_step_1920x1080", Copy, 2.0, false);
+    ratioTarget("window open of 80 x 10000 at most 10x its read", "gui_open_80x10000", "read_80x10000", 10.0, false);
 
     // A one-hour recording: 80 channels x 3.6 million frames of 2 bytes.
     const double hourMegabytes = 80.0 * 2 * 3600000 / 1e6;

@@ -1,5 +1,6 @@
 #include "view/RasterSurface.h"
 
+#include "view/DeviceLine.h"
 #include "view/QtColour.h"
 
 #include <QFont>
@@ -8,7 +9,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <thread>
 
 namespace velundia {
 
@@ -28,29 +31,39 @@ inline int64_t absolute(int64_t v) { return v < 0 ? -v : v; }
 // Ceiling of a / b for a >= 0, b > 0.
 inline Wide ceilDiv(Wide a, Wide b) { return (a + b - 1) / b; }
 
-QImage wrap(std::vector<uint32_t>& pixels, int width, int height) {
+QImage wrap(std::vector<uint32_t>& pixels, int width, int height, int scale) {
     if (width == 0 || height == 0) return QImage();
     QImage image(reinterpret_cast<uchar*>(pixels.data()), width, height, width * 4, QImage::Format_RGB32);
     image.setDotsPerMeterX(DotsPerMeter);
     image.setDotsPerMeterY(DotsPerMeter);
+    // Text and everything Qt draws from or onto it then speak logical pixels.
+    image.setDevicePixelRatio(scale);
     return image;
 }
 
 }  // namespace
 
-RasterSurface::RasterSurface(int width, int height)
-    : width_(std::max(0, width)),
-      height_(std::max(0, height)),
+RasterSurface::RasterSurface(int width, int height, int scale)
+    : width_(std::max(0, width) * std::max(1, scale)),
+      height_(std::max(0, height) * std::max(1, scale)),
+      scale_(std::max(1, scale)),
+      logicalWidth_(std::max(0, width)),
+      logicalHeight_(std::max(0, height)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0xFF000000u),
-      image_(wrap(pixels_, width_, height_)) {}
+      image_(wrap(pixels_, width_, height_, scale_)) {}
 
 QImage& RasterSurface::paintTarget() {
     if (!image_.isNull() && (!image_.isDetached() || image_.constBits() != reinterpret_cast<const uchar*>(pixels_.data())))
-        image_ = wrap(pixels_, width_, height_);
+        image_ = wrap(pixels_, width_, height_, scale_);
     return image_;
 }
 
 Colour RasterSurface::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= logicalWidth_ || y >= logicalHeight_) return Colour::Black;
+    return devicePixel(x * scale_, y * scale_);
+}
+
+Colour RasterSurface::devicePixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Colour::Black;
     return fromPixel(pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)]);
 }
@@ -289,6 +302,52 @@ bool oneRowBelow(const Point* path, std::size_t count, const std::vector<Point>&
     return true;
 }
 
+// A one-pixel polyline (every point moved down by dy) as far as it falls in columns
+// [left, right) of a surface `height` rows high: the whole surface, or one band of it.
+// Segments on the surface are walked directly, the others through walkVisible, which sets the
+// same pixels. The dense trace's shortcut: where several points fall in one pixel column, their
+// vertical segments set exactly the rows from the lowest to the highest of them, except perhaps
+// the last point's row, which the next segment (into another column, so not empty) sets as its
+// first pixel; one span then stands for them. Within one polyline the order of the pixels does
+// not matter: they all take the one colour.
+void bandPolyline(uint32_t* pixels, std::ptrdiff_t stride, int left, int right, int height, const Point* points,
+                  std::size_t count, int dy, uint32_t pixel) {
+    auto segment = [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+        if (std::max(x0, x1) < left || std::min(x0, x1) >= right) return;
+        if (std::min(x0, x1) >= left && std::max(x0, x1) < right && std::min(y0, y1) >= 0 && std::max(y0, y1) < height) {
+            segmentOnSurface(pixels, stride, int(x0), int(y0), int(x1), int(y1), pixel);
+        } else {
+            // The walk depends on the deltas only, so moving the origin to the band's edge changes no pixel.
+            uint32_t* origin = pixels + left;
+            walkVisible(x0 - left, y0, x1 - left, y1, right - left, height,
+                        [&](int x, int y) { origin[y * stride + x] = pixel; });
+        }
+    };
+    std::size_t i = 0;
+    while (i + 1 < count) {
+        const int x = points[i].x;
+        std::size_t j = i;
+        int low = points[i].y, high = low;
+        while (j + 1 < count && points[j + 1].x == x) {
+            ++j;
+            low = std::min(low, points[j].y);
+            high = std::max(high, points[j].y);
+        }
+        if (j > i && j + 1 < count) {
+            if (x >= left && x < right) {
+                const int64_t top = std::max<int64_t>(int64_t(low) + dy, 0);
+                const int64_t bottom = std::min<int64_t>(int64_t(high) + dy, height - 1);
+                for (int64_t y = top; y <= bottom; ++y) pixels[std::ptrdiff_t(y) * stride + x] = pixel;
+            }
+        } else {
+            for (std::size_t k = i; k < j; ++k) segment(x, int64_t(points[k].y) + dy, x, int64_t(points[k + 1].y) + dy);
+        }
+        if (j + 1 < count)
+            segment(x, int64_t(points[j].y) + dy, points[j + 1].x, int64_t(points[j + 1].y) + dy);
+        i = j + 1;
+    }
+}
+
 // The round pen of a width as row spans around its centre pixel. Odd widths centre on the
 // pixel, even widths on its top-left corner, so they take the extra row above and column left.
 struct PenShape {
@@ -321,16 +380,6 @@ struct PenShape {
 };
 
 }  // namespace
-
-void RasterSurface::segment(int x0, int y0, int x1, int y1, uint32_t pixel) {
-    if (x0 < 0 || y0 < 0 || x1 < 0 || y1 < 0 || x0 >= width_ || x1 >= width_ || y0 >= height_ || y1 >= height_) {
-        uint32_t* pixels = pixels_.data();
-        const std::ptrdiff_t stride = width_;
-        walkVisible(x0, y0, x1, y1, width_, height_, [&](int x, int y) { pixels[y * stride + x] = pixel; });
-    } else {
-        segmentOnSurface(pixels_.data(), width_, x0, y0, x1, y1, pixel);
-    }
-}
 
 // The pen's shape set at every pixel of the one-pixel line through the points, both ends
 // included: a round-capped, round-joined stroke.
@@ -409,7 +458,12 @@ void RasterSurface::lineTo(int x, int y) {
 
 void RasterSurface::polyline(const Point* points, std::size_t count) {
     if (count == 0) return;
-    if (penStyle() != PenStyle::Clear) {
+    if (penStyle() != PenStyle::Clear && scale_ > 1) {
+        if (penWidth() > 1)
+            scaledWideStroke(points, count);
+        else
+            scaledPolyline(points, count, toPixel(penColour()));
+    } else if (penStyle() != PenStyle::Clear) {
         if (penWidth() > 1) {
             last_.valid = false;
             wideStroke(points, count);
@@ -463,12 +517,22 @@ void RasterSurface::thinPolyline(const Point* points, std::size_t count) {
     last_.valid = true;
 }
 
+void RasterSurface::segment(int x0, int y0, int x1, int y1, uint32_t pixel) {
+    if (x0 < 0 || y0 < 0 || x1 < 0 || y1 < 0 || x0 >= width_ || x1 >= width_ || y0 >= height_ || y1 >= height_) {
+        uint32_t* pixels = pixels_.data();
+        const std::ptrdiff_t stride = width_;
+        walkVisible(x0, y0, x1, y1, width_, height_, [&](int x, int y) { pixels[y * stride + x] = pixel; });
+    } else {
+        segmentOnSurface(pixels_.data(), width_, x0, y0, x1, y1, pixel);
+    }
+}
+
 void RasterSurface::fillRect(int left, int top, int right, int bottom) {
     last_.valid = false;  // the pixels a repeated polyline relies on may change
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, width_);
-    bottom = std::min(bottom, height_);
+    left = std::max(left, 0) * scale_;
+    top = std::max(top, 0) * scale_;
+    right = std::min(right, logicalWidth_) * scale_;
+    bottom = std::min(bottom, logicalHeight_) * scale_;
     if (left >= right || top >= bottom) return;
     const uint32_t pixel = toPixel(brushColour());
     // One row is filled pixel by pixel and copied into the others: the copy moves whole cache
@@ -499,13 +563,19 @@ void RasterSurface::textOut(int x, int y, const std::string& text) {
     painter.drawText(x, y + metrics.ascent(), s);
 }
 
-void RasterSurface::draw(int x, int y, const RasterSurface& source) {
+void RasterSurface::draw(int logicalX, int logicalY, const RasterSurface& source) {
     last_.valid = false;  // the pixels a repeated polyline relies on may change
-    if (&source == this && x == 0 && y == 0) return;  // a surface onto itself at its origin is itself
-    const int left = std::max(x, 0);
-    const int top = std::max(y, 0);
-    const int right = static_cast<int>(std::min<int64_t>(int64_t(x) + source.width_, width_));
-    const int bottom = static_cast<int>(std::min<int64_t>(int64_t(y) + source.height_, height_));
+    if (&source == this && logicalX == 0 && logicalY == 0) return;  // a surface onto itself at its origin is itself
+    if (source.scale_ != scale_) {
+        drawRescaled(logicalX, logicalY, source);
+        return;
+    }
+    // In device pixels from here on.
+    const int64_t x = int64_t(logicalX) * scale_, y = int64_t(logicalY) * scale_;
+    const int left = static_cast<int>(std::clamp<int64_t>(x, 0, width_));
+    const int top = static_cast<int>(std::clamp<int64_t>(y, 0, height_));
+    const int right = static_cast<int>(std::min<int64_t>(x + source.width_, width_));
+    const int bottom = static_cast<int>(std::min<int64_t>(y + source.height_, height_));
     if (left >= right || top >= bottom) return;
     const std::size_t rowBytes = static_cast<std::size_t>(right - left) * sizeof(uint32_t);
     // A surface copied onto itself further down is copied bottom-up, so no row is read after it was written.
@@ -515,6 +585,153 @@ void RasterSurface::draw(int x, int y, const RasterSurface& source) {
         const uint32_t* from = source.pixels_.data() + static_cast<std::ptrdiff_t>(row - y) * source.width_ + (left - x);
         uint32_t* to = pixels_.data() + static_cast<std::ptrdiff_t>(row) * width_ + left;
         std::memmove(to, from, rowBytes);
+    }
+}
+
+// --- Surfaces of more than one device pixel per logical pixel ---
+
+namespace {
+
+// segmentOnSurface of a DeviceLine: each pixel of the walk widened to `thickness` pixels towards
+// +minor. The caller has made sure every widened pixel lies on the surface.
+inline void thickSegmentOnSurface(uint32_t* pixels, std::ptrdiff_t stride, const DeviceLine& line, uint32_t pixel) {
+    const int64_t dx = line.x1 - line.x0, dy = line.y1 - line.y0;
+    const int64_t majorLength = line.xMajor ? (dx < 0 ? -dx : dx) : (dy < 0 ? -dy : dy);
+    const int64_t minorLength = line.xMajor ? (dy < 0 ? -dy : dy) : (dx < 0 ? -dx : dx);
+    const std::ptrdiff_t stepX = dx < 0 ? -1 : 1;
+    const std::ptrdiff_t stepY = dy < 0 ? -stride : stride;
+    const std::ptrdiff_t majorStep = line.xMajor ? stepX : stepY;
+    const std::ptrdiff_t minorStep = line.xMajor ? stepY : stepX;
+    const std::ptrdiff_t across = line.xMajor ? stride : 1;  // the widening, always towards +minor
+    const int thickness = line.thickness;
+    uint32_t* p = pixels + line.y0 * stride + line.x0;
+    const int64_t twiceMajor = 2 * majorLength;
+    const int64_t twiceMinor = 2 * minorLength;
+    int64_t remainder = majorLength;
+    for (int64_t i = 0; i < majorLength; ++i) {
+        for (int k = 0; k < thickness; ++k) p[k * across] = pixel;
+        p += majorStep;
+        remainder += twiceMinor;
+        if (remainder >= twiceMajor) {
+            remainder -= twiceMajor;
+            p += minorStep;
+        }
+    }
+}
+
+// A logical coordinate as a device one, held where the product still fits an int; only points
+// millions of pixels off the surface are moved, and their lines barely change direction.
+inline int deviceCoordinate(int logical, int scale, int offset) {
+    const int64_t limit = INT_MAX / 4;
+    return static_cast<int>(std::clamp<int64_t>(int64_t(logical) * scale + offset, -limit, limit));
+}
+
+}  // namespace
+
+void RasterSurface::scaledSegment(Point a, Point b, uint32_t pixel) {
+    const DeviceLine line = deviceLine(a, b, scale_);
+    uint32_t* pixels = pixels_.data();
+    const std::ptrdiff_t stride = width_;
+    const int width = width_, height = height_, thickness = line.thickness;
+    // Walked shifted by the widening, so that a pixel whose widening reaches onto the surface is visited too.
+    const int64_t reach = thickness - 1;
+    walkVisible(line.x0 + reach, line.y0 + reach, line.x1 + reach, line.y1 + reach, int64_t(width) + reach,
+                int64_t(height) + reach, [&](int shiftedX, int shiftedY) {
+                    const int x = shiftedX - int(reach), y = shiftedY - int(reach);
+                    if (line.xMajor) {
+                        if (x < 0 || x >= width) return;
+                        for (int k = std::max(y, 0); k < std::min(y + thickness, height); ++k) pixels[k * stride + x] = pixel;
+                    } else {
+                        if (y < 0 || y >= height) return;
+                        for (int k = std::max(x, 0); k < std::min(x + thickness, width); ++k) pixels[y * stride + k] = pixel;
+                    }
+                });
+}
+
+void RasterSurface::scaledPolyline(const Point* points, std::size_t count, uint32_t pixel) {
+    int left = points[0].x, right = left, top = points[0].y, bottom = top;
+    for (std::size_t i = 1; i < count; ++i) {
+        left = std::min(left, points[i].x);
+        right = std::max(right, points[i].x);
+        top = std::min(top, points[i].y);
+        bottom = std::max(bottom, points[i].y);
+    }
+    if (left >= 0 && top >= 0 && right < logicalWidth_ && bottom < logicalHeight_) {
+        for (std::size_t i = 1; i < count; ++i)
+            thickSegmentOnSurface(pixels_.data(), width_, deviceLine(points[i - 1], points[i], scale_), pixel);
+    } else {
+        for (std::size_t i = 1; i < count; ++i) scaledSegment(points[i - 1], points[i], pixel);
+    }
+}
+
+// The pen scale times as wide, centred on the middle of each logical pixel: at scale 2 the corner
+// between its four device pixels, where a pen of even width centres.
+void RasterSurface::scaledWideStroke(const Point* points, std::size_t count) {
+    std::vector<Point> device(count);
+    const int centre = scale_ / 2;
+    for (std::size_t i = 0; i < count; ++i)
+        device[i] = {deviceCoordinate(points[i].x, scale_, centre), deviceCoordinate(points[i].y, scale_, centre)};
+    const int logicalWidth = penWidth();
+    setPenWidth(logicalWidth * scale_);
+    wideStroke(device.data(), count);
+    setPenWidth(logicalWidth);
+}
+
+void RasterSurface::drawRescaled(int x, int y, const RasterSurface& source) {
+    const int64_t ts = scale_, ss = source.scale_;
+    const int64_t originX = int64_t(x) * ts, originY = int64_t(y) * ts;  // the source's corner in device pixels
+    const int64_t left = std::max<int64_t>(originX, 0), top = std::max<int64_t>(originY, 0);
+    const int64_t right = std::min<int64_t>(originX + int64_t(source.logicalWidth_) * ts, width_);
+    const int64_t bottom = std::min<int64_t>(originY + int64_t(source.logicalHeight_) * ts, height_);
+    const uint32_t* from = source.pixels_.data();  // never this surface: that has this scale
+    for (int64_t row = top; row < bottom; ++row) {
+        const int64_t sourceRow = (row - originY) * ss / ts;
+        for (int64_t column = left; column < right; ++column)
+            pixels_[std::size_t(row * width_ + column)] = from[std::size_t(sourceRow * source.width_ + (column - originX) * ss / ts)];
+    }
+}
+
+// --- Several polylines at once, in two bands ---
+
+void RasterSurface::strokeBand(const std::vector<Stroke>& list, int left, int right) {
+    for (const Stroke& stroke : list)
+        bandPolyline(pixels_.data(), width_, left, right, height_, stroke.points, stroke.count, stroke.dy, toPixel(stroke.colour));
+}
+
+bool RasterSurface::bandsPay(int64_t devicePixels) {
+    // Only the largest pictures, and only with cores to spare: below them a second thread costs
+    // about what it saves, and with two cores it mostly waits for one (measured while the other
+    // core was busy).
+    constexpr int64_t BandedArea = 3000000;
+    return devicePixels >= BandedArea && std::thread::hardware_concurrency() >= 4;
+}
+
+void RasterSurface::strokes(const std::vector<Stroke>& list, bool inBands) {
+    const bool banded = inBands && scale_ == 1 && penStyle() != PenStyle::Clear && penWidth() <= 1 && width_ >= 2;
+    if (!banded) {
+        for (const Stroke& stroke : list) {
+            setPenColour(stroke.colour);
+            if (stroke.dy == 0) {
+                polyline(stroke.points, stroke.count);
+            } else {
+                std::vector<Point> moved(stroke.points, stroke.points + stroke.count);
+                for (Point& p : moved) p.y += stroke.dy;
+                polyline(moved.data(), moved.size());
+            }
+        }
+        return;
+    }
+    last_.valid = false;  // the bands do not keep the runs a repeated polyline relies on
+    const int middle = width_ / 2;
+    std::thread right([&] { strokeBand(list, middle, width_); });
+    strokeBand(list, 0, middle);
+    right.join();
+    // The pen and the current point as the polylines one by one leave them.
+    if (!list.empty()) setPenColour(list.back().colour);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (it->count == 0) continue;
+        current_ = {it->points[it->count - 1].x, it->points[it->count - 1].y + it->dy};
+        break;
     }
 }
 

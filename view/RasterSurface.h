@@ -13,40 +13,77 @@ namespace velundia {
 // lines as Bresenham lines (exact for horizontal and vertical runs), wide ones as the round pen
 // set along such a line. Text goes through QPainter on the same pixels. image() shares the
 // buffer as a QImage (RGB32).
+//
+// A surface for a screen of device pixel ratio `scale` holds scale x scale device pixels per
+// logical pixel; everything it is asked to draw is in logical pixels and is drawn at device
+// resolution with the same arithmetic (view/DeviceLine.h says how a one-pixel line maps).
 class RasterSurface final : public Canvas {
 public:
-    RasterSurface(int width, int height);
+    RasterSurface(int width, int height, int scale = 1);
     RasterSurface(const RasterSurface&) = delete;
     RasterSurface& operator=(const RasterSurface&) = delete;
 
-    int width() const override { return width_; }
-    int height() const override { return height_; }
+    int width() const override { return logicalWidth_; }
+    int height() const override { return logicalHeight_; }
+    // Device pixels per logical pixel along each axis.
+    int scale() const { return scale_; }
 
     void lineTo(int x, int y) override;
     void polyline(const Point* points, std::size_t count) override;
     void fillRect(int left, int top, int right, int bottom) override;
+
+    // One-pixel polylines drawn in order, exactly as setPenColour(colour) and polyline() of each
+    // one after the other would (each point moved down by dy). With inBands a surface of scale 1
+    // is drawn as two bands of columns, one on another thread: every pixel lies in one band,
+    // where the strokes come in their order, so the picture is the same.
+    struct Stroke {
+        const Point* points;
+        std::size_t count;
+        Colour colour;
+        int dy;
+    };
+    void strokes(const std::vector<Stroke>& list, bool inBands);
+    // Whether a second thread pays for a picture of this many device pixels on this machine.
+    static bool bandsPay(int64_t devicePixels);
     void textOut(int x, int y, const std::string& text) override;
     void draw(int x, int y, const RasterSurface& source) override;
 
-    // Pixel as 0x00BBGGRR; 0 outside the surface.
+    // Pixel as 0x00BBGGRR; 0 outside the surface. Logical coordinates: the top-left device pixel
+    // of the logical one.
     Colour pixel(int x, int y) const;
-    // The pixels as a QImage in Format_RGB32 over this surface's buffer (valid while it lives).
+    // Pixel at device coordinates, [0, width() * scale()) x [0, height() * scale()).
+    Colour devicePixel(int x, int y) const;
+    // The pixels as a QImage in Format_RGB32 over this surface's buffer (valid while it lives),
+    // its device pixel ratio the surface's scale.
     const QImage& image() const { return image_; }
     // A deep copy, e.g. for the clipboard or a picture file.
     QImage toImage() const { return image_.copy(); }
 
 private:
-    // One-pixel Bresenham segment from (x0, y0) up to, not including, (x1, y1).
-    void segment(int x0, int y0, int x1, int y1, uint32_t pixel);
+    // One-pixel Bresenham segment in logical coordinates on a surface of scale > 1.
+    void scaledSegment(Point a, Point b, uint32_t pixel);
+    void scaledPolyline(const Point* points, std::size_t count, uint32_t pixel);
+    // A wide pen's stroke at scale > 1: the pen and the points in device pixels.
+    void scaledWideStroke(const Point* points, std::size_t count);
+    // The strokes' pixels in columns [left, right) of a surface of scale 1.
+    void strokeBand(const std::vector<Stroke>& list, int left, int right);
+    // draw() from a surface of another scale: each device pixel takes the nearest source pixel.
+    void drawRescaled(int x, int y, const RasterSurface& source);
     // A round-capped, round-joined stroke of the pen's width through the points.
     void wideStroke(const Point* points, std::size_t count);
     // image_ made sure to paint into pixels_ (a shared copy of it would detach on painting).
     QImage& paintTarget();
     // A one-pixel polyline; repeats the previous one a row lower cheaply (see LastColumnRuns).
     void thinPolyline(const Point* points, std::size_t count);
+    // One-pixel Bresenham segment from (x0, y0) up to, not including, (x1, y1), at scale 1.
+    void segment(int x0, int y0, int x1, int y1, uint32_t pixel);
 
+    // The buffer's extent in device pixels; the wide pen and the copies work in these.
     int width_;
     int height_;
+    int scale_;
+    int logicalWidth_;
+    int logicalHeight_;
     std::vector<uint32_t> pixels_;  // 0xFFRRGGBB, row-major
     QImage image_;
 

@@ -2,6 +2,7 @@
 
 #include "view/DisplaySlots.h"
 #include "view/TraceGeometry.h"
+#include "view/TraceLines.h"
 #include "view/TwelveLeadSheet.h"
 
 #include <algorithm>
@@ -70,8 +71,8 @@ void DrawTraces(Canvas& traceSurface, const RenderInputs& in) {
 
     const std::vector<SweepPoint> sweep = sweepPoints(width, settings);
     const std::size_t vertices = storedPrefix(sweep, pos);
-    std::vector<Point> polyline(vertices);
     const int passes = round ? 1 : std::max(1, settings.brushWidth);
+    std::vector<TraceLine> lines;
 
     // shownCount may count more leads than are flagged: the walk ends with the flags.
     const std::vector<int> slotChannels = shownChannels(leads, recording.shownCount, MaxChannels);
@@ -84,20 +85,10 @@ void DrawTraces(Canvas& traceSurface, const RenderInputs& in) {
 
         const int16_t* samples = recording.sampleMatrix.row(channel) + pos;
         const LeadDeflection deflection(gain, leads.gainDivisor[c], settings.clippingOn, leads.clipWidth[c]);
-        const SweepPoint* rule = sweep.data();
-        Point* vertex = polyline.data();
-        for (std::size_t j = 0; j < vertices; ++j) {
-            const int y = y0 - deflection(samples[rule[j].sample]);
-            vertex[j] = {rule[j].x, y};
-        }
-        for (int pass = 1; pass <= passes; ++pass) {
-            // Square brush: each further pass one pixel lower than the one before.
-            if (pass > 1)
-                for (Point& p : polyline) ++p.y;
-            traceSurface.setPenColour(leads.colour[c]);
-            traceSurface.polyline(polyline.data(), polyline.size());
-        }
+        lines.push_back({samples, deflection, y0, leads.colour[c]});
     }
+    // Square brush: each further pass one pixel lower than the one before.
+    drawTraceLines(traceSurface, sweep, vertices, lines, passes);
 
     if (controls.ruler) drawRuler(traceSurface, settings, width, controls.traceHeight);
 }
