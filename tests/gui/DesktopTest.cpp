@@ -23,6 +23,8 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <memory>
+
 namespace velundia::testing {
 namespace {
 
@@ -236,7 +238,8 @@ TEST_F(DesktopTest, AfterAClickInTheTraceBoxTheKeysScrollAndNoListChanges) {
         {Qt::Key_Down, Qt::NoModifier, 500, 500},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QTest::toString(c.key));
+        const std::unique_ptr<char[]> keyName(QTest::toString(c.key));  // Qt hands the name over to the caller
+        SCOPED_TRACE(keyName.get());
         bar()->setValue(c.from);
         QTest::keyClick(window->focusWidget(), c.key, c.modifiers);
         EXPECT_EQ(bar()->value(), c.expected);
