@@ -4,13 +4,13 @@
 #include "output/SafeOutput.h"
 #include "recording/ExportFileFrames.h"
 #include "recording/ExportReader.h"
+#include "tools/CommandLine.h"
 #include "tools/Commands.h"
+#include "tools/NumberText.h"
 #include "tools/OutputFile.h"
 
-#include <QCommandLineParser>
-#include <QStringList>
-
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,67 +32,51 @@ struct ExportOptions {
     bool force = false;
 };
 
-bool frameNumber(const QCommandLineParser& parser, const QString& name, int64_t& value, std::string& error) {
-    if (!parser.isSet(name)) return true;
-    bool ok = false;
-    value = parser.value(name).toLongLong(&ok);
-    if (!ok || value < 0) {
-        error = "--" + name.toStdString() + " needs a frame number of 0 or more, not '" +
-                parser.value(name).toStdString() + "'";
-        return false;
-    }
-    return true;
+constexpr const char* ExportUsage =
+    "usage: velundia-cli export FILE --edf OUT.edf | --csv OUT.csv [--from S] [--to E] [--anonymize] [--raw] [--force]";
+
+bool frameNumber(const CommandLine& line, const char* name, int64_t& value, std::string& error) {
+    if (!line.isSet(name)) return true;
+    const std::string text = line.value(name);
+    if (parseNumber(text, value) && value >= 0) return true;
+    error = std::string("--") + name + " needs a frame number of 0 or more, not '" + text + "'";
+    return false;
 }
 
-bool parseExportOptions(const std::vector<std::string>& args, ExportOptions& options, std::string& error) {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption edf("edf", "EDF+ file to write", "OUT.edf");
-    const QCommandLineOption csv("csv", "CSV file to write", "OUT.csv");
-    const QCommandLineOption from("from", "first frame", "S");
-    const QCommandLineOption to("to", "frame after the last", "E");
-    const QCommandLineOption anonymize("anonymize", "nothing of the patient or the study");
-    const QCommandLineOption raw("raw", "raw sample integers instead of millivolts (CSV)");
-    const QCommandLineOption force(QString::fromLatin1(ForceOption.name), QString::fromLatin1(ForceOption.description));
-    parser.addOptions({edf, csv, from, to, anonymize, raw, force});
-    QStringList list{QStringLiteral("velundia-cli export")};
-    for (const std::string& arg : args) list << QString::fromStdString(arg);
-    if (!parser.parse(list)) {
-        error = parser.errorText().toStdString();
-        return false;
-    }
-    const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        error = files.isEmpty() ? "no recording given (velundia-cli export FILE --edf OUT.edf | --csv OUT.csv)"
-                                : "one recording only, not '" + files.join("' '").toStdString() + "'";
-        return false;
-    }
-    if (parser.isSet(edf) == parser.isSet(csv)) {
+// The options of `export`, read from a parsed command line; false with a one-line reason.
+bool readExportOptions(const CommandLine& line, ExportOptions& options, std::string& error) {
+    if (line.isSet("edf") == line.isSet("csv")) {
         error = "give one of --edf OUT.edf and --csv OUT.csv";
         return false;
     }
-    options.file = files.front().toStdString();
-    options.edf = parser.isSet(edf);
-    options.out = parser.value(options.edf ? edf : csv).toStdString();
-    options.anonymize = parser.isSet(anonymize);
-    options.raw = parser.isSet(raw);
-    options.force = parser.isSet(force);
+    options.file = line.file();
+    options.edf = line.isSet("edf");
+    options.out = line.value(options.edf ? "edf" : "csv");
+    options.anonymize = line.isSet("anonymize");
+    options.raw = line.isSet("raw");
+    options.force = line.isSet(ForceOption.name);
     if (options.raw && options.edf) {
         error = "--raw is for --csv; EDF+ always holds the raw samples with their scale";
         return false;
     }
-    return frameNumber(parser, "from", options.from, error) && frameNumber(parser, "to", options.to, error);
+    return frameNumber(line, "from", options.from, error) && frameNumber(line, "to", options.to, error);
 }
 
 }  // namespace
 
-int runExport(const std::vector<std::string>& args, std::ostream& /*out*/, std::ostream& err) {
+int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandLine line("export", ExportUsage, "FILE");
+    line.add({"edf", "OUT.edf", "the EDF+ file to write"});
+    line.add({"csv", "OUT.csv", "the CSV file to write"});
+    line.add({"from", "S", "first frame (0)"});
+    line.add({"to", "E", "the frame after the last (the end of the recording)"});
+    line.add({"anonymize", nullptr, "nothing of the patient or the study"});
+    line.add({"raw", nullptr, "raw sample integers instead of millivolts (CSV)"});
+    line.add(ForceOption);
+    if (const std::optional<int> done = line.parse(args, out, err)) return *done;
     ExportOptions options;
     std::string error;
-    if (!parseExportOptions(args, options, error)) {
-        err << Prefix << error << '\n';
-        return ExitUsage;
-    }
+    if (!readExportOptions(line, options, error)) return line.usageError(err, error);
 
     // Refused before anything is read or made, as by the other writing commands.
     const OutputCheck check = checkOutputTarget(options.out, options.file, options.force);

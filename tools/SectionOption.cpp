@@ -2,17 +2,15 @@
 
 #include "recording/SectionReader.h"
 #include "tools/Commands.h"
+#include "tools/NumberText.h"
 
-#include <charconv>
 #include <memory>
 #include <ostream>
 
 namespace velundia::cli {
 
 bool parseSectionStart(const std::string& value, int64_t& start, std::string& error) {
-    const char* end = value.data() + value.size();
-    const auto [ptr, ec] = std::from_chars(value.data(), end, start);
-    if (!value.empty() && ec == std::errc() && ptr == end && start >= 0) return true;
+    if (parseNumber(value, start) && start >= 0) return true;
     error = "--section-start must be a frame number of 0 or more, not '" + value + "'";
     return false;
 }

@@ -29,7 +29,8 @@ TEST(CommandLine, HelpAndVersionForEverySubcommand) {
     const struct {
         const char* command;
         const char* option;  // one of its own options, shown in its help
-    } cases[] = {{"info", "--json"}, {"synth", "--gain-text TEXT"}, {"render", "--lead-gain C=STEP"}, {"print", "--page A4|Letter"}};
+    } cases[] = {{"info", "--json"}, {"synth", "--gain-text TEXT"}, {"render", "--lead-gain C=STEP"}, {"print", "--page A4|Letter"},
+                  {"export", "--csv OUT.csv"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         for (const char* help : {"--help", "-h"}) {
