@@ -5,6 +5,7 @@
 #include "app/PictureBox.h"
 #include "app/SDIMain.h"
 #include "bench/BenchScene.h"
+#include "bench/MemoryFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,9 +18,6 @@
 #include <QProcessEnvironment>
 #include <QScrollBar>
 #include <QTabWidget>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -53,33 +51,6 @@ public:
 
 private:
     QString path_;
-};
-
-// A synthetic recording's bytes in an anonymous in-memory file, reachable by a path.
-class MemoryFile {
-public:
-    explicit MemoryFile(const std::vector<unsigned char>& bytes) : fd_(memfd_create("velundia-bench-gui", MFD_CLOEXEC)) {
-        std::size_t written = 0;
-        while (fd_ >= 0 && written < bytes.size()) {
-            const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
-            if (n <= 0) {
-                ::close(fd_);
-                fd_ = -1;
-            } else {
-                written += static_cast<std::size_t>(n);
-            }
-        }
-    }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-    ~MemoryFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool ok() const { return fd_ >= 0; }
-    QString path() const { return QStringLiteral("/proc/self/fd/%1").arg(fd_); }
-
-private:
-    int fd_;
 };
 
 struct Window {
@@ -124,7 +95,7 @@ void measureNineteen(TSDIAppForm& form) {
 void scrollStep(benchmark::State& state) {
     const LoadedRecording& loaded = loadedRecording(StepLeads, MaxSamples);
     const MemoryFile file(loaded.bytes);
-    Window w = makeWindow(file.path());
+    Window w = makeWindow(QString::fromStdString(file.path()));
     w.form->FileOpen1Execute(nullptr);
     auto* box = w.form->findChild<PictureBox*>(QStringLiteral("PaintBox1"));
     auto* scroll = w.form->findChild<QScrollBar*>(QStringLiteral("ScrollBarX"));
@@ -211,7 +182,7 @@ BENCHMARK(gui_scroll_step_1920x1080_dpr2)->Unit(benchmark::kMillisecond)->UseMan
 void gui_open_80x10000(benchmark::State& state) {
     const LoadedRecording& loaded = loadedRecording(80, MaxSamples);
     const MemoryFile file(loaded.bytes);
-    Window w = makeWindow(file.path());
+    Window w = makeWindow(QString::fromStdString(file.path()));
     for (auto _ : state) {
         w.form->FileOpen1Execute(nullptr);
         w.form->repaint();

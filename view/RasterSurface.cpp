@@ -302,6 +302,21 @@ bool oneRowBelow(const Point* path, std::size_t count, const std::vector<Point>&
     return true;
 }
 
+// The smallest rectangle holding the points (count > 0), edges included.
+struct Bounds {
+    int left, top, right, bottom;
+};
+Bounds boundsOf(const Point* points, std::size_t count) {
+    Bounds b{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (std::size_t i = 1; i < count; ++i) {
+        b.left = std::min(b.left, points[i].x);
+        b.right = std::max(b.right, points[i].x);
+        b.top = std::min(b.top, points[i].y);
+        b.bottom = std::max(b.bottom, points[i].y);
+    }
+    return b;
+}
+
 // A one-pixel polyline (every point moved down by dy) as far as it falls in columns
 // [left, right) of a surface `height` rows high: the whole surface, or one band of it.
 // Segments on the surface are walked directly, the others through walkVisible, which sets the
@@ -483,13 +498,7 @@ void RasterSurface::thinPolyline(const Point* points, std::size_t count) {
     last_.runs.clear();
     last_.valid = false;
     Runs runs(pixels_.data(), width_, height_, pixel, last_.runs);
-    int left = points[0].x, right = left, top = points[0].y, bottom = top;
-    for (std::size_t i = 1; i < count; ++i) {
-        left = std::min(left, points[i].x);
-        right = std::max(right, points[i].x);
-        top = std::min(top, points[i].y);
-        bottom = std::max(bottom, points[i].y);
-    }
+    const auto [left, top, right, bottom] = boundsOf(points, count);
     const bool onSurface = left >= 0 && top >= 0 && right < width_ && bottom < height_;
     uint32_t* pixels = pixels_.data();
     for (std::size_t i = 1; i < count; ++i) {
@@ -649,13 +658,7 @@ void RasterSurface::scaledSegment(Point a, Point b, uint32_t pixel) {
 }
 
 void RasterSurface::scaledPolyline(const Point* points, std::size_t count, uint32_t pixel) {
-    int left = points[0].x, right = left, top = points[0].y, bottom = top;
-    for (std::size_t i = 1; i < count; ++i) {
-        left = std::min(left, points[i].x);
-        right = std::max(right, points[i].x);
-        top = std::min(top, points[i].y);
-        bottom = std::max(bottom, points[i].y);
-    }
+    const auto [left, top, right, bottom] = boundsOf(points, count);
     if (left >= 0 && top >= 0 && right < logicalWidth_ && bottom < logicalHeight_) {
         for (std::size_t i = 1; i < count; ++i)
             thickSegmentOnSurface(pixels_.data(), width_, deviceLine(points[i - 1], points[i], scale_), pixel);
