@@ -275,7 +275,7 @@ private:
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<QPrinter> printer_;
     TAboutBox* AboutBox = nullptr;
-    std::string recordingPath_;      // the open recording, read again for other sections
+    std::string recordingPath_;      // the open recording (file-system encoding), read again for sections, the strip and exports
     SectionLayout sectionLayout_;    // where its frames lie and how many the file holds
     OverviewColumns overviewColumns_;
     std::unique_ptr<OverviewColumnsWorker> overviewWorker_;
@@ -326,7 +326,6 @@ private:
     QActionGroup* PaperSpeedGroup = nullptr;  // "As on screen" or a speed in mm/s
     QActionGroup* PaperGainGroup = nullptr;   // mm/mV
     bool anonymizeExports_ = false;   // the export dialog's check box, kept between exports
-    QString openedPath_;              // the recording's file since the last successful open
     std::array<QAction*, 8> NN{};  // NN0 "x1" .. NN7 "x128"
 
     // --- client area ---

@@ -108,7 +108,7 @@ void TSDIAppForm::printPageOn(QPrinter& target) {
         // The page may reach past the loaded section: it reads on from the file.
         std::string unreadable;
         const std::unique_ptr<ExportFileFrames> file =
-            ExportFileFrames::open(localPath(openedPath_), recording_.header, unreadable);
+            ExportFileFrames::open(recordingPath_, recording_.header, unreadable);
         printCalibratedJob(target, windowTitle().toStdString(), inputs, *scale, rate.milliPerSecond, rate.assumed(),
                            file.get());
     } else {
@@ -120,7 +120,7 @@ bool TSDIAppForm::writeExport(const QString& path, const std::function<bool(cons
     std::string error;
     // The dialog has asked before an existing file is replaced; that answer also lets a file that
     // holds an export recording go. The open recording itself is refused whatever was answered.
-    if (writeExportFile(localPath(path), localPath(openedPath_), true, produce, error)) return true;
+    if (writeExportFile(localPath(path), recordingPath_, true, produce, error)) return true;
     dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Export"), QString::fromStdString(error));
     return false;
 }
@@ -165,7 +165,7 @@ void TSDIAppForm::ExportEdfClick(QObject*) { exportRecording(true); }
 void TSDIAppForm::ExportCsvClick(QObject*) { exportRecording(false); }
 
 void TSDIAppForm::exportRecording(bool edf) {
-    if (openedPath_.isEmpty()) {
+    if (recordingPath_.empty()) {
         dialogs_->showMessage(this, QMessageBox::Information, QStringLiteral("Export"),
                               QStringLiteral("Open a recording first."));
         return;
@@ -180,11 +180,10 @@ void TSDIAppForm::exportRecording(bool edf) {
     anonymizeExports_ = anonymize;
 
     // The file's own header and channels in file order, whatever the window has rearranged.
-    const std::string recordingPath = localPath(openedPath_);
-    ReadResult read = readExportFile(recordingPath);
+    ReadResult read = readExportFile(recordingPath_);
     std::string error;
     std::unique_ptr<ExportFileFrames> frames;
-    if (read.accepted() && read.file) frames = ExportFileFrames::open(recordingPath, read.file->header, error);
+    if (read.accepted() && read.file) frames = ExportFileFrames::open(recordingPath_, read.file->header, error);
     if (!frames) {
         dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Export"),
                               QStringLiteral("The recording can no longer be read: ") +

@@ -94,7 +94,6 @@ void TSDIAppForm::openPath(const QString& path) {
     ScrollBarX->setValue(reset.firstSample);
     setPageFromCode(0);
     setWindowTitle(path);
-    openedPath_ = path;
     syncDividerCaption();
     // The per-lead controls show the reset values of the lead they act on, without a redraw.
     settings_.currentLead = currentLeadAfterOpen(settings_.currentLead, recording_.channelCount);
