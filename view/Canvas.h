@@ -56,6 +56,9 @@ public:
     virtual void lineTo(int x, int y) = 0;
     // moveTo(points[0]) then lineTo each further point; a device may do it faster in one go.
     virtual void polyline(const Point* points, std::size_t count);
+    // The square brush: the polyline `rows` times, each one row below the one before, so the
+    // current point ends on the last point of the lowest.
+    virtual void squarePolyline(const Point* points, std::size_t count, int rows);
     // Fills [left, right) x [top, bottom) with the brush colour (whatever the brush style).
     virtual void fillRect(int left, int top, int right, int bottom) = 0;
     // Text with its top-left corner at (x, y); the text's box is filled with the brush colour

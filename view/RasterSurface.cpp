@@ -172,61 +172,118 @@ void walkVisible(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int64_t width, 
     }
 }
 
-// Steep segments whose ends are at most one column apart, gathered as the runs of rows they
-// set per column. A trace at several samples per pixel crosses each column many times; the
-// runs of one column that touch are merged and filled once, so a column costs its visible
-// pixels instead of its pixels times its segments. One polyline is one colour, so filling the
-// union in any order sets exactly the pixels the segments set one by one. The runs are kept,
-// those above the surface too, for the same polyline drawn a row lower.
-template <class Run>
-class ColumnRuns {
+// Whether the one-pixel segment from a to b steps at most one column and has more rows than
+// columns: its pixels are one or two vertical runs.
+inline bool steepStep(const Point& a, const Point& b) {
+    const int64_t dx = absolute(int64_t(b.x) - a.x), dy = absolute(int64_t(b.y) - a.y);
+    return dx <= 1 && dy > dx;
+}
+
+// One-pixel polylines in one colour, each drawn `rows` times, every further time a row lower
+// (the square brush), as far as they fall in columns [left, right) of a surface `height` rows
+// high: the whole surface, or one band of it.
+//
+// A trace at several samples per pixel crosses each column many times. A segment of at most
+// one column's step sets vertical runs only: pixel i (0 <= i < L, L the row count) lies in row
+// a.y +- i and, for a step of one column, in the second column from i = ceil(L / 2) on (the
+// nearest column, halves away from the start); a shallower step of one column sets just its
+// start. The runs of one column that touch are merged and filled once, so a column costs its
+// pixels instead of its pixels times its segments, and the lower copies of a run are the run
+// lengthened downwards. Every other segment is walked, each copy in turn. One colour, so the
+// order of the pixels does not matter.
+class ThinLines {
 public:
-    ColumnRuns(uint32_t* pixels, int width, int height, uint32_t pixel, std::vector<Run>& runs)
-        : pixels_(pixels), width_(width), height_(height), pixel_(pixel), runs_(runs) {}
-    ColumnRuns(const ColumnRuns&) = delete;
-    ColumnRuns& operator=(const ColumnRuns&) = delete;
-    ~ColumnRuns() { flush(); }
+    ThinLines(uint32_t* pixels, std::ptrdiff_t stride, int left, int right, int height, int rows, uint32_t pixel)
+        : pixels_(pixels), stride_(stride), left_(left), right_(right), height_(height), rows_(rows), pixel_(pixel) {}
+    ThinLines(const ThinLines&) = delete;
+    ThinLines& operator=(const ThinLines&) = delete;
+    ~ThinLines() { flush(); }
 
-    // Whether the segment is one this class draws: more rows than columns, at most one
-    // column of sideways step.
-    static bool takes(const Point& a, const Point& b) {
-        const int64_t dx = absolute(int64_t(b.x) - a.x), dy = absolute(int64_t(b.y) - a.y);
-        return dx <= 1 && dy > dx;
-    }
-
-    // The pixels of the segment from a up to, not including, b: pixel i (0 <= i < L, L the
-    // row count) lies in row a.y +- i and, for a step of one column, in the second column
-    // from i = ceil(L / 2) on (the nearest column, halves away from the start).
-    void add(const Point& a, const Point& b) {
-        const int64_t length = absolute(int64_t(b.y) - a.y);
-        const int64_t sign = b.y > a.y ? 1 : -1;
-        const int64_t split = a.x == b.x ? length : (length + 1) / 2;
-        addSteps(a.x, a.y, sign, 0, split);
-        if (split < length) addSteps(b.x, a.y, sign, split, length);
+    void draw(const Point* points, std::size_t count) {
+        if (count < 2) return;
+        // The last points in one column end the polyline: no segment leaves the last of them,
+        // so they go segment by segment. Before them every column is one run, filled once.
+        std::size_t last = count - 1;
+        while (last > 0 && points[last - 1].x == points[count - 1].x) --last;
+        int x = points[0].x;
+        int64_t low = points[0].y, high = low;
+        for (std::size_t k = 1; k <= last; ++k) {
+            const Point to = points[k];
+            if (to.x == x) {
+                // Points in one column: the segments between them, with the first pixel of the
+                // segment that leaves the last of them, set the rows from the lowest to the highest.
+                low = std::min<int64_t>(low, to.y);
+                high = std::max<int64_t>(high, to.y);
+                continue;
+            }
+            // The next point's own row is the first pixel of what leaves it, except at the end,
+            // where the rows reaching it stop short of it.
+            const int64_t end = k == last ? 1 : 0;
+            const int64_t from = points[k - 1].y, dy = int64_t(to.y) - from;
+            if (to.x - int64_t(x) != 1 && to.x - int64_t(x) != -1) {
+                fill(x, low, high);
+                walk(points[k - 1], to);
+                low = to.y + end;
+                high = to.y;
+            } else {
+                // A step of one column: rows from..from +- (split - 1) in this column, the rest up
+                // to the next point in the next one.
+                const int64_t split = (absolute(dy) + 1) / 2;
+                if (dy > 0) {
+                    fill(x, low, std::max(high, from + split - 1));
+                    low = from + split;
+                    high = to.y - end;
+                } else {
+                    fill(x, std::min(low, from - (split - 1)), high);
+                    low = to.y + end;
+                    high = from - split;
+                }
+            }
+            x = to.x;
+        }
+        if (last > 0 && low <= high) run(x, low, high);
+        for (std::size_t k = last + 1; k < count; ++k) segment(points[k - 1], points[k]);
     }
 
     void flush() {
         if (!pending_) return;
         pending_ = false;
-        runs_.push_back({x_, top_, bottom_});
-        if (bottom_ < 0) return;
-        const std::ptrdiff_t first = std::ptrdiff_t(std::max<int64_t>(top_, 0));
-        uint32_t* p = pixels_ + first * width_ + x_;
-        for (std::ptrdiff_t y = first; y <= bottom_; ++y, p += width_) *p = pixel_;
+        fill(x_, top_, bottom_);
     }
 
 private:
-    // Steps [first, last) of a run in column x starting at row y0 going sign-wards.
-    void addSteps(int64_t x, int64_t y0, int64_t sign, int64_t first, int64_t last) {
-        if (x < 0 || x >= width_) return;
-        const int64_t top = sign > 0 ? y0 + first : y0 - (last - 1);
-        const int64_t bottom = std::min<int64_t>(sign > 0 ? y0 + (last - 1) : y0 - first, height_ - 1);
-        if (top > bottom) return;
-        addRun(int(x), top, bottom);
+    // Rows top..bottom of column x, and their lower copies.
+    void fill(int x, int64_t top, int64_t bottom) {
+        if (x < left_ || x >= right_) return;
+        top = std::max<int64_t>(top, 0);
+        bottom = std::min<int64_t>(bottom + rows_ - 1, height_ - 1);
+        uint32_t* p = pixels_ + std::ptrdiff_t(top) * stride_ + x;
+        for (int64_t y = top; y <= bottom; ++y, p += stride_) *p = pixel_;
+    }
+
+    void segment(const Point& a, const Point& b) {
+        const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
+        if (dx == 0) {
+            if (dy > 0) run(a.x, a.y, b.y - int64_t(1));
+            if (dy < 0) run(a.x, b.y + int64_t(1), a.y);
+        } else if (dx != 1 && dx != -1) {
+            walk(a, b);
+        } else if (dy >= -1 && dy <= 1) {
+            run(a.x, a.y, a.y);
+        } else {
+            const int64_t split = (absolute(dy) + 1) / 2;
+            if (dy > 0) {
+                run(a.x, a.y, a.y + split - 1);
+                run(b.x, a.y + split, b.y - int64_t(1));
+            } else {
+                run(a.x, a.y - (split - 1), a.y);
+                run(b.x, b.y + int64_t(1), a.y - split);
+            }
+        }
     }
 
     // Rows top..bottom of column x; merged with the pending run when they touch it.
-    void addRun(int x, int64_t top, int64_t bottom) {
+    void run(int x, int64_t top, int64_t bottom) {
         if (pending_ && x == x_ && top <= bottom_ + 1 && bottom + 1 >= top_) {
             top_ = std::min(top_, top);
             bottom_ = std::max(bottom_, bottom);
@@ -239,10 +296,29 @@ private:
         bottom_ = bottom;
     }
 
+    void walk(const Point& a, const Point& b) {
+        const int64_t x0 = a.x, x1 = b.x;
+        if (std::max(x0, x1) < left_ || std::min(x0, x1) >= right_) return;
+        const bool inColumns = std::min(x0, x1) >= left_ && std::max(x0, x1) < right_;
+        for (int r = 0; r < rows_; ++r) {
+            const int64_t y0 = int64_t(a.y) + r, y1 = int64_t(b.y) + r;
+            if (inColumns && std::min(y0, y1) >= 0 && std::max(y0, y1) < height_) {
+                segmentOnSurface(pixels_, stride_, a.x, int(y0), b.x, int(y1), pixel_);
+            } else {
+                // The walk depends on the deltas only, so moving the origin to the band's edge changes no pixel.
+                uint32_t* origin = pixels_ + left_;
+                const std::ptrdiff_t stride = stride_;
+                const uint32_t pixel = pixel_;
+                walkVisible(x0 - left_, y0, x1 - left_, y1, right_ - left_, height_,
+                            [&](int x, int y) { origin[y * stride + x] = pixel; });
+            }
+        }
+    }
+
     uint32_t* pixels_;
-    int width_, height_;
+    std::ptrdiff_t stride_;
+    int left_, right_, height_, rows_;
     uint32_t pixel_;
-    std::vector<Run>& runs_;
     bool pending_ = false;
     int x_ = 0;
     int64_t top_ = 0, bottom_ = 0;
@@ -294,14 +370,6 @@ private:
     std::vector<int> top_, bottom_;  // pending rows per column; empty while bottom < top
 };
 
-// Whether path is previous moved one row down, point for point.
-bool oneRowBelow(const Point* path, std::size_t count, const std::vector<Point>& previous) {
-    if (count != previous.size()) return false;
-    for (std::size_t i = 0; i < count; ++i)
-        if (path[i].x != previous[i].x || int64_t(path[i].y) != int64_t(previous[i].y) + 1) return false;
-    return true;
-}
-
 // The smallest rectangle holding the points (count > 0), edges included.
 struct Bounds {
     int left, top, right, bottom;
@@ -315,52 +383,6 @@ Bounds boundsOf(const Point* points, std::size_t count) {
         b.bottom = std::max(b.bottom, points[i].y);
     }
     return b;
-}
-
-// A one-pixel polyline (every point moved down by dy) as far as it falls in columns
-// [left, right) of a surface `height` rows high: the whole surface, or one band of it.
-// Segments on the surface are walked directly, the others through walkVisible, which sets the
-// same pixels. The dense trace's shortcut: where several points fall in one pixel column, their
-// vertical segments set exactly the rows from the lowest to the highest of them, except perhaps
-// the last point's row, which the next segment (into another column, so not empty) sets as its
-// first pixel; one span then stands for them. Within one polyline the order of the pixels does
-// not matter: they all take the one colour.
-void bandPolyline(uint32_t* pixels, std::ptrdiff_t stride, int left, int right, int height, const Point* points,
-                  std::size_t count, int dy, uint32_t pixel) {
-    auto segment = [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-        if (std::max(x0, x1) < left || std::min(x0, x1) >= right) return;
-        if (std::min(x0, x1) >= left && std::max(x0, x1) < right && std::min(y0, y1) >= 0 && std::max(y0, y1) < height) {
-            segmentOnSurface(pixels, stride, int(x0), int(y0), int(x1), int(y1), pixel);
-        } else {
-            // The walk depends on the deltas only, so moving the origin to the band's edge changes no pixel.
-            uint32_t* origin = pixels + left;
-            walkVisible(x0 - left, y0, x1 - left, y1, right - left, height,
-                        [&](int x, int y) { origin[y * stride + x] = pixel; });
-        }
-    };
-    std::size_t i = 0;
-    while (i + 1 < count) {
-        const int x = points[i].x;
-        std::size_t j = i;
-        int low = points[i].y, high = low;
-        while (j + 1 < count && points[j + 1].x == x) {
-            ++j;
-            low = std::min(low, points[j].y);
-            high = std::max(high, points[j].y);
-        }
-        if (j > i && j + 1 < count) {
-            if (x >= left && x < right) {
-                const int64_t top = std::max<int64_t>(int64_t(low) + dy, 0);
-                const int64_t bottom = std::min<int64_t>(int64_t(high) + dy, height - 1);
-                for (int64_t y = top; y <= bottom; ++y) pixels[std::ptrdiff_t(y) * stride + x] = pixel;
-            }
-        } else {
-            for (std::size_t k = i; k < j; ++k) segment(x, int64_t(points[k].y) + dy, x, int64_t(points[k + 1].y) + dy);
-        }
-        if (j + 1 < count)
-            segment(x, int64_t(points[j].y) + dy, points[j + 1].x, int64_t(points[j + 1].y) + dy);
-        i = j + 1;
-    }
 }
 
 // The round pen of a width as row spans around its centre pixel. Odd widths centre on the
@@ -436,7 +458,7 @@ void RasterSurface::wideStroke(const Point* points, std::size_t count) {
     const int reach = pen.reach;
     for (std::size_t i = 1; i < count; ++i) {
         const Point a = points[i - 1], b = points[i];
-        if (ColumnRuns<ColumnRun>::takes(a, b)) {
+        if (steepStep(a, b)) {
             // A steep step of at most one column: its pixels are one or two vertical runs (the
             // second from row ceil(L / 2) on), the start included, the end left to what follows.
             const int64_t length = absolute(int64_t(b.y) - a.y), sign = b.y > a.y ? 1 : -1;
@@ -473,71 +495,29 @@ void RasterSurface::lineTo(int x, int y) {
 
 void RasterSurface::polyline(const Point* points, std::size_t count) {
     if (count == 0) return;
-    if (penStyle() != PenStyle::Clear && scale_ > 1) {
-        if (penWidth() > 1)
+    if (penStyle() != PenStyle::Clear) {
+        if (scale_ == 1 && penWidth() <= 1)
+            ThinLines(pixels_.data(), width_, 0, width_, height_, 1, toPixel(penColour())).draw(points, count);
+        else if (scale_ == 1)
+            wideStroke(points, count);
+        else if (penWidth() > 1)
             scaledWideStroke(points, count);
         else
             scaledPolyline(points, count, toPixel(penColour()));
-    } else if (penStyle() != PenStyle::Clear) {
-        if (penWidth() > 1) {
-            last_.valid = false;
-            wideStroke(points, count);
-        } else {
-            thinPolyline(points, count);
-        }
     }
     current_ = points[count - 1];
 }
 
-void RasterSurface::thinPolyline(const Point* points, std::size_t count) {
-    using Runs = ColumnRuns<ColumnRun>;
-    const uint32_t pixel = toPixel(penColour());
-    const bool repeatBelow = last_.valid && last_.pixel == pixel && oneRowBelow(points, count, last_.points);
-    std::vector<ColumnRun> previousRuns;
-    previousRuns.swap(last_.runs);
-    last_.runs.clear();
-    last_.valid = false;
-    Runs runs(pixels_.data(), width_, height_, pixel, last_.runs);
-    const auto [left, top, right, bottom] = boundsOf(points, count);
-    const bool onSurface = left >= 0 && top >= 0 && right < width_ && bottom < height_;
-    uint32_t* pixels = pixels_.data();
-    for (std::size_t i = 1; i < count; ++i) {
-        const Point a = points[i - 1], b = points[i];
-        if (Runs::takes(a, b)) {
-            if (!repeatBelow) runs.add(a, b);
-        } else if (onSurface) {
-            // The usual trace: all on the surface, so no segment needs a test of its own.
-            segmentOnSurface(pixels, width_, a.x, a.y, b.x, b.y, pixel);
-        } else {
-            segment(a.x, a.y, b.x, b.y, pixel);
-        }
+void RasterSurface::squarePolyline(const Point* points, std::size_t count, int rows) {
+    if (count == 0 || rows < 1 || penStyle() == PenStyle::Clear || scale_ > 1 || penWidth() > 1) {
+        Canvas::squarePolyline(points, count, rows);
+        return;
     }
-    runs.flush();
-    if (repeatBelow) {
-        // The previous runs, one row lower: all but their new last row is set already.
-        for (const ColumnRun& r : previousRuns) {
-            const int64_t below = r.bottom + 1;
-            if (below >= 0 && below < height_) pixels[std::ptrdiff_t(below) * width_ + r.x] = pixel;
-            if (r.top + 1 < height_) last_.runs.push_back({r.x, r.top + 1, std::min<int64_t>(below, height_ - 1)});
-        }
-    }
-    last_.points.assign(points, points + count);
-    last_.pixel = pixel;
-    last_.valid = true;
-}
-
-void RasterSurface::segment(int x0, int y0, int x1, int y1, uint32_t pixel) {
-    if (x0 < 0 || y0 < 0 || x1 < 0 || y1 < 0 || x0 >= width_ || x1 >= width_ || y0 >= height_ || y1 >= height_) {
-        uint32_t* pixels = pixels_.data();
-        const std::ptrdiff_t stride = width_;
-        walkVisible(x0, y0, x1, y1, width_, height_, [&](int x, int y) { pixels[y * stride + x] = pixel; });
-    } else {
-        segmentOnSurface(pixels_.data(), width_, x0, y0, x1, y1, pixel);
-    }
+    ThinLines(pixels_.data(), width_, 0, width_, height_, rows, toPixel(penColour())).draw(points, count);
+    current_ = {points[count - 1].x, int(int64_t(points[count - 1].y) + rows - 1)};
 }
 
 void RasterSurface::fillRect(int left, int top, int right, int bottom) {
-    last_.valid = false;  // the pixels a repeated polyline relies on may change
     left = std::max(left, 0) * scale_;
     top = std::max(top, 0) * scale_;
     right = std::min(right, logicalWidth_) * scale_;
@@ -554,7 +534,6 @@ void RasterSurface::fillRect(int left, int top, int right, int bottom) {
 }
 
 void RasterSurface::textOut(int x, int y, const std::string& text) {
-    last_.valid = false;  // the pixels a repeated polyline relies on may change
     if (image_.isNull() || text.empty()) return;
     QImage& target = paintTarget();
     QPainter painter(&target);
@@ -573,7 +552,6 @@ void RasterSurface::textOut(int x, int y, const std::string& text) {
 }
 
 void RasterSurface::draw(int logicalX, int logicalY, const RasterSurface& source) {
-    last_.valid = false;  // the pixels a repeated polyline relies on may change
     if (&source == this && logicalX == 0 && logicalY == 0) return;  // a surface onto itself at its origin is itself
     if (source.scale_ != scale_) {
         drawRescaled(logicalX, logicalY, source);
@@ -698,7 +676,7 @@ void RasterSurface::drawRescaled(int x, int y, const RasterSurface& source) {
 
 void RasterSurface::strokeBand(const std::vector<Stroke>& list, int left, int right) {
     for (const Stroke& stroke : list)
-        bandPolyline(pixels_.data(), width_, left, right, height_, stroke.points, stroke.count, stroke.dy, toPixel(stroke.colour));
+        ThinLines(pixels_.data(), width_, left, right, height_, stroke.rows, toPixel(stroke.colour)).draw(stroke.points, stroke.count);
 }
 
 bool RasterSurface::bandsPay(int64_t devicePixels) {
@@ -714,17 +692,10 @@ void RasterSurface::strokes(const std::vector<Stroke>& list, bool inBands) {
     if (!banded) {
         for (const Stroke& stroke : list) {
             setPenColour(stroke.colour);
-            if (stroke.dy == 0) {
-                polyline(stroke.points, stroke.count);
-            } else {
-                std::vector<Point> moved(stroke.points, stroke.points + stroke.count);
-                for (Point& p : moved) p.y += stroke.dy;
-                polyline(moved.data(), moved.size());
-            }
+            squarePolyline(stroke.points, stroke.count, stroke.rows);
         }
         return;
     }
-    last_.valid = false;  // the bands do not keep the runs a repeated polyline relies on
     const int middle = width_ / 2;
     std::thread right([&] { strokeBand(list, middle, width_); });
     strokeBand(list, 0, middle);
@@ -732,8 +703,9 @@ void RasterSurface::strokes(const std::vector<Stroke>& list, bool inBands) {
     // The pen and the current point as the polylines one by one leave them.
     if (!list.empty()) setPenColour(list.back().colour);
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        if (it->count == 0) continue;
-        current_ = {it->points[it->count - 1].x, it->points[it->count - 1].y + it->dy};
+        if (it->count == 0 || it->rows < 1) continue;
+        const Point& end = it->points[it->count - 1];
+        current_ = {end.x, int(int64_t(end.y) + it->rows - 1)};
         break;
     }
 }

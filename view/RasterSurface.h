@@ -30,17 +30,18 @@ public:
 
     void lineTo(int x, int y) override;
     void polyline(const Point* points, std::size_t count) override;
+    void squarePolyline(const Point* points, std::size_t count, int rows) override;
     void fillRect(int left, int top, int right, int bottom) override;
 
-    // One-pixel polylines drawn in order, exactly as setPenColour(colour) and polyline() of each
-    // one after the other would (each point moved down by dy). With inBands a surface of scale 1
+    // One-pixel polylines drawn in order, exactly as setPenColour(colour) and squarePolyline() of
+    // each one after the other would. With inBands a surface of scale 1
     // is drawn as two bands of columns, one on another thread: every pixel lies in one band,
     // where the strokes come in their order, so the picture is the same.
     struct Stroke {
         const Point* points;
         std::size_t count;
         Colour colour;
-        int dy;
+        int rows;
     };
     void strokes(const std::vector<Stroke>& list, bool inBands);
     // Whether a second thread pays for a picture of this many device pixels on this machine.
@@ -73,10 +74,6 @@ private:
     void wideStroke(const Point* points, std::size_t count);
     // image_ made sure to paint into pixels_ (a shared copy of it would detach on painting).
     QImage& paintTarget();
-    // A one-pixel polyline; repeats the previous one a row lower cheaply (see LastColumnRuns).
-    void thinPolyline(const Point* points, std::size_t count);
-    // One-pixel Bresenham segment from (x0, y0) up to, not including, (x1, y1), at scale 1.
-    void segment(int x0, int y0, int x1, int y1, uint32_t pixel);
 
     // The buffer's extent in device pixels; the wide pen and the copies work in these.
     int width_;
@@ -86,21 +83,6 @@ private:
     int logicalHeight_;
     std::vector<uint32_t> pixels_;  // 0xFFRRGGBB, row-major
     QImage image_;
-
-    // The column runs of the last one-pixel polyline, while nothing has drawn since: a square
-    // brush draws the same polyline again one row lower, and then only the row below each run
-    // is new.
-    struct ColumnRun {
-        int x;
-        int64_t top, bottom;  // bottom at most height - 1; runs above the surface are kept, as
-                              // each repeat a row lower brings them closer
-    };
-    struct LastColumnRuns {
-        bool valid = false;
-        uint32_t pixel = 0;
-        std::vector<Point> points;
-        std::vector<ColumnRun> runs;
-    } last_;
 };
 
 }  // namespace velundia

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velundia {
 
 // Arithmetic of the trace box that users read; integer divisions truncate toward zero.
@@ -41,6 +45,31 @@ public:
         }
         return d;
     }
+
+#if defined(__SSE2__)
+    // The same for four samples at once, lane by lane, with the same arithmetic.
+    __m128i operator()(__m128i samples) const {
+        const __m128i sign = _mm_srai_epi32(samples, 31);
+        const __m128i magnitude = _mm_sub_epi32(_mm_xor_si128(samples, sign), sign);
+        __m128i quotient = magnitude;  // a product of 1: the reciprocal is 2^32 exactly
+        if (reciprocal_ >> 32 == 0) {
+            // Below 2^32 the reciprocal fits the 32-bit multiplier, which takes lanes 0 and 2.
+            const __m128i r = _mm_set1_epi32(static_cast<int>(static_cast<uint32_t>(reciprocal_)));
+            const __m128i even = _mm_srli_epi64(_mm_mul_epu32(magnitude, r), 32);
+            const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(magnitude, 32), r);
+            quotient = _mm_or_si128(even, _mm_and_si128(odd, _mm_set_epi32(-1, 0, -1, 0)));
+        }
+        __m128i d = _mm_sub_epi32(_mm_xor_si128(quotient, sign), sign);
+        if (clipping_) {
+            const __m128i high = _mm_set1_epi32(clipWidth_), low = _mm_set1_epi32(-clipWidth_);
+            const __m128i above = _mm_cmpgt_epi32(d, high);
+            d = _mm_or_si128(_mm_and_si128(above, high), _mm_andnot_si128(above, d));
+            const __m128i below = _mm_cmpgt_epi32(low, d);
+            d = _mm_or_si128(_mm_and_si128(below, low), _mm_andnot_si128(below, d));
+        }
+        return d;
+    }
+#endif
 
 private:
     static uint64_t product(int globalGain, int gainDivisor) {

@@ -76,14 +76,13 @@ void RenderTwelveLeadSheet(Canvas& surface, const RenderInputs& in) {
         for (std::size_t i = 0; i < SheetPulse.size(); ++i)
             pulse[i] = {cell.originX + SheetPulse[i].x, SheetPulse[i].top ? top : cell.baseline};
         surface.setPenWidth(round ? settings.brushWidth : 1);
-        for (int pass = 1; pass <= passes; ++pass) {
-            // Square brush: pass i lies i pixels below the unshifted trace, the first one included.
-            const int offset = round ? 0 : 1;
-            for (Point& p : trace) p.y += offset;
-            for (Point& p : pulse) p.y += offset;
-            surface.polyline(trace.data(), trace.size());
-            surface.polyline(pulse, SheetPulse.size());
-        }
+        // Square brush: pass i lies i pixels below the unshifted trace, the first one included.
+        // All in the one colour, so each line's passes may come together.
+        const int offset = round ? 0 : 1;
+        for (Point& p : trace) p.y += offset;
+        for (Point& p : pulse) p.y += offset;
+        surface.squarePolyline(trace.data(), trace.size(), passes);
+        surface.squarePolyline(pulse, SheetPulse.size(), passes);
     }
 }
 

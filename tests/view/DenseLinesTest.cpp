@@ -31,39 +31,44 @@ void expectSameSurfaces(const RasterSurface& a, const RasterSurface& b) {
 }
 
 TEST(DenseLines, APolylineSetsThePixelsOfItsSegmentsDrawnOneByOne) {
+    // The square brush's rows among them: each row the whole polyline again, one pixel lower.
     std::mt19937 random(7);
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 30; ++round) {
+        const int rows = 1 + round % 5;
         const std::vector<Point> trace = denseTrace(random, 60, 40, 400);
         RasterSurface whole(60, 40), pieces(60, 40);
         whole.setPenColour(0x00FFFF);
-        whole.polyline(trace.data(), trace.size());
+        whole.squarePolyline(trace.data(), trace.size(), rows);
         pieces.setPenColour(0x00FFFF);
-        pieces.moveTo(trace[0].x, trace[0].y);
-        for (std::size_t i = 1; i < trace.size(); ++i) pieces.lineTo(trace[i].x, trace[i].y);
+        for (int r = 0; r < rows; ++r) {
+            pieces.moveTo(trace[0].x, trace[0].y + r);
+            for (std::size_t i = 1; i < trace.size(); ++i) pieces.lineTo(trace[i].x, trace[i].y + r);
+        }
         expectSameSurfaces(whole, pieces);
         EXPECT_EQ(whole.currentPoint().x, trace.back().x);
-        EXPECT_EQ(whole.currentPoint().y, trace.back().y);
+        EXPECT_EQ(whole.currentPoint().y, trace.back().y + rows - 1);
     }
 }
 
 TEST(DenseLines, StrokesInBandsEqualThePolylinesInTurn) {
-    // Drawn in bands whatever the machine; overlapping strokes of several colours, the square
-    // brush's lower passes among them, some crossing the middle and the edges.
+    // Drawn in bands whatever the machine; overlapping strokes of several colours, some of the
+    // square brush's several rows, some crossing the middle and the edges.
     const int width = 2400, height = 1300;
     std::mt19937 random(11);
     std::vector<std::vector<Point>> traces;
     for (int n = 0; n < 12; ++n) traces.push_back(denseTrace(random, width, height, 12000));
     std::vector<RasterSurface::Stroke> strokes;
     for (std::size_t n = 0; n < traces.size(); ++n)
-        for (int dy = 0; dy < 2; ++dy)
-            strokes.push_back({traces[n].data(), traces[n].size(), Colour(uint32_t(0x102030 * (n + 1)) & 0xFFFFFFu), dy});
+        strokes.push_back({traces[n].data(), traces[n].size(), Colour(uint32_t(0x102030 * (n + 1)) & 0xFFFFFFu), 1 + int(n % 3)});
     RasterSurface banded(width, height), inTurn(width, height);
     banded.strokes(strokes, true);
     for (const RasterSurface::Stroke& s : strokes) {
         std::vector<Point> moved(s.points, s.points + s.count);
-        for (Point& p : moved) p.y += s.dy;
         inTurn.setPenColour(s.colour);
-        inTurn.polyline(moved.data(), moved.size());
+        for (int r = 0; r < s.rows; ++r) {
+            inTurn.polyline(moved.data(), moved.size());
+            for (Point& p : moved) ++p.y;
+        }
     }
     expectSameSurfaces(banded, inTurn);
     EXPECT_EQ(banded.penColour(), inTurn.penColour());

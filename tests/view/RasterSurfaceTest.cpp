@@ -244,36 +244,34 @@ TEST(RasterSurface, RandomPolylinesSetExactlyThePixelsOfTheirSegments) {
     }
 }
 
-TEST(RasterSurface, APolylineRepeatedARowLowerAddsExactlyItsOwnPixels) {
-    // A square brush: the same path again and again one row lower, in one colour or another,
-    // now and then with a fill between; steep paths reaching far above and below the surface.
+TEST(RasterSurface, ASquarePolylineSetsThePixelsOfEveryRowsPolyline) {
+    // The square brush over another colour's lines: the same path again and again one row lower;
+    // steep paths reaching far above and below the surface.
     constexpr int W = 23, H = 19;
     uint32_t state = 77;
     auto next = [&state](int bound) {
         state = state * 1664525u + 1013904223u;
         return static_cast<int>((state >> 8) % static_cast<uint32_t>(bound));
     };
-    for (int round = 0; round < 1500; ++round) {
+    auto randomPath = [&] {
         std::vector<Point> path{{next(W + 4) - 2, next(3 * H) - H}};
         const int points = 2 + next(30);
         for (int k = 1; k < points; ++k)
             path.push_back({path.back().x + (next(5) == 0 ? next(7) - 3 : next(2)), path.back().y + next(61) - 30});
+        return path;
+    };
+    for (int round = 0; round < 1500; ++round) {
         RasterSurface s(W, H);
         std::vector<Colour> expected(static_cast<std::size_t>(W * H), 0);
-        const int passes = 2 + next(30);
-        for (int pass = 0; pass < passes; ++pass) {
-            const Colour colour = next(6) == 0 ? Red : White;
-            if (next(8) == 0) {
-                const int left = next(W), top = next(H);
-                s.setBrushColour(0);
-                s.fillRect(left, top, left + 3, top + 2);
-                for (int y = top; y < std::min(top + 2, H); ++y)
-                    for (int x = left; x < std::min(left + 3, W); ++x) expected[static_cast<std::size_t>(y * W + x)] = 0;
-            }
+        for (const Colour colour : {Red, White}) {
+            std::vector<Point> path = randomPath();
+            const int rows = 1 + next(30);
             s.setPenColour(colour);
-            s.polyline(path.data(), path.size());
-            for (const Point p : referencePixels(path, 1, W, H)) expected[static_cast<std::size_t>(p.y * W + p.x)] = colour;
-            for (Point& p : path) ++p.y;
+            s.squarePolyline(path.data(), path.size(), rows);
+            for (int r = 0; r < rows; ++r) {
+                for (const Point p : referencePixels(path, 1, W, H)) expected[static_cast<std::size_t>(p.y * W + p.x)] = colour;
+                for (Point& p : path) ++p.y;
+            }
         }
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
