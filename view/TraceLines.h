@@ -18,8 +18,9 @@ struct TraceLine {
     Colour colour;
 };
 
-// Every lead's polyline through the first `vertices` points of the sweep rule, in the leads'
-// order, each drawn `passes` times, every further pass one pixel lower (the square brush). On a
+// The canvas filled with its brush colour, then every lead's polyline through the first
+// `vertices` points of the sweep rule, in the leads' order, each drawn `passes` times, every
+// further pass one pixel lower (the square brush). On a
 // large RasterSurface, where RasterSurface::bandsPay, the points are worked out and the lines
 // drawn on two threads, with the same pixels as one after the other.
 void drawTraceLines(Canvas& canvas, const std::vector<SweepPoint>& sweep, std::size_t vertices,

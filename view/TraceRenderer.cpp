@@ -62,9 +62,8 @@ void DrawTraces(Canvas& traceSurface, const RenderInputs& in) {
     traceSurface.setPenColour(Colour::White);
     traceSurface.setPenWidth(round ? settings.brushWidth : 1);
     traceSurface.setBrushStyle(BrushStyle::Solid);
-    traceSurface.fillRect(0, 0, traceSurface.width(), traceSurface.height());
-
     if (controls.twelveLead) {
+        traceSurface.fillRect(0, 0, traceSurface.width(), traceSurface.height());
         RenderTwelveLeadSheet(traceSurface, in);
         return;
     }
@@ -87,7 +86,7 @@ void DrawTraces(Canvas& traceSurface, const RenderInputs& in) {
         const LeadDeflection deflection(gain, leads.gainDivisor[c], settings.clippingOn, leads.clipWidth[c]);
         lines.push_back({samples, deflection, y0, leads.colour[c]});
     }
-    // Square brush: each further pass one pixel lower than the one before.
+    // On black; square brush: each further pass one pixel lower than the one before.
     drawTraceLines(traceSurface, sweep, vertices, lines, passes);
 
     if (controls.ruler) drawRuler(traceSurface, settings, width, controls.traceHeight);
