@@ -523,7 +523,10 @@ void RasterSurface::fillRect(int left, int top, int right, int bottom) {
     right = std::min(right, logicalWidth_) * scale_;
     bottom = std::min(bottom, logicalHeight_) * scale_;
     if (left >= right || top >= bottom) return;
-    const uint32_t pixel = toPixel(brushColour());
+    fillSpan(left, right, top, bottom, toPixel(brushColour()));
+}
+
+void RasterSurface::fillSpan(int left, int right, int top, int bottom, uint32_t pixel) {
     // One row is filled pixel by pixel and copied into the others: the copy moves whole cache
     // lines, which the per-pixel loop of a 1920 x 1080 background does not.
     const std::size_t span = static_cast<std::size_t>(right - left);
@@ -672,42 +675,27 @@ void RasterSurface::drawRescaled(int x, int y, const RasterSurface& source) {
     }
 }
 
-// --- Several polylines at once, in two bands ---
-
-void RasterSurface::strokeBand(const std::vector<Stroke>& list, int left, int right) {
-    for (const Stroke& stroke : list)
-        ThinLines(pixels_.data(), width_, left, right, height_, stroke.rows, toPixel(stroke.colour)).draw(stroke.points, stroke.count);
-}
+// --- Columns drawn on by threads of their own ---
 
 bool RasterSurface::bandsPay(int64_t devicePixels) {
-    // Only the largest pictures, and only with cores to spare: below them a second thread costs
-    // about what it saves, and with two cores it mostly waits for one (measured while the other
-    // core was busy).
+    // Only the largest pictures: below them a second thread costs about what it saves.
     constexpr int64_t BandedArea = 3000000;
-    return devicePixels >= BandedArea && std::thread::hardware_concurrency() >= 4;
+    return devicePixels >= BandedArea && std::thread::hardware_concurrency() >= 2;
 }
 
-void RasterSurface::strokes(const std::vector<Stroke>& list, bool inBands) {
-    const bool banded = inBands && scale_ == 1 && penStyle() != PenStyle::Clear && penWidth() <= 1 && width_ >= 2;
-    if (!banded) {
-        for (const Stroke& stroke : list) {
-            setPenColour(stroke.colour);
-            squarePolyline(stroke.points, stroke.count, stroke.rows);
-        }
-        return;
-    }
-    const int middle = width_ / 2;
-    std::thread right([&] { strokeBand(list, middle, width_); });
-    strokeBand(list, 0, middle);
-    right.join();
-    // The pen and the current point as the polylines one by one leave them.
-    if (!list.empty()) setPenColour(list.back().colour);
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        if (it->count == 0 || it->rows < 1) continue;
-        const Point& end = it->points[it->count - 1];
-        current_ = {end.x, int(int64_t(end.y) + it->rows - 1)};
-        break;
-    }
+RasterSurface::Columns::Columns(RasterSurface& surface, int left, int right)
+    : surface_(surface), left_(std::clamp(left, 0, surface.width_)), right_(std::clamp(right, left_, surface.width_)) {}
+
+void RasterSurface::Columns::fillRows(int top, int bottom, Colour colour) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, surface_.height_);
+    if (top >= bottom || left_ >= right_) return;
+    surface_.fillSpan(left_, right_, top, bottom, toPixel(colour));
+}
+
+void RasterSurface::Columns::squarePolyline(const Point* points, std::size_t count, int rows, Colour colour) {
+    ThinLines(surface_.pixels_.data(), surface_.width_, left_, right_, surface_.height_, rows, toPixel(colour))
+        .draw(points, count);
 }
 
 }  // namespace velundia

@@ -33,17 +33,21 @@ public:
     void squarePolyline(const Point* points, std::size_t count, int rows) override;
     void fillRect(int left, int top, int right, int bottom) override;
 
-    // One-pixel polylines drawn in order, exactly as setPenColour(colour) and squarePolyline() of
-    // each one after the other would. With inBands a surface of scale 1
-    // is drawn as two bands of columns, one on another thread: every pixel lies in one band,
-    // where the strokes come in their order, so the picture is the same.
-    struct Stroke {
-        const Point* points;
-        std::size_t count;
-        Colour colour;
-        int rows;
+    // Columns [left, right) of a surface of scale 1, for one thread to draw on while others draw
+    // on other columns: row fills and one-pixel polylines, clipped to these columns. The pen and
+    // the brush of the surface are left alone.
+    class Columns {
+    public:
+        Columns(RasterSurface& surface, int left, int right);
+        // Rows [top, bottom) of these columns.
+        void fillRows(int top, int bottom, Colour colour);
+        // What squarePolyline() sets in these columns.
+        void squarePolyline(const Point* points, std::size_t count, int rows, Colour colour);
+
+    private:
+        RasterSurface& surface_;
+        int left_, right_;
     };
-    void strokes(const std::vector<Stroke>& list, bool inBands);
     // Whether a second thread pays for a picture of this many device pixels on this machine.
     static bool bandsPay(int64_t devicePixels);
     void textOut(int x, int y, const std::string& text) override;
@@ -66,12 +70,12 @@ private:
     void scaledPolyline(const Point* points, std::size_t count, uint32_t pixel);
     // A wide pen's stroke at scale > 1: the pen and the points in device pixels.
     void scaledWideStroke(const Point* points, std::size_t count);
-    // The strokes' pixels in columns [left, right) of a surface of scale 1.
-    void strokeBand(const std::vector<Stroke>& list, int left, int right);
     // draw() from a surface of another scale: each device pixel takes the nearest source pixel.
     void drawRescaled(int x, int y, const RasterSurface& source);
     // A round-capped, round-joined stroke of the pen's width through the points.
     void wideStroke(const Point* points, std::size_t count);
+    // Device pixels [left, right) x [top, bottom), all on the surface and not empty.
+    void fillSpan(int left, int right, int top, int bottom, uint32_t pixel);
     // image_ made sure to paint into pixels_ (a shared copy of it would detach on painting).
     QImage& paintTarget();
 

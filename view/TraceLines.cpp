@@ -25,17 +25,31 @@ struct SweepColumns {
         consecutiveFrom = vertices - 1;
         while (consecutiveFrom > 0 && sample[consecutiveFrom - 1] == sample[consecutiveFrom] - 1) --consecutiveFrom;
     }
+
+    // The vertices [first, end) whose segments are all those that reach columns [left, right):
+    // from the last one left of them to the first one right of them. The rule goes rightwards.
+    struct Range {
+        std::size_t first, end;
+    };
+    Range verticesFor(int left, int right) const {
+        const std::size_t into = std::size_t(std::lower_bound(x.begin(), x.end(), left) - x.begin());
+        const std::size_t past = std::size_t(std::lower_bound(x.begin(), x.end(), right) - x.begin());
+        return {into > 0 ? into - 1 : 0, past < x.size() ? past + 1 : x.size()};
+    }
 };
 
-// The lead's vertices; returns the lowest row among them (the greatest y).
-int fillVertices(Point* vertex, const SweepColumns& rule, const TraceLine& line) {
+// The lead's vertices [first, end) of the rule, from vertex[0] on; returns the lowest row among
+// them (the greatest y).
+int fillVertices(Point* vertex, const SweepColumns& rule, SweepColumns::Range range, const TraceLine& line) {
     // Copies, so that the compiler need not read them anew after every store into the points.
     const LeadDeflection deflection = line.deflection;
     const int16_t* const samples = line.samples;
     const int y0 = line.y0;
-    const int* const xs = rule.x.data();
-    const int* const at = rule.sample.data();
-    const std::size_t vertices = rule.x.size();
+    // Indexed from the range's first vertex.
+    const int* const xs = rule.x.data() + range.first;
+    const int* const at = rule.sample.data() + range.first;
+    const std::size_t vertices = range.end - range.first;
+    const std::size_t consecutiveFrom = std::max(rule.consecutiveFrom, range.first) - range.first;
     int lowest = INT_MIN;
     std::size_t j = 0;
     auto one = [&](std::size_t k) {
@@ -43,7 +57,7 @@ int fillVertices(Point* vertex, const SweepColumns& rule, const TraceLine& line)
         vertex[k] = {xs[k], y};
         lowest = std::max(lowest, y);
     };
-    for (; j < rule.consecutiveFrom; ++j) one(j);
+    for (; j < std::min(consecutiveFrom, vertices); ++j) one(j);
 #if defined(__SSE2__)
     // Eight samples read at once, four vertices made at once.
     static_assert(sizeof(Point) == 2 * sizeof(int), "a point is its x and its y");
@@ -71,55 +85,70 @@ int fillVertices(Point* vertex, const SweepColumns& rule, const TraceLine& line)
     return lowest;
 }
 
+// Every lead in turn over the background, the fill kept just ahead of the lines: rows [0, filled)
+// hold the background, and before a line is drawn they reach as far as it may (its square
+// brush's rows and a wide pen's half width below its lowest point, `reach` in all), so that no
+// line is drawn over and the rows a line sets are still in the cache.
+template <class FillRows, class Stroke>
+void drawLeads(const SweepColumns& rule, SweepColumns::Range range, const std::vector<TraceLine>& lines, int reach,
+               int height, FillRows&& fillRows, Stroke&& stroke) {
+    int filled = 0;
+    auto fillTo = [&](int64_t row) {
+        const int end = int(std::clamp<int64_t>(row, filled, height));
+        if (end > filled) fillRows(filled, end);
+        filled = end;
+    };
+    std::vector<Point> polyline(range.end - range.first);
+    for (const TraceLine& line : lines) {
+        const int lowest = fillVertices(polyline.data(), rule, range, line);
+        fillTo(int64_t(lowest) + reach);
+        stroke(polyline.data(), polyline.size(), line.colour);
+    }
+    fillTo(height);
+}
+
 }  // namespace
 
 void drawTraceLines(Canvas& canvas, const std::vector<SweepPoint>& sweep, std::size_t vertices,
-                    const std::vector<TraceLine>& lines, int passes) {
-    // Rows [0, filled) hold the background. The fill goes down the canvas ahead of the lines,
-    // each time as far as the next line may reach (its square brush's rows and a wide pen's
-    // half width below its lowest point, with a pixel to spare), so that no line is drawn over
-    // and the rows a line sets are still in the cache.
-    int filled = 0;
-    auto fillTo = [&](int64_t row) {
-        const int end = int(std::clamp<int64_t>(row, filled, canvas.height()));
-        if (end > filled) canvas.fillRect(0, filled, canvas.width(), end);
-        filled = end;
-    };
+                    const std::vector<TraceLine>& lines, int passes, TraceBands bands) {
     if (vertices == 0 || lines.empty()) {
-        fillTo(canvas.height());
+        canvas.fillRect(0, 0, canvas.width(), canvas.height());
         return;
     }
     const SweepColumns rule(sweep, vertices);
+    const int reach = passes + std::max(1, canvas.penWidth());
     auto* raster = dynamic_cast<RasterSurface*>(&canvas);
-    const bool threads = raster && raster->scale() == 1 && canvas.penWidth() <= 1 &&
-                         RasterSurface::bandsPay(int64_t(raster->width()) * raster->height());
-    if (!threads) {
-        std::vector<Point> polyline(vertices);
-        for (const TraceLine& line : lines) {
-            const int lowest = fillVertices(polyline.data(), rule, line);
-            fillTo(int64_t(lowest) + passes + std::max(1, canvas.penWidth()));
-            canvas.setPenColour(line.colour);
-            canvas.squarePolyline(polyline.data(), polyline.size(), passes);
-        }
-        fillTo(canvas.height());
+    const bool inBands = raster && raster->scale() == 1 && canvas.penWidth() <= 1 && canvas.penStyle() == PenStyle::Solid &&
+                         raster->width() >= 2 && std::is_sorted(rule.x.begin(), rule.x.end()) &&
+                         (bands == TraceBands::Two || RasterSurface::bandsPay(int64_t(raster->width()) * raster->height()));
+    if (!inBands) {
+        drawLeads(
+            rule, {0, vertices}, lines, reach, canvas.height(),
+            [&](int top, int bottom) { canvas.fillRect(0, top, canvas.width(), bottom); },
+            [&](const Point* points, std::size_t count, Colour colour) {
+                canvas.setPenColour(colour);
+                canvas.squarePolyline(points, count, passes);
+            });
         return;
     }
-    fillTo(canvas.height());
-    // Kept from one redraw to the next: a fresh buffer of this size costs page faults every time.
-    // (The helper thread is handed the address: its own thread_local would be another vector.)
-    thread_local std::vector<Point> points;
-    points.resize(vertices * lines.size());
-    Point* const base = points.data();
-    auto fill = [&, base](std::size_t from, std::size_t to) {
-        for (std::size_t n = from; n < to; ++n) fillVertices(base + n * vertices, rule, lines[n]);
+    // Two bands of columns, one on another thread: each works out the vertices its columns need
+    // and draws every lead in turn, so each pixel is set as by the leads one after the other.
+    const Colour background = canvas.brushColour();
+    auto band = [&](int left, int right) {
+        RasterSurface::Columns columns(*raster, left, right);
+        drawLeads(
+            rule, rule.verticesFor(left, right), lines, reach, canvas.height(),
+            [&](int top, int bottom) { columns.fillRows(top, bottom, background); },
+            [&](const Point* points, std::size_t count, Colour colour) { columns.squarePolyline(points, count, passes, colour); });
     };
-    std::thread second([&] { fill(lines.size() / 2, lines.size()); });
-    fill(0, lines.size() / 2);
+    const int middle = raster->width() / 2;
+    std::thread second([&] { band(middle, raster->width()); });
+    band(0, middle);
     second.join();
-    std::vector<RasterSurface::Stroke> strokes;
-    strokes.reserve(lines.size());
-    for (std::size_t n = 0; n < lines.size(); ++n) strokes.push_back({base + n * vertices, vertices, lines[n].colour, passes});
-    raster->strokes(strokes, true);
+    // The pen and the current point as the leads one after the other leave them.
+    const TraceLine& last = lines.back();
+    canvas.setPenColour(last.colour);
+    canvas.moveTo(rule.x.back(), last.y0 - last.deflection(last.samples[rule.sample.back()]) + passes - 1);
 }
 
 }  // namespace velundia

@@ -18,12 +18,14 @@ struct TraceLine {
     Colour colour;
 };
 
+// Whether a RasterSurface may be drawn in two bands of columns on two threads: where
+// RasterSurface::bandsPay, or always (the pixels are the same either way).
+enum class TraceBands { WhenTheyPay, Two };
+
 // The canvas filled with its brush colour, then every lead's polyline through the first
 // `vertices` points of the sweep rule, in the leads' order, each drawn `passes` times, every
-// further pass one pixel lower (the square brush). On a
-// large RasterSurface, where RasterSurface::bandsPay, the points are worked out and the lines
-// drawn on two threads, with the same pixels as one after the other.
+// further pass one pixel lower (the square brush).
 void drawTraceLines(Canvas& canvas, const std::vector<SweepPoint>& sweep, std::size_t vertices,
-                    const std::vector<TraceLine>& lines, int passes);
+                    const std::vector<TraceLine>& lines, int passes, TraceBands bands = TraceBands::WhenTheyPay);
 
 }  // namespace velundia

@@ -1,10 +1,12 @@
 // The dense trace's shortcuts: several points in one pixel column drawn as one span, and large
 // pictures drawn in two bands on two threads, each the same pixels as the plain segments.
 #include "view/RasterSurface.h"
+#include "view/TraceLines.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace velundia {
@@ -50,30 +52,68 @@ TEST(DenseLines, APolylineSetsThePixelsOfItsSegmentsDrawnOneByOne) {
     }
 }
 
-TEST(DenseLines, StrokesInBandsEqualThePolylinesInTurn) {
-    // Drawn in bands whatever the machine; overlapping strokes of several colours, some of the
-    // square brush's several rows, some crossing the middle and the edges.
+TEST(DenseLines, ColumnsOnTwoThreadsSetWhatTheWholeSurfaceSets) {
+    // Overlapping polylines of several colours over a fill, some of the square brush's several
+    // rows, crossing the middle and the edges, x going back now and then.
     const int width = 2400, height = 1300;
     std::mt19937 random(11);
     std::vector<std::vector<Point>> traces;
     for (int n = 0; n < 12; ++n) traces.push_back(denseTrace(random, width, height, 12000));
-    std::vector<RasterSurface::Stroke> strokes;
-    for (std::size_t n = 0; n < traces.size(); ++n)
-        strokes.push_back({traces[n].data(), traces[n].size(), Colour(uint32_t(0x102030 * (n + 1)) & 0xFFFFFFu), 1 + int(n % 3)});
-    RasterSurface banded(width, height), inTurn(width, height);
-    banded.strokes(strokes, true);
-    for (const RasterSurface::Stroke& s : strokes) {
-        std::vector<Point> moved(s.points, s.points + s.count);
-        inTurn.setPenColour(s.colour);
-        for (int r = 0; r < s.rows; ++r) {
-            inTurn.polyline(moved.data(), moved.size());
-            for (Point& p : moved) ++p.y;
-        }
+    auto colourOf = [](std::size_t n) { return Colour(uint32_t(0x102030 * (n + 1)) & 0xFFFFFFu); };
+    auto rowsOf = [](std::size_t n) { return 1 + int(n % 3); };
+    RasterSurface inBands(width, height), inTurn(width, height);
+    auto band = [&](int left, int right) {
+        RasterSurface::Columns columns(inBands, left, right);
+        columns.fillRows(-5, height / 2, 0x304050);
+        for (std::size_t n = 0; n < traces.size(); ++n)
+            columns.squarePolyline(traces[n].data(), traces[n].size(), rowsOf(n), colourOf(n));
+    };
+    std::thread second([&] { band(width / 2 + 1, width + 9); });
+    band(-3, width / 2 + 1);
+    second.join();
+    inTurn.setBrushColour(0x304050);
+    inTurn.fillRect(0, 0, width, height / 2);
+    for (std::size_t n = 0; n < traces.size(); ++n) {
+        inTurn.setPenColour(colourOf(n));
+        inTurn.squarePolyline(traces[n].data(), traces[n].size(), rowsOf(n));
     }
-    expectSameSurfaces(banded, inTurn);
-    EXPECT_EQ(banded.penColour(), inTurn.penColour());
-    EXPECT_EQ(banded.currentPoint().x, inTurn.currentPoint().x);
-    EXPECT_EQ(banded.currentPoint().y, inTurn.currentPoint().y);
+    expectSameSurfaces(inBands, inTurn);
+}
+
+TEST(DenseLines, TraceLinesInTwoBandsEqualTheLinesOneAfterTheOther) {
+    // Every sweep, leads overlapping and reaching past the top and the bottom, the square brush
+    // and the round one: each band works out its own vertices and fills its own background.
+    std::mt19937 random(5);
+    std::vector<std::vector<int16_t>> samples(6, std::vector<int16_t>(4000));
+    for (auto& lead : samples)
+        for (int16_t& s : lead) s = int16_t(std::uniform_int_distribution<int>(-32768, 32767)(random) / (1 + int(random() % 64)));
+    struct Case {
+        int numerator, denominator, passes, penWidth;
+    } cases[] = {{4, 1, 1, 1}, {4, 1, 3, 1}, {1, 1, 2, 1}, {1, 3, 1, 1}, {2, 5, 1, 1}, {4, 1, 1, 5}};
+    for (const Case& c : cases) {
+        ViewSettings settings;
+        settings.sweepNumerator = c.numerator;
+        settings.sweepDenominator = c.denominator;
+        const int width = 803, height = 301;
+        const std::vector<SweepPoint> sweep = sweepPoints(width, settings);
+        const std::size_t vertices = std::min<std::size_t>(sweep.size(), 3990 / c.denominator);
+        std::vector<TraceLine> lines;
+        for (std::size_t n = 0; n < samples.size(); ++n)
+            lines.push_back({samples[n].data(), LeadDeflection(1 + int(n), 40, n == 2, 30), int(50 * n),
+                             Colour(uint32_t(0x203040 * (n + 1)) & 0xFFFFFFu)});
+        RasterSurface two(width, height), one(width, height);
+        for (RasterSurface* s : {&two, &one}) {
+            s->setBrushColour(0x000010);
+            s->setPenWidth(c.penWidth);
+        }
+        drawTraceLines(two, sweep, vertices, lines, c.passes, TraceBands::Two);
+        drawTraceLines(one, sweep, vertices, lines, c.passes);
+        SCOPED_TRACE(testing::Message() << "sweep " << c.numerator << "/" << c.denominator << " passes " << c.passes);
+        expectSameSurfaces(two, one);
+        EXPECT_EQ(two.penColour(), one.penColour());
+        EXPECT_EQ(two.currentPoint().x, one.currentPoint().x);
+        EXPECT_EQ(two.currentPoint().y, one.currentPoint().y);
+    }
 }
 
 }  // namespace
