@@ -110,6 +110,8 @@ void MedianSummary::printTargets() const {
                 Baseline, 10.0, true);
     ratioTarget("renderer scroll step at most 2x the copy", "scroll_step_1920x1080", Copy, 2.0, false);
     ratioTarget("window open of 80 x 10000 at most 10x its read", "gui_open_80x10000", "read_80x10000", 10.0, false);
+    ratioTarget("full-scale redraw at most 10x the same view of a quiet recording", "traces_80_fullscale_sweep4_brush5",
+                "traces_80_quiet_sweep4_brush5", 10.0, false);
 
     // A one-hour recording: 80 channels x 3.6 million frames of 2 bytes.
     const double hourMegabytes = 80.0 * 2 * 3600000 / 1e6;

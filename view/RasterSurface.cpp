@@ -199,6 +199,12 @@ public:
     ThinLines& operator=(const ThinLines&) = delete;
     ~ThinLines() { flush(); }
 
+    // Runs are left out in the columns x where hidden[x - left] > line: a later line covers them.
+    void hideWhereLater(const int* hidden, int line) {
+        hidden_ = hidden;
+        line_ = line;
+    }
+
     void draw(const Point* points, std::size_t count) {
         if (count < 2) return;
         // The last points in one column end the polyline: no segment leaves the last of them,
@@ -254,7 +260,7 @@ public:
 private:
     // Rows top..bottom of column x, and their lower copies.
     void fill(int x, int64_t top, int64_t bottom) {
-        if (x < left_ || x >= right_) return;
+        if (x < left_ || x >= right_ || (hidden_ && hidden_[x - left_] > line_)) return;
         top = std::max<int64_t>(top, 0);
         bottom = std::min<int64_t>(bottom + rows_ - 1, height_ - 1);
         uint32_t* p = pixels_ + std::ptrdiff_t(top) * stride_ + x;
@@ -319,6 +325,8 @@ private:
     std::ptrdiff_t stride_;
     int left_, right_, height_, rows_;
     uint32_t pixel_;
+    const int* hidden_ = nullptr;
+    int line_ = 0;
     bool pending_ = false;
     int x_ = 0;
     int64_t top_ = 0, bottom_ = 0;
@@ -693,9 +701,11 @@ void RasterSurface::Columns::fillRows(int top, int bottom, Colour colour) {
     surface_.fillSpan(left_, right_, top, bottom, toPixel(colour));
 }
 
-void RasterSurface::Columns::squarePolyline(const Point* points, std::size_t count, int rows, Colour colour) {
-    ThinLines(surface_.pixels_.data(), surface_.width_, left_, right_, surface_.height_, rows, toPixel(colour))
-        .draw(points, count);
+void RasterSurface::Columns::squarePolyline(const Point* points, std::size_t count, int rows, Colour colour,
+                                            const int* hidden, int line) {
+    ThinLines lines(surface_.pixels_.data(), surface_.width_, left_, right_, surface_.height_, rows, toPixel(colour));
+    if (hidden) lines.hideWhereLater(hidden, line);
+    lines.draw(points, count);
 }
 
 }  // namespace velundia

@@ -41,8 +41,11 @@ public:
         Columns(RasterSurface& surface, int left, int right);
         // Rows [top, bottom) of these columns.
         void fillRows(int top, int bottom, Colour colour);
-        // What squarePolyline() sets in these columns.
-        void squarePolyline(const Point* points, std::size_t count, int rows, Colour colour);
+        // What squarePolyline() sets in these columns. With `hidden` (one entry per column of
+        // these, from the left), the line numbered `line` leaves its runs out where a later
+        // line sets every pixel of the column (hidden[column] > line).
+        void squarePolyline(const Point* points, std::size_t count, int rows, Colour colour,
+                            const int* hidden = nullptr, int line = 0);
 
     private:
         RasterSurface& surface_;

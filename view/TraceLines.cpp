@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <thread>
 
 namespace velundia {
@@ -99,12 +100,71 @@ void drawLeads(const SweepColumns& rule, SweepColumns::Range range, const std::v
         filled = end;
     };
     std::vector<Point> polyline(range.end - range.first);
-    for (const TraceLine& line : lines) {
-        const int lowest = fillVertices(polyline.data(), rule, range, line);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const int lowest = fillVertices(polyline.data(), rule, range, lines[n]);
         fillTo(int64_t(lowest) + reach);
-        stroke(polyline.data(), polyline.size(), line.colour);
+        stroke(polyline.data(), polyline.size(), lines[n].colour, int(n));
     }
     fillTo(height);
+}
+
+// The least and the greatest of samples[from..to].
+std::pair<int, int> sampleSpan(const int16_t* samples, std::size_t from, std::size_t to) {
+    int least = samples[from], greatest = least;
+    std::size_t i = from;
+#if defined(__SSE2__)
+    __m128i low = _mm_set1_epi16(samples[from]), high = low;
+    for (; i + 8 <= to + 1; i += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + i));
+        low = _mm_min_epi16(low, eight);
+        high = _mm_max_epi16(high, eight);
+    }
+    alignas(16) int16_t lanes[2][8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), low);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), high);
+    for (int k = 0; k < 8; ++k) {
+        least = std::min<int>(least, lanes[0][k]);
+        greatest = std::max<int>(greatest, lanes[1][k]);
+    }
+#endif
+    for (; i <= to; ++i) {
+        least = std::min<int>(least, samples[i]);
+        greatest = std::max<int>(greatest, samples[i]);
+    }
+    return {least, greatest};
+}
+
+// Column by column from `left`, the last lead that sets every row of the column, or -1: the
+// leads before it there are drawn over entirely, so their runs need not be filled. A lead's
+// points in one column, with the segment that leaves them, set the rows from the lowest to the
+// highest of them, and the square brush's further rows below. Only leads whose samples reach
+// both the top and the bottom row are worked out (full-scale traces, not the usual recording).
+std::vector<int> lastCoveringLeads(const SweepColumns& rule, SweepColumns::Range range, const std::vector<TraceLine>& lines,
+                                   int rows, int height, int left, int right) {
+    std::vector<int> last(std::size_t(std::max(right - left, 0)), -1);
+    std::vector<Point> points;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const TraceLine& line = lines[n];
+        const auto [least, greatest] = sampleSpan(line.samples, std::size_t(rule.sample[range.first]),
+                                                  std::size_t(rule.sample[range.end - 1]));
+        // The greatest sample is the highest row.
+        if (line.y0 - line.deflection(greatest) > 0 || int64_t(line.y0) - line.deflection(least) + rows - 1 < height - 1) continue;
+        points.resize(range.end - range.first);
+        fillVertices(points.data(), rule, range, line);
+        for (std::size_t i = 0; i < points.size();) {
+            const int x = points[i].x;
+            int low = points[i].y, high = low;
+            std::size_t j = i;
+            for (; j + 1 < points.size() && points[j + 1].x == x; ++j) {
+                low = std::min(low, points[j + 1].y);
+                high = std::max(high, points[j + 1].y);
+            }
+            if (j + 1 == points.size()) break;  // no segment leaves the last points
+            if (x >= left && x < right && low <= 0 && int64_t(high) + rows - 1 >= height - 1) last[std::size_t(x - left)] = int(n);
+            i = j + 1;
+        }
+    }
+    return last;
 }
 
 }  // namespace
@@ -118,33 +178,40 @@ void drawTraceLines(Canvas& canvas, const std::vector<SweepPoint>& sweep, std::s
     const SweepColumns rule(sweep, vertices);
     const int reach = passes + std::max(1, canvas.penWidth());
     auto* raster = dynamic_cast<RasterSurface*>(&canvas);
-    const bool inBands = raster && raster->scale() == 1 && canvas.penWidth() <= 1 && canvas.penStyle() == PenStyle::Solid &&
-                         raster->width() >= 2 && std::is_sorted(rule.x.begin(), rule.x.end()) &&
-                         (bands == TraceBands::Two || RasterSurface::bandsPay(int64_t(raster->width()) * raster->height()));
-    if (!inBands) {
+    if (!raster || raster->scale() != 1 || canvas.penWidth() > 1 || canvas.penStyle() != PenStyle::Solid) {
         drawLeads(
             rule, {0, vertices}, lines, reach, canvas.height(),
             [&](int top, int bottom) { canvas.fillRect(0, top, canvas.width(), bottom); },
-            [&](const Point* points, std::size_t count, Colour colour) {
+            [&](const Point* points, std::size_t count, Colour colour, int) {
                 canvas.setPenColour(colour);
                 canvas.squarePolyline(points, count, passes);
             });
         return;
     }
-    // Two bands of columns, one on another thread: each works out the vertices its columns need
-    // and draws every lead in turn, so each pixel is set as by the leads one after the other.
+    // Columns of the surface, one band or two: each band leaves out what later leads draw over,
+    // works out the vertices its columns need and draws every lead in turn, so each pixel is set
+    // as by the leads one after the other.
     const Colour background = canvas.brushColour();
-    auto band = [&](int left, int right) {
+    const int height = canvas.height();
+    auto band = [&](int left, int right, SweepColumns::Range range) {
         RasterSurface::Columns columns(*raster, left, right);
+        const std::vector<int> hidden = lastCoveringLeads(rule, range, lines, passes, height, left, right);
         drawLeads(
-            rule, rule.verticesFor(left, right), lines, reach, canvas.height(),
-            [&](int top, int bottom) { columns.fillRows(top, bottom, background); },
-            [&](const Point* points, std::size_t count, Colour colour) { columns.squarePolyline(points, count, passes, colour); });
+            rule, range, lines, reach, height, [&](int top, int bottom) { columns.fillRows(top, bottom, background); },
+            [&](const Point* points, std::size_t count, Colour colour, int n) {
+                columns.squarePolyline(points, count, passes, colour, hidden.data(), n);
+            });
     };
-    const int middle = raster->width() / 2;
-    std::thread second([&] { band(middle, raster->width()); });
-    band(0, middle);
-    second.join();
+    const bool inBands = raster->width() >= 2 && std::is_sorted(rule.x.begin(), rule.x.end()) &&
+                         (bands == TraceBands::Two || RasterSurface::bandsPay(int64_t(raster->width()) * raster->height()));
+    if (!inBands) {
+        band(0, raster->width(), {0, vertices});
+    } else {
+        const int middle = raster->width() / 2;
+        std::thread second([&] { band(middle, raster->width(), rule.verticesFor(middle, raster->width())); });
+        band(0, middle, rule.verticesFor(0, middle));
+        second.join();
+    }
     // The pen and the current point as the leads one after the other leave them.
     const TraceLine& last = lines.back();
     canvas.setPenColour(last.colour);

@@ -80,13 +80,21 @@ TEST(DenseLines, ColumnsOnTwoThreadsSetWhatTheWholeSurfaceSets) {
     expectSameSurfaces(inBands, inTurn);
 }
 
-TEST(DenseLines, TraceLinesInTwoBandsEqualTheLinesOneAfterTheOther) {
-    // Every sweep, leads overlapping and reaching past the top and the bottom, the square brush
-    // and the round one: each band works out its own vertices and fills its own background.
+TEST(DenseLines, TraceLinesEqualTheirPolylinesDrawnOneAfterTheOther) {
+    // Every sweep; leads overlapping and reaching past the top and the bottom, quiet ones and
+    // full-scale ones that draw over whole columns of those before them (which are then left
+    // out), the square brush and the round one; in one band and in two, each band working out
+    // its own vertices and filling its own background.
     std::mt19937 random(5);
-    std::vector<std::vector<int16_t>> samples(6, std::vector<int16_t>(4000));
-    for (auto& lead : samples)
-        for (int16_t& s : lead) s = int16_t(std::uniform_int_distribution<int>(-32768, 32767)(random) / (1 + int(random() % 64)));
+    std::vector<std::vector<int16_t>> samples(7, std::vector<int16_t>(4000));
+    for (std::size_t n = 0; n < samples.size(); ++n)
+        for (std::size_t i = 0; i < samples[n].size(); ++i)
+            samples[n][i] = n % 3 == 1 ? int16_t(i % 2 ? -32768 : 32767)
+                                       : int16_t(std::uniform_int_distribution<int>(-32768, 32767)(random) / (1 + int(random() % 64)));
+    // A last lead whose columns reach the top row or stop one short of it, and the bottom row or
+    // one short of it (at row 150, one sample one row).
+    samples.emplace_back(4000);
+    for (int16_t& s : samples.back()) s = int16_t(random() % 2 ? 149 + int(random() % 2) : -150 + int(random() % 3));
     struct Case {
         int numerator, denominator, passes, penWidth;
     } cases[] = {{4, 1, 1, 1}, {4, 1, 3, 1}, {1, 1, 2, 1}, {1, 3, 1, 1}, {2, 5, 1, 1}, {4, 1, 1, 5}};
@@ -99,20 +107,31 @@ TEST(DenseLines, TraceLinesInTwoBandsEqualTheLinesOneAfterTheOther) {
         const std::size_t vertices = std::min<std::size_t>(sweep.size(), 3990 / c.denominator);
         std::vector<TraceLine> lines;
         for (std::size_t n = 0; n < samples.size(); ++n)
-            lines.push_back({samples[n].data(), LeadDeflection(1 + int(n), 40, n == 2, 30), int(50 * n),
-                             Colour(uint32_t(0x203040 * (n + 1)) & 0xFFFFFFu)});
-        RasterSurface two(width, height), one(width, height);
-        for (RasterSurface* s : {&two, &one}) {
+            lines.push_back({samples[n].data(), LeadDeflection(n == 7 ? 1 : 1 + int(n % 3), n % 3 == 1 ? 1 : 40, n == 2, 30),
+                             n == 7 ? 150 : int(45 * n), Colour(uint32_t(0x203040 * (n + 1)) & 0xFFFFFFu)});
+        RasterSurface two(width, height), one(width, height), reference(width, height);
+        for (RasterSurface* s : {&two, &one, &reference}) {
             s->setBrushColour(0x000010);
             s->setPenWidth(c.penWidth);
         }
         drawTraceLines(two, sweep, vertices, lines, c.passes, TraceBands::Two);
         drawTraceLines(one, sweep, vertices, lines, c.passes);
-        SCOPED_TRACE(testing::Message() << "sweep " << c.numerator << "/" << c.denominator << " passes " << c.passes);
-        expectSameSurfaces(two, one);
-        EXPECT_EQ(two.penColour(), one.penColour());
-        EXPECT_EQ(two.currentPoint().x, one.currentPoint().x);
-        EXPECT_EQ(two.currentPoint().y, one.currentPoint().y);
+        reference.fillRect(0, 0, width, height);
+        std::vector<Point> points(vertices);
+        for (const TraceLine& line : lines) {
+            for (std::size_t j = 0; j < vertices; ++j)
+                points[j] = {sweep[j].x, line.y0 - line.deflection(line.samples[sweep[j].sample])};
+            reference.setPenColour(line.colour);
+            reference.squarePolyline(points.data(), vertices, c.passes);
+        }
+        SCOPED_TRACE(testing::Message() << "sweep " << c.numerator << "/" << c.denominator << " passes " << c.passes
+                                        << " pen " << c.penWidth);
+        for (const RasterSurface* s : {&two, &one}) {
+            expectSameSurfaces(*s, reference);
+            EXPECT_EQ(s->penColour(), reference.penColour());
+            EXPECT_EQ(s->currentPoint().x, reference.currentPoint().x);
+            EXPECT_EQ(s->currentPoint().y, reference.currentPoint().y);
+        }
     }
 }
 
