@@ -211,10 +211,10 @@ void printCalibratedJob(QPrinter& printer, const std::string& caption, const Pri
     printer.setDocName(QString::fromStdString(printJobTitle(caption)));
     QPainter painter;
     if (!painter.begin(&printer)) {
-        const QString file = printer.outputFileName();
+        const QString output = printer.outputFileName();
         throw std::runtime_error("The print job could not be started" +
-                                 (file.isEmpty() ? " on the printer \"" + printer.printerName().toStdString() + "\""
-                                                 : ": cannot write " + file.toStdString()));
+                                 (output.isEmpty() ? " on the printer \"" + printer.printerName().toStdString() + "\""
+                                                   : ": cannot write " + output.toStdString()));
     }
     PrinterCanvas page(painter);
     PrintCalibratedPage(page, inputs, calibratedInputsFor(*painter.device(), scale, milliRate, rateAssumed, file));
