@@ -83,7 +83,8 @@ public:
     const LeadSettings& leads() const { return leads_; }
     const ViewSettings& viewSettings() const { return settings_; }
     const MeasurementList& measurements() const { return measurements_; }
-    const RasterSurface* traceSurface() const { return TraceSurface.get(); }
+    // The traces as last rendered (drawn now if they went straight into the trace box since).
+    const RasterSurface* traceSurface() const;
     const RasterSurface* overviewSurface() const { return OverviewSurface.get(); }
     const RasterSurface* overlaySurface() const;
     // How many times RebuildSurfaces has run since start-up.
@@ -244,6 +245,9 @@ private:
     // size changes, so it is asked for at every use and never kept. It exists with the others.
     RasterSurface& OverlaySurface();
     bool surfacesExist() const { return TraceSurface && OverviewSurface; }
+    // TraceSurface with the traces last rendered: they went straight into the trace box, so it
+    // is drawn from the inputs kept for it when first asked for.
+    RasterSurface& renderedTraces() const;
     QPrinter& printer();
     IntervalLabel intervalLabel() const;  // how the trace writes the intervals now
     // The table and the status bar follow the measurements; markColours as the trace drew them.
@@ -266,6 +270,16 @@ private:
     ViewSettings settings_;
     MeasurementList measurements_;
     std::unique_ptr<RasterSurface> TraceSurface;
+    // A scroll step draws the traces straight into the trace box and puts the measurements on
+    // them, so the box is not filled from TraceSurface each time: TraceSurface is drawn from these
+    // inputs only when something reads it. boxHoldsTraces_ while the box shows the traces alone.
+    struct TraceInputs {
+        LeadSettings leads;
+        ViewSettings settings;
+        ViewControls controls;
+    };
+    mutable std::optional<TraceInputs> tracesToRender_;
+    bool boxHoldsTraces_ = false;
     std::unique_ptr<RasterSurface> OverviewSurface;
     int surfaceRebuilds_ = 0;
     QSize pageOverhead_;  // window client size minus the pages' client size

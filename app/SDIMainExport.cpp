@@ -153,7 +153,7 @@ void TSDIAppForm::ExportPictureClick(QObject*) {
         this, QStringLiteral("Picture"), QStringLiteral("PNG (*.png)|*.png"), QStringLiteral("png"), nullptr);
     if (!path) return;
     // Exactly what Copy places on the clipboard.
-    const QImage picture = TraceSurface->toImage();
+    const QImage picture = renderedTraces().toImage();
     writeExport(*path, [&picture](const std::string& temporary, std::string& error) {
         if (picture.save(QFile::decodeName(temporary.c_str()), "PNG")) return true;
         error = "the picture could not be written (the disk may be full)";

@@ -49,7 +49,7 @@ void TSDIAppForm::Copy1Click(QObject*) {
     // The traces as last rendered: the measurements live only on the OverlaySurface and the
     // lead names are controls of their own, so neither is on the copy.
     if (!TraceSurface) return;
-    QGuiApplication::clipboard()->setImage(TraceSurface->toImage());
+    QGuiApplication::clipboard()->setImage(renderedTraces().toImage());
 }
 
 void TSDIAppForm::PrintLeadNameClick(QObject*) { flipCheck(PrintLeadName); }

@@ -51,11 +51,24 @@ RasterSurface& TSDIAppForm::OverlaySurface() { return PaintBox1->canvas(); }
 const RasterSurface* TSDIAppForm::overlaySurface() const { return surfacesExist() ? PaintBox1->picture() : nullptr; }
 
 // The trace box shows the OverlaySurface itself, so presenting the overlay copies nothing.
+// Whoever is handed the scene may draw on the box, so it no longer holds the traces alone.
 OverlayScene TSDIAppForm::overlayScene() {
     RasterSurface& overlay = OverlaySurface();
-    return OverlayScene{overlay,           *TraceSurface,       overlay,
+    boxHoldsTraces_ = false;
+    return OverlayScene{overlay,           renderedTraces(),    overlay,
                         PaintBox1->width(), PaintBox1->height(), settings_, intervalLabel()};
 }
+
+RasterSurface& TSDIAppForm::renderedTraces() const {
+    if (tracesToRender_) {
+        const TraceInputs& in = *tracesToRender_;
+        DrawTraces(*TraceSurface, RenderInputs{recording_, in.leads, in.settings, in.controls});
+        tracesToRender_.reset();
+    }
+    return *TraceSurface;
+}
+
+const RasterSurface* TSDIAppForm::traceSurface() const { return TraceSurface ? &renderedTraces() : nullptr; }
 
 void TSDIAppForm::setScrollRangeX() {
     ScrollBarX->setMaximum(scrollMaximum(recording_.loadedSamples, visibleWindow(PaintBox1->width(), settings_)));
@@ -75,6 +88,8 @@ void TSDIAppForm::syncDividerCaption() {
 void TSDIAppForm::RebuildSurfaces() {
     ++surfaceRebuilds_;
     TraceSurface.reset();
+    tracesToRender_.reset();
+    boxHoldsTraces_ = false;
     OverviewSurface.reset();
     OverviewSurface = std::make_unique<RasterSurface>(PaintBox3->width(), PaintBox3->height(), surfaceScale(*PaintBox3));
     // The OverlaySurface is the trace box's own picture, made here at the box's size: every
@@ -100,11 +115,27 @@ void TSDIAppForm::RenderTraces() {
     if (!TraceSurface) return;
     const ViewControls controls = currentControls();
     StoreRowCentres(leads_, recording_, controls);
-    DrawTraces(*TraceSurface, RenderInputs{recording_, leads_, settings_, controls});
-    if (CheckBox3->isChecked()) {
-        Image1->canvas().draw(0, 0, *TraceSurface);
-        Image1->picturePresented();
+    tracesToRender_.reset();
+    boxHoldsTraces_ = false;
+    RasterSurface& box = OverlaySurface();
+    if (CheckBox3->isChecked() || box.width() != TraceSurface->width() || box.height() != TraceSurface->height() ||
+        box.scale() != TraceSurface->scale()) {
+        DrawTraces(*TraceSurface, RenderInputs{recording_, leads_, settings_, controls});
+        if (CheckBox3->isChecked()) {
+            Image1->canvas().draw(0, 0, *TraceSurface);
+            Image1->picturePresented();
+        }
+        return;
     }
+    // The picture TraceSurface would hold, drawn where the measurements go on it next; the box
+    // keeps its own pen, brush, font and current point for them.
+    const Canvas::Tools tools = box.tools();
+    const Point at = box.currentPoint();
+    DrawTraces(box, RenderInputs{recording_, leads_, settings_, controls});
+    box.setTools(tools);
+    box.moveTo(at.x, at.y);
+    tracesToRender_ = TraceInputs{leads_, settings_, controls};
+    boxHoldsTraces_ = true;
 }
 
 void TSDIAppForm::RenderOverview() {
@@ -138,7 +169,16 @@ void TSDIAppForm::PlaceLeadLabels() {
 
 void TSDIAppForm::PresentOverlay() {
     if (!surfacesExist()) return;
-    velundia::PresentOverlay(measurements_, overlayScene());
+    if (boxHoldsTraces_) {
+        // The box holds the traces just rendered: the measurements go on them, nothing is copied.
+        RasterSurface& overlay = OverlaySurface();
+        OverlayScene scene{overlay, overlay, overlay, PaintBox1->width(), PaintBox1->height(), settings_, intervalLabel()};
+        scene.overlayHoldsTrace = true;
+        boxHoldsTraces_ = false;
+        velundia::PresentOverlay(measurements_, scene);
+    } else {
+        velundia::PresentOverlay(measurements_, overlayScene());
+    }
     PaintBox1->picturePresented();
     RefreshReadings();
 }

@@ -186,7 +186,9 @@ MeasurementList nineteenMeasurements() {
 }
 
 // One step of the scroll bar at 1920 x 1080 with 16 leads at sweep 1: what ScrollBarXChange
-// runs (traces, frame, overlay with every measurement and its number), moving 10 samples on.
+// runs (traces, frame, overlay with every measurement and its number), moving 10 samples on. As
+// in the window, the traces are drawn straight into the picture the trace box shows and the
+// measurements go on them.
 void scroll_step_1920x1080(benchmark::State& state) {
     const LoadedRecording& loaded = loadedRecording(16, MaxSamples);
     const Recording& recording = *loaded.recording;
@@ -198,16 +200,16 @@ void scroll_step_1920x1080(benchmark::State& state) {
     controls.stripWidth = StripWidth;
     controls.stripHeight = StripHeight;
     controls.overviewLead = 2;
-    RasterSurface trace(ScreenWidth, ScreenHeight), overlay(ScreenWidth, ScreenHeight);
+    RasterSurface box(ScreenWidth, ScreenHeight);
     RasterSurface overview(StripWidth, StripHeight), strip(StripWidth, StripHeight);
     RenderOverview(overview, recording, leads, controls);
     const MeasurementList list = nineteenMeasurements();
-    // As in the program, the trace box shows the OverlaySurface itself.
-    const OverlayScene scene{overlay, trace, overlay, ScreenWidth, ScreenHeight, settings};
+    OverlayScene scene{box, box, box, ScreenWidth, ScreenHeight, settings};
+    scene.overlayHoldsTrace = true;
     const int last = scrollMaximum(recording.loadedSamples, visibleWindow(ScreenWidth, settings));
     for (auto _ : state) {
         controls.firstSample = controls.firstSample + 10 > last ? 0 : controls.firstSample + 10;
-        RenderTraces(trace, recording, leads, settings, controls);
+        RenderTraces(box, recording, leads, settings, controls);
         DrawViewportFrame(strip, overview, recording, settings, controls);
         PresentOverlay(list, scene);
         benchmark::ClobberMemory();
@@ -229,7 +231,7 @@ void overview_1900(benchmark::State& state) {
 }
 BENCHMARK(overview_1900)->Unit(benchmark::kMillisecond);
 
-// The floor of every step: one whole-surface copy, as the overlay pass makes twice.
+// The floor of every step: one whole-surface copy, as Qt makes of the trace box's picture.
 void copy_1920x1080(benchmark::State& state) {
     RasterSurface source(ScreenWidth, ScreenHeight), target(ScreenWidth, ScreenHeight);
     source.setBrushColour(0x203040);

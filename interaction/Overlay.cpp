@@ -38,7 +38,7 @@ void drawMeasurementNumber(Canvas& overlay, const Measurement& m, int traceHeigh
 void ComposeOverlay(const MeasurementList& list, const OverlayScene& scene) {
     RasterSurface& overlay = scene.overlay;
     prepareOverlayCanvas(overlay, scene.settings);
-    overlay.draw(0, 0, scene.trace);
+    if (!scene.overlayHoldsTrace) overlay.draw(0, 0, scene.trace);
     const int completed = completedCount(list);
     // All lines first, then all numbers, so that no line crosses a number.
     for (int i = 0; i < completed; ++i) drawMeasurementLines(overlay, list.entries[i], scene.traceHeight);

@@ -26,6 +26,7 @@ struct OverlayScene {
     int traceHeight;               // H
     const ViewSettings& settings;
     IntervalLabel intervalLabel{};  // how the numbers read: samples unless the user asks for ms
+    bool overlayHoldsTrace = false;  // the traces were drawn straight onto the overlay: no copy
 };
 
 // Canvas set-up shared by every overlay composition: bold Arial 10 in white, grey brush
@@ -37,7 +38,8 @@ void drawMeasurementLines(Canvas& overlay, const Measurement& m, int traceHeight
 void drawMeasurementNumber(Canvas& overlay, const Measurement& m, int traceHeight, const IntervalLabel& label = {});
 
 // TraceSurface plus every complete measurement into the OverlaySurface: all lines first, then
-// all numbers. The trace box is left alone.
+// all numbers (onto the overlay as it is when it holds the traces already). The trace box is
+// left alone.
 void ComposeOverlay(const MeasurementList& list, const OverlayScene& scene);
 // The OverlaySurface onto the trace box (nothing to copy when the trace box shows it itself).
 void ShowOverlay(const OverlayScene& scene);

@@ -29,27 +29,44 @@ public:
     virtual int width() const = 0;
     virtual int height() const = 0;
 
-    void setPenColour(Colour c) { penColour_ = c; }
-    void setPenWidth(int w) { penWidth_ = w; }
-    void setPenStyle(PenStyle s) { penStyle_ = s; }
-    void setBrushColour(Colour c) { brushColour_ = c; }
-    void setBrushStyle(BrushStyle s) { brushStyle_ = s; }
-    void setFontName(const std::string& name) { fontName_ = name; }
-    void setFontSize(int points) { fontSize_ = points; }
-    void setFontBold(bool bold) { fontBold_ = bold; }
-    void setFontColour(Colour c) { fontColour_ = c; }
-    void setFontCharset(int charset) { fontCharset_ = charset; }
+    // The pen, the brush and the font: taken before drawing for someone else and put back
+    // after, they leave the canvas as its owner set it.
+    struct Tools {
+        Colour penColour = Colour::Black;
+        int penWidth = 1;
+        PenStyle penStyle = PenStyle::Solid;
+        Colour brushColour = Colour::White;
+        BrushStyle brushStyle = BrushStyle::Solid;
+        std::string fontName = "Arial";
+        int fontSize = 10;
+        bool fontBold = false;
+        Colour fontColour = Colour::Black;
+        int fontCharset = 0;
+    };
+    const Tools& tools() const { return tools_; }
+    void setTools(const Tools& tools) { tools_ = tools; }
 
-    Colour penColour() const { return penColour_; }
-    int penWidth() const { return penWidth_; }
-    PenStyle penStyle() const { return penStyle_; }
-    Colour brushColour() const { return brushColour_; }
-    BrushStyle brushStyle() const { return brushStyle_; }
-    const std::string& fontName() const { return fontName_; }
-    int fontSize() const { return fontSize_; }
-    bool fontBold() const { return fontBold_; }
-    Colour fontColour() const { return fontColour_; }
-    int fontCharset() const { return fontCharset_; }
+    void setPenColour(Colour c) { tools_.penColour = c; }
+    void setPenWidth(int w) { tools_.penWidth = w; }
+    void setPenStyle(PenStyle s) { tools_.penStyle = s; }
+    void setBrushColour(Colour c) { tools_.brushColour = c; }
+    void setBrushStyle(BrushStyle s) { tools_.brushStyle = s; }
+    void setFontName(const std::string& name) { tools_.fontName = name; }
+    void setFontSize(int points) { tools_.fontSize = points; }
+    void setFontBold(bool bold) { tools_.fontBold = bold; }
+    void setFontColour(Colour c) { tools_.fontColour = c; }
+    void setFontCharset(int charset) { tools_.fontCharset = charset; }
+
+    Colour penColour() const { return tools_.penColour; }
+    int penWidth() const { return tools_.penWidth; }
+    PenStyle penStyle() const { return tools_.penStyle; }
+    Colour brushColour() const { return tools_.brushColour; }
+    BrushStyle brushStyle() const { return tools_.brushStyle; }
+    const std::string& fontName() const { return tools_.fontName; }
+    int fontSize() const { return tools_.fontSize; }
+    bool fontBold() const { return tools_.fontBold; }
+    Colour fontColour() const { return tools_.fontColour; }
+    int fontCharset() const { return tools_.fontCharset; }
     Point currentPoint() const { return current_; }
 
     virtual void moveTo(int x, int y) { current_ = {x, y}; }
@@ -71,16 +88,7 @@ protected:
     Point current_;
 
 private:
-    Colour penColour_ = Colour::Black;
-    int penWidth_ = 1;
-    PenStyle penStyle_ = PenStyle::Solid;
-    Colour brushColour_ = Colour::White;
-    BrushStyle brushStyle_ = BrushStyle::Solid;
-    std::string fontName_ = "Arial";
-    int fontSize_ = 10;
-    bool fontBold_ = false;
-    Colour fontColour_ = Colour::Black;
-    int fontCharset_ = 0;
+    Tools tools_;
 };
 
 }  // namespace velundia

@@ -235,6 +235,29 @@ TEST_F(DividerTest, ScrollAndGainKeepTheMeasurementsAtTheirPixelsASweepChangeDro
     EXPECT_EQ(shown(200, 10), 0u);
 }
 
+TEST_F(DividerTest, AScrollStepShowsTheTracesJustDrawnWithTheMeasurementsOverThem) {
+    // A step draws the traces straight into the box and the measurements on them; TraceSurface
+    // is drawn when something reads it. The round brush's pen must not reach the measurements.
+    child<QCheckBox>("CheckBox5")->setChecked(true);
+    child<QScrollBar>("ScrollBar3")->setValue(5);
+    child<QCheckBox>("CheckBox2")->setChecked(false);  // no ruler, whose ticks end with a thin pen
+    ASSERT_EQ(window->viewSettings().brushShape, BrushShape::Round);
+    ASSERT_FALSE(window->currentControls().ruler);
+    measure(100, 200, 150);
+    measure(300, 420, 60);
+    for (int position : {300, 310, 0}) {
+        child<QScrollBar>("ScrollBarX")->setValue(position);
+        RasterSurface overlay(620, 341), expected(620, 341);
+        PresentOverlay(window->measurements(),
+                       OverlayScene{overlay, *window->traceSurface(), expected, 620, 341, window->viewSettings()});
+        EXPECT_EQ(countIn(expected, OverlayBlue, QRect(0, 0, 620, 341)), countShown(OverlayBlue, QRect(0, 0, 620, 341)));
+        for (int y = 0; y < 341; ++y)
+            for (int x = 0; x < 620; ++x) ASSERT_EQ(shown(x, y), expected.pixel(x, y)) << x << "," << y << " at " << position;
+        EXPECT_NE(traced(100, 10), OverlayBlue);
+        EXPECT_NE(traced(300, 10), OverlayBlue);
+    }
+}
+
 TEST_F(DividerTest, NineteenMeasurementsThenArmingAndMovingDisarms) {
     for (int i = 0; i < 19; ++i) measure(10 + 30 * i, 25 + 30 * i, 300);
     ASSERT_EQ(window->measurements().count, 19);
