@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyleFactory>
 
 #include <exception>
@@ -10,10 +11,18 @@ namespace velundia {
 
 namespace {
 // Fusion, with check and radio indicators of 13 pixels and 4 pixels before their captions:
-// the sizes the window's small radio buttons and check boxes are laid out for.
+// the sizes the window's small radio buttons and check boxes are laid out for. Its scroll bars
+// paint every pixel of their strip, so they are marked opaque: what lies behind one is not
+// repainted when it moves (Fusion's own polish leaves them see-through).
 class ProgramStyle final : public QProxyStyle {
 public:
     ProgramStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        if (qobject_cast<QScrollBar*>(widget)) widget->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    using QProxyStyle::polish;
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         switch (metric) {

@@ -1,11 +1,10 @@
 // velundia-bench: the reader and the redraws against their targets. Google Benchmark's own
 // flags all work (--benchmark_filter, --benchmark_format=json, --benchmark_repetitions, ...);
 // without --benchmark_repetitions every benchmark runs 5 times and the medians are compared.
+#include "app/VelundiaApplication.h"
 #include "bench/MedianSummary.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QApplication>
 
 #include <cstring>
 #include <iostream>
@@ -25,10 +24,11 @@ bool hasFlag(int argc, char** argv, const char* flag) {
 
 int main(int argc, char** argv) {
     // The measurement numbers are drawn with fonts and the window benchmarks make the real main
-    // window, so there is a QApplication; nothing is shown on a screen.
+    // window, so there is the program's own application, with its style; nothing is shown on a
+    // screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    velundia::VelundiaApplication app(qtArgc, argv);
 
     std::vector<std::string> defaults;
     if (!hasFlag(argc, argv, "--benchmark_repetitions")) defaults.push_back("--benchmark_repetitions=5");

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QListWidget>
@@ -62,6 +63,25 @@ TEST_F(ViewHandlersTest, TheTraceBoxShowsTheLeadsAfterAnOpen) {
     EXPECT_EQ(first->geometry(), QRect(30, 33, 105, 16));
     EXPECT_EQ(fourth->y(), 261);
     EXPECT_TRUE(child<ClickLabel>("LabelE5")->isHidden());
+}
+
+TEST_F(ViewHandlersTest, TheScrollBarsPaintEveryPixelOfTheirStrip) {
+    // They are marked opaque, so what is behind one is not repainted when it moves: at either
+    // end and between, nothing of the strip may be left to what was there before.
+    for (const char* name : {"ScrollBarX", "ScrollBarG"}) {
+        auto* bar = child<QScrollBar>(name);
+        ASSERT_TRUE(bar->testAttribute(Qt::WA_OpaquePaintEvent)) << name;
+        for (int value : {bar->minimum(), (bar->minimum() + bar->maximum()) / 3, bar->maximum()}) {
+            bar->setValue(value);
+            QImage image(bar->size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            bar->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+            int seeThrough = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) seeThrough += qAlpha(image.pixel(x, y)) != 255;
+            EXPECT_EQ(seeThrough, 0) << name << " at " << value;
+        }
+    }
 }
 
 TEST_F(ViewHandlersTest, ARightClickOnALeadLabelOpensTheGainMenu) {
