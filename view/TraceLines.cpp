@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <utility>
 #include <thread>
+#include <utility>
 
 namespace velundia {
 

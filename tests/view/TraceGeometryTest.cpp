@@ -61,6 +61,25 @@ TEST(TraceGeometry, PreparedDeflectionEqualsPlainDivisionsForEverySample) {
     for (int s = INT16_MIN; s <= INT16_MAX; s += 7) ASSERT_EQ(clipped(s), traceDeflection(s, 1, 1, true, 10)) << s;
 }
 
+#if defined(__SSE2__)
+// Four samples at once, as the redraw maps them, lane by lane the same as one at a time: every
+// sample, every global gain and per-lead divisor (a product of 1 takes its own way), clipping
+// off and on.
+TEST(TraceGeometry, FourSamplesAtOnceDeflectAsOneAtATime) {
+    for (const bool clipping : {false, true})
+        for (int gain = 1; gain <= 50; ++gain)
+            for (const int divisor : GainTable) {
+                const LeadDeflection prepared(gain, divisor, clipping, 10);
+                for (int s = INT16_MIN; s <= INT16_MAX; s += 4) {
+                    alignas(16) int lanes[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), prepared(_mm_setr_epi32(s, s + 1, s + 2, s + 3)));
+                    for (int k = 0; k < 4; ++k)
+                        if (lanes[k] != prepared(s + k)) FAIL() << s + k << " / " << gain << " / " << divisor << " / " << clipping;
+                }
+            }
+}
+#endif
+
 TEST(TraceGeometry, VisibleWindowAndScrollRange) {
     struct Case {
         int numerator, denominator, width, loaded, visible, maximum;
