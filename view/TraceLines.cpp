@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -208,9 +209,18 @@ void drawTraceLines(Canvas& canvas, const std::vector<SweepPoint>& sweep, std::s
         band(0, raster->width(), {0, vertices});
     } else {
         const int middle = raster->width() / 2;
-        std::thread second([&] { band(middle, raster->width(), rule.verticesFor(middle, raster->width())); });
+        auto right = [&] { band(middle, raster->width(), rule.verticesFor(middle, raster->width())); };
+        std::thread second;
+        try {
+            second = std::thread(right);
+        } catch (const std::system_error&) {
+            // No thread to be had: this one draws both bands.
+        }
         band(0, middle, rule.verticesFor(0, middle));
-        second.join();
+        if (second.joinable())
+            second.join();
+        else
+            right();
     }
     // The pen and the current point as the leads one after the other leave them.
     const TraceLine& last = lines.back();
