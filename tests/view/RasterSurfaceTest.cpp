@@ -215,15 +215,20 @@ std::vector<Point> referencePixels(const std::vector<Point>& path, int penWidth,
     return out;
 }
 
+// A seeded generator that gives the same paths on every machine: next(bound) is in [0, bound).
+struct SmallRandom {
+    uint32_t state;
+    int operator()(int bound) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<uint32_t>(bound));
+    }
+};
+
 TEST(RasterSurface, RandomPolylinesSetExactlyThePixelsOfTheirSegments) {
     // Paths like traces at every sweep: mostly one column or none sideways with jumps of any
     // height, also far past the edges, besides flat runs and free zigzags.
     constexpr int W = 37, H = 29;
-    uint32_t state = 2024;
-    auto next = [&state](int bound) {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<int>((state >> 8) % static_cast<uint32_t>(bound));
-    };
+    SmallRandom next{2024};
     for (int round = 0; round < 3000; ++round) {
         const int penWidth = round % 2 == 0 ? 1 + next(6) : (round % 4 == 1 ? 0 : 1);
         const int reach = round % 3 == 0 ? 4000 : 40;
@@ -248,11 +253,7 @@ TEST(RasterSurface, ASquarePolylineSetsThePixelsOfEveryRowsPolyline) {
     // The square brush over another colour's lines: the same path again and again one row lower;
     // steep paths reaching far above and below the surface.
     constexpr int W = 23, H = 19;
-    uint32_t state = 77;
-    auto next = [&state](int bound) {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<int>((state >> 8) % static_cast<uint32_t>(bound));
-    };
+    SmallRandom next{77};
     auto randomPath = [&] {
         std::vector<Point> path{{next(W + 4) - 2, next(3 * H) - H}};
         const int points = 2 + next(30);
