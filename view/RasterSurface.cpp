@@ -505,7 +505,7 @@ void RasterSurface::polyline(const Point* points, std::size_t count) {
     if (count == 0) return;
     if (penStyle() != PenStyle::Clear) {
         if (scale_ == 1 && penWidth() <= 1)
-            ThinLines(pixels_.data(), width_, 0, width_, height_, 1, toPixel(penColour())).draw(points, count);
+            thinPolyline(points, count, 1);
         else if (scale_ == 1)
             wideStroke(points, count);
         else if (penWidth() > 1)
@@ -521,8 +521,12 @@ void RasterSurface::squarePolyline(const Point* points, std::size_t count, int r
         Canvas::squarePolyline(points, count, rows);
         return;
     }
-    ThinLines(pixels_.data(), width_, 0, width_, height_, rows, toPixel(penColour())).draw(points, count);
+    thinPolyline(points, count, rows);
     current_ = {points[count - 1].x, int(int64_t(points[count - 1].y) + rows - 1)};
+}
+
+void RasterSurface::thinPolyline(const Point* points, std::size_t count, int rows) {
+    ThinLines(pixels_.data(), width_, 0, width_, height_, rows, toPixel(penColour())).draw(points, count);
 }
 
 void RasterSurface::fillRect(int left, int top, int right, int bottom) {

@@ -75,6 +75,8 @@ private:
     void scaledWideStroke(const Point* points, std::size_t count);
     // draw() from a surface of another scale: each device pixel takes the nearest source pixel.
     void drawRescaled(int x, int y, const RasterSurface& source);
+    // The one-pixel polyline in the pen's colour at scale 1, `rows` times, each a row lower.
+    void thinPolyline(const Point* points, std::size_t count, int rows);
     // A round-capped, round-joined stroke of the pen's width through the points.
     void wideStroke(const Point* points, std::size_t count);
     // Device pixels [left, right) x [top, bottom), all on the surface and not empty.
