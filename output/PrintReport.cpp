@@ -1,5 +1,7 @@
 #include "output/PrintReport.h"
 
+#include "recording/FileText.h"
+
 #include "output/PrintDots.h"
 #include "output/TwelveLeadPrint.h"
 #include "view/DisplaySlots.h"
@@ -43,7 +45,7 @@ void printStroke(Canvas& page, const RowContext& ctx, const std::vector<SweepPoi
     const PrintGeometry& g = ctx.g;
     if (ctx.in.printLeadNames) {
         page.textOut(0, truncDots(rowCentre + o + g.topMargin - 5 * g.printScale),
-                     ctx.in.recording.channelTable.leadName(channel));
+                     fileTextUtf8(ctx.in.recording.channelTable.leadName(channel)));
     }
 
     // The row holds MaxSamples samples; a window reaching past them stops at the last one,
@@ -132,6 +134,12 @@ PrintGeometry printGeometry(double pageWidth, double pageHeight, double traceBox
 }
 
 std::string printJobTitle(const std::string& caption) { return "VELUNDIA < " + caption + " > "; }
+
+std::string pdfDocumentTitle(const std::string& recordingPath, bool deidentified) {
+    const std::string name = recordingPath.substr(recordingPath.find_last_of('/') + 1);
+    if (deidentified || name.empty()) return "VELUNDIA";
+    return "VELUNDIA - " + fileTextUtf8(name);
+}
 
 void PrintReport(Canvas& page, const PrintInputs& inputs) {
     const double traceBoxWidth = inputs.controls.traceWidth;

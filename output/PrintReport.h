@@ -37,6 +37,10 @@ struct PrintInputs : RenderInputs {
 // Name of the print job in the printer queue: "VELUNDIA < caption > ".
 std::string printJobTitle(const std::string& caption);
 
+// Title of a PDF file of the page: "VELUNDIA - " and the recording's file name without its
+// folders (a path often holds a patient's name); only "VELUNDIA" when the output is de-identified.
+std::string pdfDocumentTitle(const std::string& recordingPath, bool deidentified);
+
 // The page after the document has begun: canvas settings, then the lead rows and the ruler,
 // or the twelve-lead sheet. The page size is the canvas's (printable dots).
 void PrintReport(Canvas& page, const PrintInputs& inputs);

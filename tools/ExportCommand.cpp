@@ -120,6 +120,12 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << Prefix << error << '\n';
         return ExitUsage;
     }
+    // A stretch the file does not hold at all is refused before anything is written.
+    int64_t heldTo = job.to;
+    if (!heldStretch(*frames, job.from, heldTo, error)) {
+        err << Prefix << error << '\n';
+        return ExitFileProblem;
+    }
 
     const bool written = writeExportFile(
         options.out, options.file, options.force,
@@ -131,6 +137,10 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!written) {
         err << Prefix << error << '\n';
         return ExitFileProblem;
+    }
+    if (endedEarly(*frames, job.to)) {
+        err << Prefix << endedEarlyText(*frames, job.from) << '\n';
+        return ExitEndedEarly;
     }
     return ExitOk;
 }
