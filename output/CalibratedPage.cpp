@@ -108,8 +108,11 @@ int64_t drawTrace(Canvas& page, const PrintInputs& inputs, const CalibratedPageI
     // of the twelve-lead layout carry theirs above the trace.
     if (inputs.printLeadNames) {
         const bool margin = t.x0 == leftEdge;
-        page.textOut(margin ? 0 : t.x0 + dots(in.dotsPerMmX), dots(t.baseline - (margin ? 1 : 4) * nameLift),
-                     fileTextUtf8(rec.channelTable.leadName(t.channel)));
+        const std::string name = fileTextUtf8(rec.channelTable.leadName(t.channel));
+        if (margin)
+            printMarginName(page, 0, dots(t.baseline - nameLift), name, leftEdge);
+        else
+            page.textOut(t.x0 + dots(in.dotsPerMmX), dots(t.baseline - 4 * nameLift), name);
     }
     const int64_t end = std::min<int64_t>(t.first + t.count, frames.end());
     if (t.channel < 0 || t.channel >= MaxChannels || t.first >= end) return t.first;

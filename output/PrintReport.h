@@ -34,6 +34,12 @@ struct PrintInputs : RenderInputs {
     bool printLeadNames;  // the Tool menu's "誘導名も印刷する" mark
 };
 
+// A lead name in the page's left margin, its top-left corner at (x, y): as one line when it ends
+// before `right` (where the traces begin), else broken into lines that do, at spaces where it
+// can and between characters where it must, each line below the one before. Measured on paper
+// (a PrinterCanvas); on other canvases drawn as one line.
+void printMarginName(Canvas& page, int x, int y, const std::string& name, int right);
+
 // Name of the print job in the printer queue: "VELUNDIA < caption > ".
 std::string printJobTitle(const std::string& caption);
 

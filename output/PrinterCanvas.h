@@ -2,6 +2,8 @@
 
 #include "view/Canvas.h"
 
+#include <QFont>
+
 class QPainter;
 
 namespace velundia {
@@ -20,9 +22,13 @@ public:
     void polyline(const Point* points, std::size_t count) override;
     void fillRect(int left, int top, int right, int bottom) override;
     void textOut(int x, int y, const std::string& text) override;
+    // Width of a text and height of a line in the current font, in the device's dots.
+    int textWidth(const std::string& text) const;
+    int lineHeight() const;
     void draw(int x, int y, const RasterSurface& source) override;
 
 private:
+    QFont currentFont() const;
     void applyPen();
     QPainter& painter_;
 };

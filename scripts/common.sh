@@ -17,6 +17,9 @@ VELUNDIA_PACKAGES=(
   desktop-file-utils appstream shared-mime-info libglib2.0-bin
 )
 
+# The read-back test (tests/readback): exports read by MNE-Python, Python's csv and pdftotext.
+VELUNDIA_READBACK_PACKAGES=(python3 python3-mne python3-numpy poppler-utils)
+
 # The Debian package (scripts/package.sh): dpkg-shlibdeps finds its dependencies, lintian checks it.
 VELUNDIA_DEB_PACKAGES=(dpkg-dev file lintian)
 

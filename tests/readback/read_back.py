@@ -82,8 +82,13 @@ check(names[1] == "Vé1 ü", f"CSV: {names[1]!r}")
 cli("print", rec, "--pdf", os.path.join(WORK, "names.pdf"), "--force")
 text = subprocess.run(["pdftotext", os.path.join(WORK, "names.pdf"), "-"], capture_output=True).stdout.decode()
 check("Vé1 ü" in text, f"PDF text: {text[:80]!r}")
-title = subprocess.run(["pdfinfo", os.path.join(WORK, "names.pdf")], capture_output=True).stdout.decode()
-check("Title:          VELUNDIA - names.dat" in title and WORK not in title, f"PDF title: {title!r}")
+info = subprocess.run(["pdfinfo", os.path.join(WORK, "names.pdf")], capture_output=True).stdout.decode()
+title = [line.split(":", 1)[1].strip() for line in info.splitlines() if line.startswith("Title:")]
+check(title == ["VELUNDIA - names.dat"], f"PDF title: {title!r}")
+cli("print", rec, "--pdf", os.path.join(WORK, "anon.pdf"), "--anonymize", "--force")
+info = subprocess.run(["pdfinfo", os.path.join(WORK, "anon.pdf")], capture_output=True).stdout.decode()
+title = [line.split(":", 1)[1].strip() for line in info.splitlines() if line.startswith("Title:")]
+check(title == ["VELUNDIA"], f"de-identified PDF title: {title!r}")
 
 cli("export", rec, "--edf", os.path.join(WORK, "names.edf"), "--force")
 header = open(os.path.join(WORK, "names.edf"), "rb").read(256 + 3 * 256)
