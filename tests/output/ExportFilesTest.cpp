@@ -3,6 +3,7 @@
 #include "output/SafeOutput.h"
 #include "recording/ExportFileBuilder.h"
 #include "recording/ExportFileFrames.h"
+#include "recording/FileText.h"
 #include "recording/StudyClock.h"
 
 #include <edflib.h>
@@ -326,6 +327,21 @@ TEST(StudyClock, TheFirstFramesClockTimeComesFromTheExportStart) {
         if (!t) continue;
         EXPECT_EQ((std::vector<int>{t->year, t->month, t->day, t->hour, t->minute, t->second, t->subsecond}),
                   (std::vector<int>{c.year, c.month, c.day, c.hour, c.minute, c.second, c.subsecond}));
+    }
+}
+
+// One Latin-1 text: UTF-8 for CSV, the page and the window, the plain letters for EDF+.
+TEST(FileTexts, ReadAsLatin1WrittenAsUtf8OrPlainAscii) {
+    const struct {
+        const char *latin1, *utf8, *ascii;
+    } cases[] = {
+        {"M\xFCller", "M\xC3\xBCller", "Muller"}, {"V\xE9" "1", "V\xC3\xA9" "1", "Ve1"},
+        {"\xC7\xF1\xD8", "\xC3\x87\xC3\xB1\xC3\x98", "CnO"},  {"\xDF\xB5\xE6", "\xC3\x9F\xC2\xB5\xC3\xA6", "___"},
+        {"a\tb\x7F", "a\tb\x7F", "a_b_"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fileTextUtf8(c.latin1), c.utf8) << c.ascii;
+        EXPECT_EQ(printableAscii(c.latin1), c.ascii);
     }
 }
 
