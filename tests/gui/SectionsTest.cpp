@@ -94,6 +94,7 @@ TEST_F(SectionsTest, AMeasurementDraggedAfterTheViewMovedStartsWhereItsMarksStan
     window->PaintBox1MouseDown(nullptr, MouseButton::Left, {}, 60, 40);
     ASSERT_EQ(window->measurements().count, 1);
     ASSERT_EQ(window->measurements().entries[0].firstVisibleSample, 200);
+    window->PaintBox1MouseMove(nullptr, {}, 300, 300);  // the first move after a measurement disarms
 
     // A section on, then scrolled: the marks keep their pixels, and the left one is dragged.
     press("SectionNext");
