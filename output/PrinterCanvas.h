@@ -11,7 +11,7 @@ namespace velundia {
 // The canvas interface over a QPainter on a printer page: sizes are the painter device's
 // printable area in device dots; a pen of width 0 is the device's thinnest line.
 // Pen and font colours start black, the printer's defaults.
-class PrinterCanvas final : public Canvas {
+class PrinterCanvas : public Canvas {
 public:
     explicit PrinterCanvas(QPainter& painter);
 
