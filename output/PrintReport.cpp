@@ -174,7 +174,7 @@ std::string printJobTitle(const std::string& caption) { return "VELUNDIA < " + c
 std::string pdfDocumentTitle(const std::string& recordingPath, bool deidentified) {
     const std::string name = recordingPath.substr(recordingPath.find_last_of('/') + 1);
     if (deidentified || name.empty()) return "VELUNDIA";
-    return "VELUNDIA - " + fileTextUtf8(name);
+    return "VELUNDIA - " + name;
 }
 
 void PrintReport(Canvas& page, const PrintInputs& inputs) {

@@ -45,6 +45,7 @@ std::string printJobTitle(const std::string& caption);
 
 // Title of a PDF file of the page: "VELUNDIA - " and the recording's file name without its
 // folders (a path often holds a patient's name); only "VELUNDIA" when the output is de-identified.
+// The path is in the system's file-name encoding (UTF-8), as is the title.
 std::string pdfDocumentTitle(const std::string& recordingPath, bool deidentified);
 
 // The page after the document has begun: canvas settings, then the lead rows and the ruler,

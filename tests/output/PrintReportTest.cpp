@@ -56,6 +56,21 @@ TEST(PrintGeometryTest, FollowsThePageSize) {
     EXPECT_DOUBLE_EQ(worked.printScale, 3800.0 / 620);
 }
 
+TEST(PdfDocumentTitleTest, NamesTheFileNeverItsFolders) {
+    const struct {
+        const char* path;
+        bool deidentified;
+        const char* title;
+    } cases[] = {
+        {"/data/ep/Jane Doe/case 12.dat", false, "VELUNDIA - case 12.dat"},
+        {"/data/ep/Jane Doe/case 12.dat", true, "VELUNDIA"},
+        {"case.dat", false, "VELUNDIA - case.dat"},
+        {"/d/caf\xC3\xA9.dat", false, "VELUNDIA - caf\xC3\xA9.dat"},
+        {"", false, "VELUNDIA"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pdfDocumentTitle(c.path, c.deidentified), c.title) << c.path;
+}
+
 TEST(PrintJobTitleTest, WrapsTheCaption) {
     EXPECT_EQ(printJobTitle("/data/ep/case 12.dat"), "VELUNDIA < /data/ep/case 12.dat > ");
     EXPECT_EQ(printJobTitle(""), "VELUNDIA <  > ");
