@@ -110,8 +110,12 @@ std::optional<EdfRecordShape> edfRecordShape(int64_t milliRate, int channels, in
     const int64_t unit = MilliMicrosPerSecond / g;
     const int64_t unitSamples = rate / g;
     if (unit > LongestRecord || unitSamples > maxSamples) {
-        why = "EDF+ cannot carry the sampling rate " + rateText(milliRate) +
-              "/s exactly (no data record of 60 s or less holds a whole number of its samples)";
+        why = "EDF+ cannot carry the sampling rate " + rateText(milliRate) + "/s exactly (" +
+              (unit > LongestRecord ? std::string("no data record of 60 s or less holds a whole number of its samples")
+                                    : "the shortest data record that holds a whole number of its samples, " +
+                                          secondsText(unit) + " s of " + std::to_string(unitSamples) +
+                                          " samples a channel, is larger than a megabyte") +
+              ")";
         return std::nullopt;
     }
     if (frames < 1 || frames % unitSamples != 0) {
