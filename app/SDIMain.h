@@ -188,7 +188,7 @@ public:
     void ExportPictureClick(QObject* Sender);  // what Copy would copy, as PNG
     void ExportEdfClick(QObject* Sender);      // the whole recording as EDF+
     void ExportCsvClick(QObject* Sender);      // the whole recording as CSV
-    void ExportDicomClick(QObject* Sender);     // the whole recording as DICOM EP objects (SDIMainDicom.cpp)
+    void ExportDicomClick(QObject* Sender);    // the whole recording as DICOM EP objects (SDIMainDicom.cpp)
     void ExportDicomEcgClick(QObject* Sender);  // ten seconds of the twelve leads as a DICOM ECG
     void PaperScaleClick(QObject* Sender);     // File, Paper scale: true millimetres on the page
 

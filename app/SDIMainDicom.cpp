@@ -25,8 +25,8 @@ void TSDIAppForm::exportDicom(bool twelveLead) {
         return;
     }
     bool anonymize = anonymizeExports_;
-    const std::optional<QString> path = dialogs_->chooseExportFile(
-        this, title, QStringLiteral("DICOM (*.dcm)|*.dcm"), QStringLiteral("dcm"), &anonymize);
+    const std::optional<QString> path = dialogs_->chooseExportFile(this, title, QStringLiteral("DICOM (*.dcm)|*.dcm"),
+                                                                   QStringLiteral("dcm"), &anonymize);
     if (!path) return;
     anonymizeExports_ = anonymize;
 
@@ -51,8 +51,8 @@ void TSDIAppForm::exportDicom(bool twelveLead) {
     job.anonymize = anonymize;
     // The ECG begins where the visible window does.
     if (twelveLead) job.from = std::min<int64_t>(recording_.sectionStart + currentControls().firstSample, job.to - 1);
-    for (const MeasurementReading& r :
-         measurementReadings(measurements_, settings_.sweepNumerator, settings_.sweepDenominator, rate.milliPerSecond)) {
+    for (const MeasurementReading& r : measurementReadings(measurements_, settings_.sweepNumerator,
+                                                           settings_.sweepDenominator, rate.milliPerSecond)) {
         const Measurement& m = measurements_.entries[static_cast<std::size_t>(r.number - 1)];
         job.annotations.push_back({measurementStartSample(m, settings_.sweepNumerator, settings_.sweepDenominator),
                                    r.samples, "caliper " + intervalLabelText(r.samples, IntervalLabel{true, rate})});

@@ -11,8 +11,8 @@ const char* const Sct = "SCT";
 const char* const Dcm = "DCM";
 const char* const Mdc = "MDC";
 
-constexpr std::array<const char*, 12> TwelveLeads = {"I",   "II", "III", "aVR", "aVL", "aVF",
-                                                     "V1",  "V2", "V3",  "V4",  "V5",  "V6"};
+constexpr std::array<const char*, 12> TwelveLeads = {"I",  "II", "III", "aVR", "aVL", "aVF",
+                                                     "V1", "V2", "V3",  "V4",  "V5",  "V6"};
 
 // The ECG lead codes of the twelve leads, in the order above.
 const DicomCode LeadCodes[12] = {

@@ -97,9 +97,12 @@ std::string filterValue(const std::string& raw) {
     const std::string text = trimmed(raw);
     int points = 0, digits = 0;
     for (char c : text) {
-        if (c == '.') ++points;
-        else if (std::isdigit(static_cast<unsigned char>(c))) ++digits;
-        else return {};
+        if (c == '.')
+            ++points;
+        else if (std::isdigit(static_cast<unsigned char>(c)))
+            ++digits;
+        else
+            return {};
     }
     return digits > 0 && points <= 1 && text.size() <= 16 ? text : std::string();
 }
@@ -131,7 +134,9 @@ bool dcmtkReady(std::string& error) {
 struct Writer {
     DcmItem& item;
     bool ok = true;
-    void text(const DcmTagKey& tag, const std::string& value) { ok = item.putAndInsertString(tag, value.c_str()).good() && ok; }
+    void text(const DcmTagKey& tag, const std::string& value) {
+        ok = item.putAndInsertString(tag, value.c_str()).good() && ok;
+    }
     void empty(const DcmTagKey& tag) { ok = item.insertEmptyElement(tag).good() && ok; }
     void us(const DcmTagKey& tag, Uint16 value) { ok = item.putAndInsertUint16(tag, value).good() && ok; }
     void ul(const DcmTagKey& tag, Uint32 value) { ok = item.putAndInsertUint32(tag, value).good() && ok; }
@@ -296,8 +301,8 @@ bool defineChannel(Writer& group, const ChannelRecord& channel, int number, bool
     w.text(DCM_ChannelBaseline, "0");
     w.text(DCM_ChannelTimeSkew, "0");
     w.us(DCM_WaveformBitsStored, 16);
-    const std::string low = filterValue(channel.highPass.text());   // the high-pass lets through
-    const std::string high = filterValue(channel.lowPass.text());   // what lies above its corner
+    const std::string low = filterValue(channel.highPass.text());  // the high-pass lets through
+    const std::string high = filterValue(channel.lowPass.text());  // what lies above its corner
     if (!low.empty()) w.text(DCM_FilterLowFrequency, low);
     if (!high.empty()) w.text(DCM_FilterHighFrequency, high);
     group.ok = w.ok && group.ok;
@@ -338,11 +343,13 @@ bool annotate(DcmDataset& data, const std::vector<ExportAnnotation>& notes, int6
         a.ok = item->putAndInsertUint16Array(DCM_ReferencedWaveformChannels, allChannels, 2).good() && a.ok;
         const Uint32 start = static_cast<Uint32>(note.sample - first + 1);
         const bool segment = note.durationSamples > 0;
-        const Uint32 end = static_cast<Uint32>(std::min(note.sample + note.durationSamples, first + samples - 1) - first + 1);
+        const Uint32 end =
+            static_cast<Uint32>(std::min(note.sample + note.durationSamples, first + samples - 1) - first + 1);
         a.text(DCM_TemporalRangeType, segment ? "SEGMENT" : "POINT");
         auto* positions = new DcmUnsignedLong(DcmTag(DCM_ReferencedSamplePositions, EVR_UL));
         const Uint32 values[2] = {start, end};
-        a.ok = positions->putUint32Array(values, segment ? 2 : 1).good() && item->insert(positions, true).good() && a.ok;
+        a.ok =
+            positions->putUint32Array(values, segment ? 2 : 1).good() && item->insert(positions, true).good() && a.ok;
         a.us(DCM_AnnotationGroupNumber, 1);
         w.ok = a.ok && w.ok;
     }
@@ -364,17 +371,16 @@ bool saveObject(DcmFileFormat& file, const std::string& path, std::string& error
     if (saved.good()) saved = meta->putAndInsertString(DCM_ImplementationVersionName, ImplementationName);
     if (saved.good()) saved = meta->computeGroupLengthAndPadding(EGL_withGL, EPD_noChange, EXS_LittleEndianExplicit);
     if (saved.good())
-        saved = file.saveFile(path.c_str(), EXS_LittleEndianExplicit, EET_ExplicitLength, EGL_recalcGL, EPD_noChange,
-                              0, 0, EWM_dontUpdateMeta);
+        saved = file.saveFile(path.c_str(), EXS_LittleEndianExplicit, EET_ExplicitLength, EGL_recalcGL, EPD_noChange, 0,
+                              0, EWM_dontUpdateMeta);
     if (saved.good()) return true;
     error = std::string("cannot write ") + path + ": " + saved.text() + " (the disk may be full)";
     return false;
 }
 
 // One EP object: frames [first, first + frames) of every channel.
-bool writeEpObject(FrameSource& source, const RecordingExport& job, const SeriesIds& ids, int instance,
-                   int64_t first, int64_t frames, const std::string& path, const ExportProgress& progress,
-                   std::string& error) {
+bool writeEpObject(FrameSource& source, const RecordingExport& job, const SeriesIds& ids, int instance, int64_t first,
+                   int64_t frames, const std::string& path, const ExportProgress& progress, std::string& error) {
     DcmFileFormat file;
     DcmDataset& data = *file.getDataset();
     bool ok = describeObject(data, job, ids, {EpSopClass, "EPS", instance, first});
@@ -389,8 +395,9 @@ bool writeEpObject(FrameSource& source, const RecordingExport& job, const Series
     }
     auto bytes = std::make_shared<FrameBytes>(source, first, frames, progress, first - job.from, job.to - job.from);
     auto element = std::make_unique<DcmOtherByteOtherWord>(DcmTag(DCM_WaveformData, EVR_OW));
-    if (element->createValueFromTempFile(new FrameStreamFactory(bytes), static_cast<Uint32>(bytes->size()),
-                                         EBO_LittleEndian)
+    if (element
+            ->createValueFromTempFile(new FrameStreamFactory(bytes), static_cast<Uint32>(bytes->size()),
+                                      EBO_LittleEndian)
             .bad() ||
         group->insert(element.get(), true).bad()) {
         error = "the DICOM object could not be made";
@@ -414,16 +421,18 @@ bool writeEpObject(FrameSource& source, const RecordingExport& job, const Series
 // Writes objects index..count-1 of a series, each under its temporary name; the renames come
 // after every file is complete, the last file first. A failure anywhere leaves none of them.
 bool writeSeriesFrom(std::size_t index, const std::vector<std::string>& paths, const std::string& recording,
-                     bool replaceRecording, const std::function<bool(std::size_t, const std::string&, std::string&)>& write,
+                     bool replaceRecording,
+                     const std::function<bool(std::size_t, const std::string&, std::string&)>& write,
                      std::string& error) {
-    return writeExportFile(paths[index], recording, replaceRecording,
-                           [&](const std::string& temporary, std::string& why) {
-                               if (!write(index, temporary, why)) return false;
-                               if (index + 1 == paths.size()) return true;
-                               if (writeSeriesFrom(index + 1, paths, recording, replaceRecording, write, why)) return true;
-                               return false;
-                           },
-                           error);
+    return writeExportFile(
+        paths[index], recording, replaceRecording,
+        [&](const std::string& temporary, std::string& why) {
+            if (!write(index, temporary, why)) return false;
+            if (index + 1 == paths.size()) return true;
+            if (writeSeriesFrom(index + 1, paths, recording, replaceRecording, write, why)) return true;
+            return false;
+        },
+        error);
 }
 
 }  // namespace
@@ -506,7 +515,8 @@ bool findTwelveLeads(const std::vector<ChannelRecord>& channels, std::array<int,
     found.fill(-1);
     for (std::size_t c = 0; c < channels.size(); ++c) {
         const int lead = twelveLeadIndex(trimmedLeadName(channels[c]));
-        if (lead >= 0 && found[static_cast<std::size_t>(lead)] < 0) found[static_cast<std::size_t>(lead)] = static_cast<int>(c);
+        if (lead >= 0 && found[static_cast<std::size_t>(lead)] < 0)
+            found[static_cast<std::size_t>(lead)] = static_cast<int>(c);
     }
     std::string missing;
     for (std::size_t i = 0; i < found.size(); ++i)
@@ -544,18 +554,21 @@ bool writeDicomEcg(FrameSource& source, const RecordingExport& job, const std::s
     const int64_t rate = job.milliRate;
     const int64_t target = std::clamp(rate, EcgMinMilliRate, EcgMaxMilliRate);
     auto sample = [&](int64_t frame, int lead) {
-        return static_cast<int64_t>(values[static_cast<std::size_t>(frame * channels + leads[static_cast<std::size_t>(lead)])]);
+        return static_cast<int64_t>(
+            values[static_cast<std::size_t>(frame * channels + leads[static_cast<std::size_t>(lead)])]);
     };
     std::vector<Uint16> samples;
     int64_t count = frames;
     if (target == rate) {
         for (int64_t f = 0; f < frames; ++f)
-            for (int lead = 0; lead < 12; ++lead) samples.push_back(static_cast<Uint16>(static_cast<int16_t>(sample(f, lead))));
+            for (int lead = 0; lead < 12; ++lead)
+                samples.push_back(static_cast<Uint16>(static_cast<int16_t>(sample(f, lead))));
     } else if (target < rate) {
         // Each new sample is the mean of the recording's samples within its interval.
         count = frames * target / rate;
         for (int64_t i = 0; i < count; ++i) {
-            const int64_t begin = (i * rate + target - 1) / target, end = std::min(frames, ((i + 1) * rate + target - 1) / target);
+            const int64_t begin = (i * rate + target - 1) / target,
+                          end = std::min(frames, ((i + 1) * rate + target - 1) / target);
             for (int lead = 0; lead < 12; ++lead) {
                 int64_t sum = 0;
                 for (int64_t f = begin; f < end; ++f) sum += sample(f, lead);
@@ -573,7 +586,8 @@ bool writeDicomEcg(FrameSource& source, const RecordingExport& job, const std::s
             for (int lead = 0; lead < 12; ++lead) {
                 const int64_t a = sample(f, lead), b = f + 1 < frames ? sample(f + 1, lead) : a;
                 const int64_t num = a * target + (b - a) * part;
-                const int64_t value = num >= 0 ? (2 * num + target) / (2 * target) : -((-2 * num + target) / (2 * target));
+                const int64_t value =
+                    num >= 0 ? (2 * num + target) / (2 * target) : -((-2 * num + target) / (2 * target));
                 samples.push_back(static_cast<Uint16>(static_cast<int16_t>(value)));
             }
         }
@@ -603,7 +617,8 @@ bool writeDicomEcg(FrameSource& source, const RecordingExport& job, const std::s
             }
             std::vector<ExportAnnotation> placed = rateNotes(job, job.from);
             if (target != rate)
-                placed.push_back({job.from, 0, "Resampled from " + rateText(rate) + "/s to " + rateText(target) + "/s"});
+                placed.push_back(
+                    {job.from, 0, "Resampled from " + rateText(rate) + "/s to " + rateText(target) + "/s"});
             // The window's notes, moved to the object's samples.
             for (const ExportAnnotation& a : job.annotations) {
                 if (a.sample < job.from || a.sample >= job.from + frames) continue;
@@ -623,8 +638,9 @@ bool writeDicomEcg(FrameSource& source, const RecordingExport& job, const std::s
     if (!ok) return false;
     written.files = {out};
     if (target != rate)
-        written.notes.push_back("the twelve-lead ECG object allows 200 to 1000 samples per second: the leads were resampled from " +
-                                rateText(rate) + " to " + rateText(target) + " per second");
+        written.notes.push_back(
+            "the twelve-lead ECG object allows 200 to 1000 samples per second: the leads were resampled from " +
+            rateText(rate) + " to " + rateText(target) + " per second");
     if (frames < tenSeconds)
         written.notes.push_back("the recording ends " + rateText(frames * 1000 * 1000 / rate) +
                                 " s after the start: the ECG is that long");

@@ -40,9 +40,7 @@ public:
     // own file streams are.
     FrameInputStream(std::shared_ptr<FrameBytes> bytes, int64_t offset)
         : DcmInputStream(&producer_), bytes_(bytes), producer_(std::move(bytes), offset) {}
-    DcmInputStreamFactory* newFactory() const override {
-        return new FrameStreamFactory(bytes_, producer_.position());
-    }
+    DcmInputStreamFactory* newFactory() const override { return new FrameStreamFactory(bytes_, producer_.position()); }
 
 private:
     std::shared_ptr<FrameBytes> bytes_;
@@ -51,8 +49,8 @@ private:
 
 }  // namespace
 
-FrameBytes::FrameBytes(FrameSource& source, int64_t from, int64_t frames, ExportProgress progress,
-                       int64_t progressBase, int64_t progressTotal)
+FrameBytes::FrameBytes(FrameSource& source, int64_t from, int64_t frames, ExportProgress progress, int64_t progressBase,
+                       int64_t progressTotal)
     : source_(source),
       from_(from),
       frames_(frames),

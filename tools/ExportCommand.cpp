@@ -50,9 +50,9 @@ bool frameNumber(const CommandLine& line, const char* name, int64_t& value, std:
 // The options of `export`, read from a parsed command line; false with a one-line reason.
 bool readExportOptions(const CommandLine& line, ExportOptions& options, std::string& error) {
     const std::pair<const char*, ExportFormat> formats[] = {{"edf", ExportFormat::Edf},
-                                                             {"csv", ExportFormat::Csv},
-                                                             {"dicom", ExportFormat::DicomEp},
-                                                             {"dicom-ecg", ExportFormat::DicomEcg}};
+                                                            {"csv", ExportFormat::Csv},
+                                                            {"dicom", ExportFormat::DicomEp},
+                                                            {"dicom-ecg", ExportFormat::DicomEcg}};
     int given = 0;
     for (const auto& [name, format] : formats) {
         if (!line.isSet(name)) continue;
