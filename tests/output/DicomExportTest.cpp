@@ -20,6 +20,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,8 @@ DicomReading readDicom(const std::string& path) {
     QFile::remove(QString::fromStdString(raw));
     return reading;
 }
+
+std::string dumpOf(const std::string& path) { return run("dcmdump", {"-q", QString::fromStdString(path)}).out; }
 
 class DicomExport : public ::testing::Test {
 protected:
@@ -201,6 +204,39 @@ TEST_F(DicomExport, EpObjectsGiveBackEverySampleLabelRateAndSensitivity) {
             EXPECT_NEAR(physical[k].toDouble(),
                         raw(k, 100) / double(rawUnitsPerMillivolt(file.channels[static_cast<std::size_t>(k)])), 1e-9);
         QFile::remove(QString::fromStdString(out));
+    }
+}
+
+TEST_F(DicomExport, TheSameRecordingGivesTheSameObjectButForItsUidsAndCreationTime) {
+    make(recordingOf(14, 800));
+    job.annotations = {{10, 0, "caliper 0 ms"}};
+    std::string dumps[2];
+    std::set<std::string> uids;
+    for (int run = 0; run < 2; ++run) {
+        const std::string out = path(run == 0 ? "a.dcm" : "b.dcm");
+        DicomWritten written;
+        std::string error;
+        ASSERT_TRUE(ep(out, written, error)) << error;
+        std::istringstream lines(dumpOf(out));
+        for (std::string line; std::getline(lines, line);) {
+            const auto uid = line.find("UI [2.25.");
+            if (uid != std::string::npos) {
+                uids.insert(line.substr(uid + 4, line.find(']', uid) - uid - 4));
+                continue;
+            }
+            if (line.find("InstanceCreation") != std::string::npos || line.find("GroupLength") != std::string::npos)
+                continue;
+            dumps[run] += line + "\n";
+        }
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_NE(dumps[0].find("caliper 0 ms"), std::string::npos);
+    // Study, series, synchronization and instance of each, and the meta information's copy of
+    // the instance: 4 new UIDs an object, all different; the implementation's UID is fixed.
+    EXPECT_EQ(uids.size(), 9u);
+    for (const std::string& uid : uids) {
+        EXPECT_LE(uid.size(), 64u);
+        EXPECT_EQ(uid.find_first_not_of("0123456789."), std::string::npos) << uid;
     }
 }
 
@@ -317,12 +353,19 @@ TEST_F(DicomExport, WhatAnObjectCannotCarryIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(DicomExport, TwelveLeadEcgTakesTheLeadsByNameTenSecondsFromTheStart) {
-    // The leads in another order among intracardiac channels, and a 2000/s twin.
+    // The leads in another order among intracardiac channels; the recording's own samples at
+    // 1000/s, resampled at 2000/s (above what the object allows) and 100/s (below it).
     std::vector<std::string> names = {"HRA d", "V6",  "V5",  "V4",  "V3", "V2", "V1",
                                       "aVF",   "aVL", "avr", "III", "II", "I",  "CS 1-2"};
-    for (const int64_t milliRate : {1000000, 2000000}) {
-        SCOPED_TRACE(milliRate);
-        make(recordingOf(14, 25000, names), milliRate);
+    const std::vector<int> leads = {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    struct Case {
+        int64_t milliRate;
+        int samples;
+        double rate;
+    };
+    for (const Case c : {Case{1000000, 10000, 1000}, Case{2000000, 10000, 1000}, Case{100000, 1999, 200}}) {
+        SCOPED_TRACE(c.milliRate);
+        make(recordingOf(14, 25000, names), c.milliRate);
         job.from = 1234;
         DicomWritten written;
         std::string error;
@@ -334,23 +377,26 @@ TEST_F(DicomExport, TwelveLeadEcgTakesTheLeadsByNameTenSecondsFromTheStart) {
         EXPECT_EQ(r.json["modality"].toString(), "ECG");
         const QJsonObject group = r.json["groups"].toArray()[0].toObject();
         EXPECT_EQ(group["channels"].toInt(), 12);
-        EXPECT_EQ(group["samples"].toInt(), 10000);
-        EXPECT_EQ(group["rate"].toDouble(), 1000.0);
-        const std::vector<int> leads = {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+        EXPECT_EQ(group["samples"].toInt(), c.samples);
+        EXPECT_EQ(group["rate"].toDouble(), c.rate);
         expectChannels(group, leads);
-        ASSERT_EQ(r.samples.size(), 12u * 10000u);
-        const bool resampled = milliRate != 1000000;
+        ASSERT_EQ(r.samples.size(), 12u * static_cast<std::size_t>(c.samples));
+        const bool resampled = c.milliRate != 1000000;
         EXPECT_EQ(group["originality"].toString(), resampled ? "DERIVED" : "ORIGINAL");
         EXPECT_EQ(written.notes.size(), resampled ? 1u : 0u);
         bool same = true;
-        for (int64_t i = 0; i < 10000 && same; ++i)
+        for (int64_t i = 0; i < c.samples && same; ++i)
             for (std::size_t k = 0; k < 12 && same; ++k) {
-                // At 2000/s each sample is the mean of the two it replaces, rounded half away from 0.
-                const double expected = resampled ? (raw(leads[k], 1234 + 2 * i) + raw(leads[k], 1235 + 2 * i)) / 2.0
-                                                  : raw(leads[k], 1234 + i);
+                // 2000/s: the mean of the two samples each one replaces; 100/s: every second one
+                // the recording's, the ones between halfway; halves rounded away from 0.
+                const int lead = leads[k];
+                const double expected = c.milliRate == 2000000 ? (raw(lead, 1234 + 2 * i) + raw(lead, 1235 + 2 * i)) / 2.0
+                                        : c.milliRate == 100000
+                                            ? (raw(lead, 1234 + i / 2) + raw(lead, 1234 + (i + 1) / 2)) / 2.0
+                                            : raw(lead, 1234 + i);
                 same = r.samples[static_cast<std::size_t>(i * 12) + k] == static_cast<int16_t>(std::lround(expected));
+                EXPECT_TRUE(same) << "sample " << i << " of " << names[static_cast<std::size_t>(lead)];
             }
-        EXPECT_TRUE(same);
         QFile::remove(QString::fromStdString(out));
     }
 }
