@@ -140,7 +140,7 @@ TEST_F(ExportTest, DicomHoldsEveryFrameAndTheMeasurementsAndAnonymisesOnRequest)
         child<QAction>("ExportDicom")->trigger();
         ASSERT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
         EXPECT_TRUE(dialogs->exportOfferedAnonymize);
-        const QByteArray dicom = bytes(dialogs->exportAnswer);
+        const QByteArray dicom = bytes(*dialogs->exportAnswer);
         EXPECT_EQ(dicom.mid(128, 4), "DICM");
         EXPECT_GT(dicom.size(), 3 * 2 * 12000);
         EXPECT_NE(dicom.indexOf("caliper 200 ms"), -1);
