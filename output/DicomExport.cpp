@@ -5,16 +5,16 @@
 #include "output/EdfExport.h"
 #include "output/SafeOutput.h"
 
-#include "dcmtk/config/osconfig.h"
-#include "dcmtk/dcmdata/dcdeftag.h"
-#include "dcmtk/dcmdata/dcdict.h"
-#include "dcmtk/dcmdata/dcfilefo.h"
-#include "dcmtk/dcmdata/dcmetinf.h"
-#include "dcmtk/dcmdata/dcuid.h"
-#include "dcmtk/dcmdata/dcvrobow.h"
-#include "dcmtk/dcmdata/dcvrul.h"
-#include "dcmtk/dcmdata/dcvrus.h"
-#include "dcmtk/oflog/oflog.h"
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcdict.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcuid.h>
+#include <dcmtk/dcmdata/dcvrobow.h>
+#include <dcmtk/dcmdata/dcvrul.h>
+#include <dcmtk/dcmdata/dcvrus.h>
+#include <dcmtk/oflog/oflog.h>
 
 #include <algorithm>
 #include <cctype>
@@ -127,7 +127,7 @@ bool dcmtkReady(std::string& error) {
     static std::once_flag quiet;
     std::call_once(quiet, [] { OFLog::configure(OFLogger::FATAL_LOG_LEVEL); });
     if (dcmDataDict.isDictionaryLoaded()) return true;
-    error = "DCMTK's data dictionary could not be loaded (is the dcmtk data package installed?)";
+    error = "DCMTK's data dictionary could not be loaded (Debian installs it with libdcmtk17)";
     return false;
 }
 

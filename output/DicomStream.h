@@ -6,9 +6,9 @@
 #include "output/RecordingExport.h"
 #include "recording/FrameSource.h"
 
-#include "dcmtk/config/osconfig.h"
-#include "dcmtk/dcmdata/dcerror.h"
-#include "dcmtk/dcmdata/dcistrma.h"
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcerror.h>
+#include <dcmtk/dcmdata/dcistrma.h>
 
 #include <cstdint>
 #include <memory>
