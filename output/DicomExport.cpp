@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <tuple>
 
 namespace velundia {
 
@@ -243,6 +244,17 @@ bool describeObject(DcmDataset& data, const RecordingExport& job, const SeriesId
     const std::optional<EdfStart> study = job.anonymize ? std::nullopt : studyStart(h);
     EdfStart base;
     if (study) base = *study;
+    // The frames begin at the header's export start on the study's day (the next day when that
+    // clock time lies before the study's); the study time where the export start is no time.
+    if (study) {
+        ExportHeader exported = h;
+        exported.studyTime.assign(h.exportStart.text());
+        if (const std::optional<EdfStart> start = studyStart(exported)) {
+            const bool nextDay = std::make_tuple(start->hour, start->minute, start->second) <
+                                 std::make_tuple(study->hour, study->minute, study->second);
+            base = nextDay ? edfStartAfter(*start, 86400, 1000 * 1000) : *start;
+        }
+    }
     const EdfStart acquired = edfStartAfter(base, plan.firstFrame, job.milliRate);
     w.text(DCM_StudyInstanceUID, ids.study);
     if (study) {

@@ -285,7 +285,8 @@ TEST_F(DicomExport, ALongRecordingIsOneSeriesOfObjectsWrittenAllOrNone) {
     EXPECT_EQ(folder(), QStringList({"long-001.dcm", "long-002.dcm", "long-003.dcm"}));
     std::vector<int16_t> joined;
     std::set<std::string> instances;
-    const char* acquired[] = {"20240314094127.000000", "20240314094128.000000", "20240314094129.000000"};
+    // The header's export start, 09:52:10 on the study's day, and one second an object on.
+    const char* acquired[] = {"20240314095210.000000", "20240314095211.000000", "20240314095212.000000"};
     for (std::size_t i = 0; i < names.size(); ++i) {
         const DicomReading r = readDicom(names[i]);
         EXPECT_EQ(r.problems, "") << names[i];
