@@ -505,8 +505,9 @@ bool writeDicomEpSeries(FrameSource& source, const RecordingExport& job, const s
     }
     const std::vector<std::string> paths = dicomSeriesPaths(out, static_cast<int>(objects));
     const SeriesIds ids;
+    // The user named out, not the numbered files: a recording among them always stays.
     const bool ok = writeSeriesFrom(
-        0, paths, recording, replaceRecording,
+        0, paths, recording, replaceRecording && objects == 1,
         [&](std::size_t index, const std::string& temporary, std::string& why) {
             const int64_t first = stretch.from + static_cast<int64_t>(index) * perObject;
             return writeEpObject(source, stretch, ids, static_cast<int>(index) + 1, first,

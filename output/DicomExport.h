@@ -45,7 +45,8 @@ struct DicomWritten {
 
 // The EP study: every channel of job.from..job.to in one multiplex group, split into objects
 // of framesPerObject frames at most (0: as many as one object can hold) of one series. Written
-// through writeExportFile: all files or none, never over the recording. Refused, with nothing
+// through writeExportFile: all files or none, never over the recording (nor over a file holding
+// a recording when the stretch is split: replaceRecording is for out itself). Refused, with nothing
 // written, when the rate, the channel count or the length cannot be carried. progress is told
 // the frames written out of all.
 bool writeDicomEpSeries(FrameSource& source, const RecordingExport& job, const std::string& out,
