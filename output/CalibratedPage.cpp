@@ -108,6 +108,10 @@ int64_t drawTrace(Canvas& page, const PrintInputs& inputs, const CalibratedPageI
         const bool margin = t.x0 == leftEdge;
         page.textOut(margin ? 0 : t.x0 + dots(in.dotsPerMmX), dots(t.baseline - (margin ? 1 : 4) * nameLift),
                      rec.channelTable.leadName(t.channel));
+        const std::string mark = printedFilterMark(inputs, t.channel);
+        if (!mark.empty())
+            page.textOut(margin ? 0 : t.x0 + dots(in.dotsPerMmX), dots(t.baseline - (margin ? -0.5 : 2.5) * nameLift),
+                         mark);
     }
     const int64_t end = std::min<int64_t>(t.first + t.count, frames.end());
     if (t.channel < 0 || t.channel >= MaxChannels || t.first >= end) return t.first;

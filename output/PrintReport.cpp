@@ -44,6 +44,8 @@ void printStroke(Canvas& page, const RowContext& ctx, const std::vector<SweepPoi
     if (ctx.in.printLeadNames) {
         page.textOut(0, truncDots(rowCentre + o + g.topMargin - 5 * g.printScale),
                      ctx.in.recording.channelTable.leadName(channel));
+        const std::string mark = printedFilterMark(ctx.in, channel);
+        if (!mark.empty()) page.textOut(0, truncDots(rowCentre + o + g.topMargin + 9 * g.printScale), mark);
     }
 
     // The row holds MaxSamples samples; a window reaching past them stops at the last one,
@@ -129,6 +131,12 @@ PrintGeometry printGeometry(double pageWidth, double pageHeight, double traceBox
     g.traceWidth = truncDots(g.lineUnit);
     g.tickWidth = truncDots(g.lineUnit * 0.5);
     return g;
+}
+
+std::string printedFilterMark(const PrintInputs& inputs, int channel) {
+    const auto index = static_cast<std::size_t>(channel);
+    if (!inputs.filterMarks || channel < 0 || index >= inputs.filterMarks->size()) return {};
+    return (*inputs.filterMarks)[index];
 }
 
 std::string printJobTitle(const std::string& caption) { return "VELUNDIA < " + caption + " > "; }

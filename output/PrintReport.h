@@ -8,6 +8,7 @@
 #include "view/ViewSettings.h"
 
 #include <string>
+#include <vector>
 
 namespace velundia {
 
@@ -32,7 +33,13 @@ PrintGeometry printGeometry(double pageWidth, double pageHeight, double traceBox
 // switch. It changes none of it.
 struct PrintInputs : RenderInputs {
     bool printLeadNames;  // the Tool menu's "誘導名も印刷する" mark
+    // By channel of the store: the display filter's mark printed on a line under the lead's
+    // name (empty, or none at all, for leads shown as recorded).
+    const std::vector<std::string>* filterMarks = nullptr;
 };
+
+// The filter mark printed under a channel's name; empty when it is shown as recorded.
+std::string printedFilterMark(const PrintInputs& inputs, int channel);
 
 // Name of the print job in the printer queue: "VELUNDIA < caption > ".
 std::string printJobTitle(const std::string& caption);
