@@ -27,34 +27,38 @@ struct Task {
     int count = 0;
 };
 
-// One pass over n frames of work, forward or backward, from the given section states.
-void runPass(const FilterDesign& d, Octet* work, int64_t n, bool backward, std::vector<Octet>& state) {
-    const std::size_t sections = d.sections.size();
-    for (int64_t i = 0; i < n; ++i) {
-        Octet& v = work[backward ? n - 1 - i : i];
-        Octet x = v;
-        for (std::size_t s = 0; s < sections; ++s) {
-            const Biquad& q = d.sections[s];
-            Octet& z0 = state[2 * s];
-            Octet& z1 = state[2 * s + 1];
-            const Octet y = q.b0 * x + z0;
-            z0 = q.b1 * x - q.a1 * y + z1;
-            z1 = q.b2 * x - q.a2 * y;
-            x = y;
-        }
-        v = x;
+// One section over n frames of work, in place, forward or backward, from the state (z0, z1).
+// A section at a time keeps its state and coefficients in registers; the results are the same
+// as running every section frame by frame, since each section sees only its input sequence.
+void runSection(const Biquad& q, Octet z0, Octet z1, Octet* work, int64_t n, bool backward) {
+    const double b0 = q.b0, b1 = q.b1, b2 = q.b2, a1 = q.a1, a2 = q.a2;
+    auto step = [&](Octet& v) {
+        const Octet x = v;
+        const Octet y = b0 * x + z0;
+        z0 = b1 * x - a1 * y + z1;
+        z1 = b2 * x - a2 * y;
+        v = y;
+    };
+    if (backward) {
+        for (int64_t i = n - 1; i >= 0; --i) step(work[i]);
+    } else {
+        for (int64_t i = 0; i < n; ++i) step(work[i]);
     }
 }
 
-void startState(const FilterDesign& d, const Octet& input, std::vector<Octet>& state) {
-    state.resize(2 * d.sections.size());
-    for (std::size_t k = 0; k < state.size(); ++k) state[k] = d.steadyState[k] * input;
+// One pass of every section: each starts from its steady state for the pass's first input
+// (times startScale: 0 starts from a zero state).
+void runPass(const FilterDesign& d, Octet* work, int64_t n, bool backward, double startScale) {
+    const Octet first = startScale * work[backward ? n - 1 : 0];
+    for (std::size_t s = 0; s < d.sections.size(); ++s)
+        runSection(d.sections[s], d.steadyState[2 * s] * first, d.steadyState[2 * s + 1] * first, work, n, backward);
 }
 
 int16_t shown(double value) {
     if (!(value < 32767.0)) return 32767;  // also what a non-number would show
     if (value <= -32768.0) return -32768;
-    return static_cast<int16_t>(std::lround(value));
+    // Half away from zero, as lround, without its call per value.
+    return static_cast<int16_t>(static_cast<int>(value < 0 ? value - 0.5 : value + 0.5));
 }
 
 void runTask(const Task& task, const int16_t* window, int channels, FrameWindow read, int64_t total, int64_t from,
@@ -83,14 +87,8 @@ void runTask(const Task& task, const int16_t* window, int channels, FrameWindow 
     for (int64_t i = 0; i < left; ++i) w[i] = 2.0 * w[left] - w[2 * left - i];
     for (int64_t j = 0; j < right; ++j) w[left + n + j] = 2.0 * w[left + n - 1] - w[left + n - 2 - j];
 
-    std::vector<Octet> state;
-    startState(d, w[0], state);
-    if (!zeroPhase && read.first == 0) std::fill(state.begin(), state.end(), Octet{});
-    runPass(d, w, length, false, state);
-    if (zeroPhase) {
-        startState(d, w[length - 1], state);
-        runPass(d, w, length, true, state);
-    }
+    runPass(d, w, length, false, !zeroPhase && read.first == 0 ? 0.0 : 1.0);
+    if (zeroPhase) runPass(d, w, length, true, 1.0);
 
     for (int64_t k = from; k < to; ++k) {
         const Octet& v = w[left + (k - read.first)];
