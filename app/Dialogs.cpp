@@ -6,7 +6,9 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QSettings>
 #include <QPrinterInfo>
@@ -166,6 +168,21 @@ std::optional<QString> QtDialogs::chooseExportFile(QWidget* parent, const QStrin
     if (anonymous) *anonymize = anonymous->isChecked();
     return dialog.selectedFiles().first();
 }
+std::optional<bool> QtDialogs::chooseExportAsShown(QWidget* parent) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Export"),
+                    QStringLiteral("Display filters are on. Write the recording"), QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("ExportFormQuestion"));
+    QPushButton* recorded = box.addButton(QStringLiteral("as recorded"), QMessageBox::AcceptRole);
+    QPushButton* shown = box.addButton(QStringLiteral("as shown (filters applied)"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(recorded);
+    box.exec();
+    returnKeyboard(parent);
+    if (box.clickedButton() == shown) return true;
+    if (box.clickedButton() == recorded) return false;
+    return std::nullopt;
+}
+
 bool QtDialogs::printerInstalled() { return !QPrinterInfo::availablePrinters().isEmpty(); }
 
 }  // namespace velundia

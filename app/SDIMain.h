@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filter/DisplayFilters.h"
 #include "interaction/Measurement.h"
 #include "interaction/MeasurementReadings.h"
 #include "interaction/Overlay.h"
@@ -192,6 +193,10 @@ public:
     void ExportDicomEcgClick(QObject* Sender);  // ten seconds of the twelve leads as a DICOM ECG
     void PaperScaleClick(QObject* Sender);     // File, Paper scale: true millimetres on the page
 
+    // --- display filters (SDIMainFilters.cpp) ---
+    void FiltersClick(QObject* Sender);  // Tool, Filters...: the dialog of the shown leads' filters
+    const DisplayFilters& displayFilters() const { return displayFilters_; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -301,6 +306,17 @@ private:
     bool stripDragging_ = false;
     QLabel* SectionLabel = nullptr;  // status-bar text of the loaded section
 
+    // Display filters: one per file channel; the store holds the values they show.
+    DisplayFilters displayFilters_;
+    bool displayFiltersShown_ = false;   // some row of the store holds filtered values
+    bool displayFiltersMarked_ = false;  // the lead list and labels carry filter marks
+    double filterRate() const;
+    void applyDisplayFilters();      // after a change of the filters: the store shows them
+    void sectionLoadedForFilters();  // after a section was read into the store
+    void resetDisplayFilters();      // after an open: every filter off
+    void markFilteredLeads();
+    std::string leadFilterText(int channel) const;
+
     // --- menus and actions ---
     QObject* ActionList1 = nullptr;  // owns the actions; they sit on no widget, the menu items carry them
     QList<QIcon> ImageList1;
@@ -336,6 +352,7 @@ private:
     QAction* N2 = nullptr;                    // Tool: separator before the readings items
     QAction* IntervalInMs = nullptr;
     QAction* MeasurementTableItem = nullptr;
+    QAction* FiltersItem = nullptr;  // Tool, after the readings items
     MeasurementTable* MeasurementTableWindow = nullptr;  // created when first asked for
     QString rateNoteSaidFor_;  // the caption and note last said in the status bar
     QMenu* PopupMenu1 = nullptr;

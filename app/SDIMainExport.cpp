@@ -4,6 +4,7 @@
 #include "app/SDIMain.h"
 
 #include "app/Dialogs.h"
+#include "filter/FilteredFrames.h"
 #include "output/CsvExport.h"
 #include "output/EdfExport.h"
 #include "output/PrintJob.h"
@@ -104,15 +105,20 @@ std::optional<PaperScale> TSDIAppForm::paperScale() const {
 
 void TSDIAppForm::printPageOn(QPrinter& target, const std::optional<std::string>& documentTitle) {
     const ViewControls controls = currentControls();
-    const PrintInputs inputs{recording_, leads_, settings_, controls, PrintLeadName->isChecked()};
+    const std::vector<std::string> marks = displayFilters_.marks(recording_);
+    const PrintInputs inputs{recording_, leads_, settings_, controls, PrintLeadName->isChecked(), &marks};
     if (const std::optional<PaperScale> scale = paperScale()) {
         const SamplingRate rate = samplingRate();
         // The page may reach past the loaded section: it reads on from the file.
         std::string unreadable;
         const std::unique_ptr<ExportFileFrames> file =
             ExportFileFrames::open(recordingPath_, recording_.header, unreadable);
+        // The page shows the leads as the screen does: filtered where a filter is on.
+        std::unique_ptr<FilteredFrames> shown =
+            file ? std::make_unique<FilteredFrames>(*file, displayFilters_.designs(file->channelCount(), filterRate()))
+                 : nullptr;
         printCalibratedJob(target, windowTitle().toStdString(), inputs, *scale, rate.milliPerSecond, rate.assumed(),
-                           file.get(), documentTitle);
+                           shown.get(), documentTitle);
     } else {
         printReportJob(target, windowTitle().toStdString(), inputs, documentTitle);
     }
@@ -182,6 +188,8 @@ void TSDIAppForm::exportRecording(bool edf) {
                                          QStringLiteral("csv"), &anonymize);
     if (!path) return;
     anonymizeExports_ = anonymize;
+    std::optional<bool> asShown = false;
+    if (displayFilters_.anyOn() && !(asShown = dialogs_->chooseExportAsShown(this))) return;
 
     // The file's own header and channels in file order, whatever the window has rearranged.
     ReadResult read = readExportFile(recordingPath_);
@@ -210,11 +218,15 @@ void TSDIAppForm::exportRecording(bool edf) {
                                        r.samples, "caliper " + intervalLabelText(r.samples, IntervalLabel{true, rate})});
         }
     }
+    if (*asShown)
+        for (int c = 0; c < frames->channelCount(); ++c) job.filters.push_back(displayFilters_.filter(c));
+    FilteredFrames shownFrames(*frames, *asShown ? displayFilters_.designs(frames->channelCount(), filterRate())
+                                             : std::vector<FilterDesign>{});
     const auto progress = dialogs_->exportProgress(this, edf ? QStringLiteral("Writing EDF+...")
                                                              : QStringLiteral("Writing CSV..."));
     const bool written = writeExport(*path, [&](const std::string& temporary, std::string& why) {
-        return edf ? writeEdf(*frames, job, temporary, progress, why)
-                   : writeCsv(*frames, job, false, temporary, progress, why);
+        return edf ? writeEdf(shownFrames, job, temporary, progress, why)
+                   : writeCsv(shownFrames, job, false, temporary, progress, why);
     });
     // Nothing past the file's end is written: say where the export stopped.
     if (written && endedEarly(*frames, job.to)) {

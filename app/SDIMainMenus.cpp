@@ -132,6 +132,8 @@ void TSDIAppForm::createMenus() {
          nullptr, nullptr, -1, &TSDIAppForm::IntervalInMsClick},
         {&TSDIAppForm::Tool, &TSDIAppForm::MeasurementTableItem, "MeasurementTableItem", "Measurement table...", true,
          Mark::None, nullptr, nullptr, -1, &TSDIAppForm::MeasurementTableClick},
+        {&TSDIAppForm::Tool, &TSDIAppForm::FiltersItem, "FiltersItem", "Filters...", true, Mark::None, nullptr,
+         nullptr, -1, &TSDIAppForm::FiltersClick},
     };
     ClipGroup = new QActionGroup(this);
     ClipGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);

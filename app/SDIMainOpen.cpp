@@ -89,6 +89,7 @@ void TSDIAppForm::openPath(const QString& path) {
     }
     installExportFile(std::move(*result.file), recording_, leads_);
     sectionsAfterOpen(QFile::encodeName(path).toStdString());
+    resetDisplayFilters();
     // Move mode already ended above, before the old channels went.
     ViewControls reset = currentControls();
     resetViewAfterOpen(recording_, settings_, reset, measurements_);

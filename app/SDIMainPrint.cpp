@@ -59,8 +59,9 @@ void TSDIAppForm::PrintLeadNameClick(QObject*) { flipCheck(PrintLeadName); }
 void TSDIAppForm::PrintReport() {
     if (paperScale()) return printPageOn(printer());
     const ViewControls controls = currentControls();
+    const std::vector<std::string> marks = displayFilters_.marks(recording_);
     printReportJob(printer(), windowTitle().toStdString(),
-                   PrintInputs{{recording_, leads_, settings_, controls}, PrintLeadName->isChecked()});
+                   PrintInputs{{recording_, leads_, settings_, controls}, PrintLeadName->isChecked(), &marks});
 }
 
 }  // namespace velundia

@@ -109,9 +109,13 @@ const OverviewColumns* TSDIAppForm::overviewColumns() {
     if (!overviewNeedsColumns(recording_) || lead < 0 || lead >= MaxChannels || recordingPath_.empty())
         return nullptr;
     const int32_t channel = recording_.fileChannel[static_cast<std::size_t>(lead)];
-    if (overviewColumns_.describes(channel, PaintBox3->width(), recording_.totalSamples)) return &overviewColumns_;
+    const std::string shownAs = filterDescription(displayFilters_.filter(channel));
+    if (overviewColumns_.describes(channel, PaintBox3->width(), recording_.totalSamples) &&
+        overviewColumns_.shownAs == shownAs)
+        return &overviewColumns_;
     overviewPassStarted_ = std::chrono::steady_clock::now();
-    overviewWorker_->request(recordingPath_, sectionLayout_, channel, PaintBox3->width());
+    overviewWorker_->request(recordingPath_, sectionLayout_, channel, PaintBox3->width(),
+                             displayFilters_.designs(channel + 1, filterRate())[static_cast<std::size_t>(channel)], shownAs);
     return nullptr;
 }
 
@@ -164,6 +168,7 @@ bool TSDIAppForm::showSection(int64_t start, int32_t position, bool quiet) {
         return false;
     }
     installSection(std::move(*samples), read, start, recording_);
+    sectionLoadedForFilters();
     setScrollRangeX();
     {
         const QSignalBlocker blocker(ScrollBarX);  // one redraw below, whether the position changes or not

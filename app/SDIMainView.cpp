@@ -165,6 +165,7 @@ void TSDIAppForm::PlaceLeadLabels() {
         setFontColour(lead, toQColor(p.colour));
         lead->show();
     }
+    markFilteredLeads();
 }
 
 void TSDIAppForm::PresentOverlay() {

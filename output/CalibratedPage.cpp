@@ -109,10 +109,15 @@ int64_t drawTrace(Canvas& page, const PrintInputs& inputs, const CalibratedPageI
     if (inputs.printLeadNames) {
         const bool margin = t.x0 == leftEdge;
         const std::string name = fileTextUtf8(rec.channelTable.leadName(t.channel));
+        int below = 0;  // how far a name broken over lines reaches below its first line
         if (margin)
-            printMarginName(page, 0, dots(t.baseline - nameLift), name, leftEdge);
+            below = printMarginName(page, 0, dots(t.baseline - nameLift), name, leftEdge) - dots(t.baseline - nameLift);
         else
             page.textOut(t.x0 + dots(in.dotsPerMmX), dots(t.baseline - 4 * nameLift), name);
+        const std::string mark = printedFilterMark(inputs, t.channel);
+        if (!mark.empty())
+            page.textOut(margin ? 0 : t.x0 + dots(in.dotsPerMmX),
+                         below + dots(t.baseline - (margin ? -0.5 : 2.5) * nameLift), mark);
     }
     const int64_t end = std::min<int64_t>(t.first + t.count, frames.end());
     if (t.channel < 0 || t.channel >= MaxChannels || t.first >= end) return t.first;

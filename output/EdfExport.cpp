@@ -76,6 +76,16 @@ std::string rateText(int64_t milliRate) {
     return text;
 }
 
+// "HP:0.05Hz LP:500Hz" from the channel's own texts: a number gets its unit.
+std::string recordedPrefilter(const ChannelRecord& channel) {
+    auto withUnit = [](std::string text) {
+        text = trimmed(text);
+        if (!text.empty() && std::isdigit(static_cast<unsigned char>(text.back()))) text += "Hz";
+        return text;
+    };
+    return "HP:" + withUnit(channel.highPass.text()) + " LP:" + withUnit(channel.lowPass.text());
+}
+
 int64_t ceilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
 
 // EDFlib takes a duration in steps of 10 us from 1 ms to 60 s, or in whole microseconds below 10 ms.
@@ -200,8 +210,10 @@ Pass writeEdfFile(FrameSource& source, const RecordingExport& job, int64_t from,
     for (int c = 0; c < channels; ++c) {
         const ChannelRecord& channel = job.channels[static_cast<std::size_t>(c)];
         const double perMv = rawUnitsPerMillivolt(channel);
-        const std::string prefilter =
-            printableAscii("HP:" + trimmed(channel.highPass.text()) + " LP:" + trimmed(channel.lowPass.text()));
+        const auto shown = static_cast<std::size_t>(c);
+        const std::string prefilter = printableAscii(shown < job.filters.size() && job.filters[shown].active()
+                                                         ? edfPrefilterText(job.filters[shown])
+                                                         : recordedPrefilter(channel));
         ok = ok && edf_set_samplefrequency(handle, c, n) == 0 &&
              edf_set_digital_maximum(handle, c, DigitalMax) == 0 && edf_set_digital_minimum(handle, c, DigitalMin) == 0 &&
              edf_set_physical_maximum(handle, c, DigitalMax / perMv) == 0 &&

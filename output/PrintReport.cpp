@@ -44,8 +44,14 @@ void printStroke(Canvas& page, const RowContext& ctx, const std::vector<SweepPoi
                  double rowCentre, int o, std::vector<Point>& points) {
     const PrintGeometry& g = ctx.g;
     if (ctx.in.printLeadNames) {
-        printMarginName(page, 0, truncDots(rowCentre + o + g.topMargin - 5 * g.printScale),
-                        fileTextUtf8(ctx.in.recording.channelTable.leadName(channel)), g.leftMargin);
+        const int nameTop = truncDots(rowCentre + o + g.topMargin - 5 * g.printScale);
+        const int lastLine = printMarginName(page, 0, nameTop,
+                                             fileTextUtf8(ctx.in.recording.channelTable.leadName(channel)),
+                                             g.leftMargin);
+        // The filter's mark goes under the name's last line, however many lines the name took.
+        const std::string mark = printedFilterMark(ctx.in, channel);
+        if (!mark.empty())
+            page.textOut(0, lastLine - nameTop + truncDots(rowCentre + o + g.topMargin + 9 * g.printScale), mark);
     }
 
     // The row holds MaxSamples samples; a window reaching past them stops at the last one,
@@ -133,7 +139,7 @@ PrintGeometry printGeometry(double pageWidth, double pageHeight, double traceBox
     return g;
 }
 
-void printMarginName(Canvas& page, int x, int y, const std::string& text, int right) {
+int printMarginName(Canvas& page, int x, int y, const std::string& text, int right) {
     const int room = right - x;
     std::string name = text;
     while (!name.empty() && name.back() == ' ') name.pop_back();  // the field's padding takes no room
@@ -141,7 +147,7 @@ void printMarginName(Canvas& page, int x, int y, const std::string& text, int ri
     const auto* paper = dynamic_cast<const PrinterCanvas*>(&page);
     if (!paper || paper->textWidth(name) <= room) {
         page.textOut(x, y, text);
-        return;
+        return y;
     }
     // The characters of the name (UTF-8), then lines of as many as fit.
     std::vector<std::string> chars;
@@ -152,21 +158,30 @@ void printMarginName(Canvas& page, int x, int y, const std::string& text, int ri
         i += n;
     }
     std::size_t first = 0;
+    int top = y;
     for (int line = 0; first < chars.size(); ++line) {
-        std::string text;
+        std::string piece;
         std::size_t end = first, lastSpace = 0;
-        while (end < chars.size() && (end == first || paper->textWidth(text + chars[end]) <= room)) {
+        while (end < chars.size() && (end == first || paper->textWidth(piece + chars[end]) <= room)) {
             if (chars[end] == " " && end > first) lastSpace = end;
-            text += chars[end++];
+            piece += chars[end++];
         }
         if (end < chars.size() && lastSpace > first) end = lastSpace;  // break at the space
-        text.clear();
-        for (std::size_t k = first; k < end; ++k) text += chars[k];
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        page.textOut(x, y + line * paper->lineHeight(), text);
+        piece.clear();
+        for (std::size_t k = first; k < end; ++k) piece += chars[k];
+        while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+        top = y + line * paper->lineHeight();
+        page.textOut(x, top, piece);
         first = end;
         while (first < chars.size() && chars[first] == " ") ++first;
     }
+    return top;
+}
+
+std::string printedFilterMark(const PrintInputs& inputs, int channel) {
+    const auto index = static_cast<std::size_t>(channel);
+    if (!inputs.filterMarks || channel < 0 || index >= inputs.filterMarks->size()) return {};
+    return (*inputs.filterMarks)[index];
 }
 
 std::string printJobTitle(const std::string& caption) { return "VELUNDIA < " + caption + " > "; }

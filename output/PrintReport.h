@@ -8,6 +8,7 @@
 #include "view/ViewSettings.h"
 
 #include <string>
+#include <vector>
 
 namespace velundia {
 
@@ -32,13 +33,19 @@ PrintGeometry printGeometry(double pageWidth, double pageHeight, double traceBox
 // switch. It changes none of it.
 struct PrintInputs : RenderInputs {
     bool printLeadNames;  // the Tool menu's "誘導名も印刷する" mark
+    // By channel of the store: the display filter's mark printed on a line under the lead's
+    // name (empty, or none at all, for leads shown as recorded).
+    const std::vector<std::string>* filterMarks = nullptr;
 };
 
 // A lead name in the page's left margin, its top-left corner at (x, y): as one line when it ends
 // before `right` (where the traces begin), else broken into lines that do, at spaces where it
 // can and between characters where it must, each line below the one before. Measured on paper
-// (a PrinterCanvas); on other canvases drawn as one line.
-void printMarginName(Canvas& page, int x, int y, const std::string& name, int right);
+// (a PrinterCanvas); on other canvases drawn as one line. Returns the top of the last line.
+int printMarginName(Canvas& page, int x, int y, const std::string& name, int right);
+
+// The filter mark printed under a channel's name; empty when it is shown as recorded.
+std::string printedFilterMark(const PrintInputs& inputs, int channel);
 
 // Name of the print job in the printer queue: "VELUNDIA < caption > ".
 std::string printJobTitle(const std::string& caption);

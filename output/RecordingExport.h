@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filter/FilterDesign.h"
 #include "recording/ChannelRecord.h"
 #include "recording/ExportHeader.h"
 #include "recording/FrameSource.h"
@@ -29,6 +30,8 @@ struct RecordingExport {
     int64_t to = 0;
     bool anonymize = false;  // nothing of the patient or the study in the output
     std::vector<ExportAnnotation> annotations;
+    // The display filter each channel's frames went through ("as shown"); empty: as recorded.
+    std::vector<LeadFilter> filters;
 };
 
 // Told how many of the frames are written; returning false stops the export.

@@ -23,6 +23,7 @@ struct OverviewColumns {
     std::vector<int64_t> begin, end;  // frames [begin, end) of each column; empty when begin == end
     std::vector<int16_t> low, high;   // the smallest and largest sample of each column
     std::vector<int16_t> last;        // the column's last sample, where the line to the next starts
+    std::string shownAs;              // the display filter the lead's values went through; empty: as recorded
 
     bool describes(int32_t channel, int stripWidth, int32_t total) const {
         return complete && fileChannel == channel && width == stripWidth && totalSamples == total;

@@ -6,7 +6,8 @@ VELUNDIA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # Build tools, Qt 6, EDFlib (the EDF+ export), DCMTK (the DICOM export), test and benchmark libraries, and the fonts the
 # captions need (Liberation for Arial and Courier New, Noto CJK for the Japanese texts); the icon
 # renderer and the manual page maker the installed files are built with, and the validators and
-# the file-type lookup their tests run.
+# the file-type lookup their tests run; Debian's python3 with scipy, the outside reference the
+# display filters are compared with.
 VELUNDIA_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev
@@ -15,6 +16,7 @@ VELUNDIA_PACKAGES=(
   fonts-liberation fonts-noto-cjk fontconfig
   librsvg2-bin help2man
   desktop-file-utils appstream shared-mime-info libglib2.0-bin
+  python3 python3-numpy python3-scipy
 )
 
 # The readers the DICOM export's tests check its objects with: dicom3tools' dciodvfy, DCMTK's

@@ -3,7 +3,7 @@
 # Fails when a source file includes a header of a layer above its own, when a layer below app/
 # and tools/ includes a widget header, when recording/ includes anything but the standard
 # library and itself, or when the project's own includes form a cycle.
-# The arrows: recording <- view <- interaction, output <- app, tools.
+# The arrows: recording <- filter <- view <- interaction, output <- app, tools.
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "LayerCheck: pass -DROOT=<source root>")
@@ -11,12 +11,13 @@ endif()
 
 # The project headers each layer may include (its own first).
 set(allowed_recording recording)
-set(allowed_view view recording)
-set(allowed_interaction interaction view recording)
-set(allowed_output output view recording)
-set(allowed_app app interaction output view recording)
-set(allowed_tools tools interaction output view recording)
-set(layers recording view interaction output app tools)
+set(allowed_filter filter recording)
+set(allowed_view view filter recording)
+set(allowed_interaction interaction view filter recording)
+set(allowed_output output view filter recording)
+set(allowed_app app interaction output view filter recording)
+set(allowed_tools tools interaction output view filter recording)
+set(layers recording filter view interaction output app tools)
 set(project_dirs ${layers} bench tests)
 
 # Widgets belong to app/ and tools/ only.
@@ -41,8 +42,8 @@ foreach(layer IN LISTS layers)
         list(APPEND edges_${source} ${header})
       elseif(target MATCHES "^\"")
         string(APPEND failures "  ${source}: ${target} is not included from the source root\n")
-      elseif(layer STREQUAL "recording" AND target MATCHES "^<Q")
-        string(APPEND failures "  ${source}: ${target}: recording/ is standard C++ only\n")
+      elseif(layer MATCHES "^(recording|filter)$" AND target MATCHES "^<Q")
+        string(APPEND failures "  ${source}: ${target}: ${layer}/ is standard C++ only\n")
       elseif(NOT layer MATCHES "^(app|tools)$" AND target MATCHES "${widget_pattern}")
         string(APPEND failures "  ${source}: ${target}: only app/ and tools/ use widgets\n")
       endif()

@@ -1,4 +1,5 @@
 #include "interaction/SamplingRate.h"
+#include "filter/FilteredFrames.h"
 #include "output/CsvExport.h"
 #include "output/DicomExport.h"
 #include "output/EdfExport.h"
@@ -6,6 +7,7 @@
 #include "recording/ExportFileFrames.h"
 #include "recording/ExportReader.h"
 #include "tools/CommandLine.h"
+#include "tools/FilterOption.h"
 #include "tools/Commands.h"
 #include "tools/NumberText.h"
 #include "tools/OutputFile.h"
@@ -37,7 +39,7 @@ struct ExportOptions {
 
 constexpr const char* ExportUsage =
     "usage: velundia-cli export FILE --edf OUT.edf | --csv OUT.csv | --dicom OUT.dcm | --dicom-ecg OUT.dcm [--from S] "
-    "[--to E] [--anonymize] [--raw] [--force]";
+    "[--to E] [--anonymize] [--raw] [--filter C=SPEC ...] [--force]";
 
 bool frameNumber(const CommandLine& line, const char* name, int64_t& value, std::string& error) {
     if (!line.isSet(name)) return true;
@@ -91,6 +93,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     line.add({"to", "E", "the frame after the last (the end of the recording)"});
     line.add({"anonymize", nullptr, "nothing of the patient or the study"});
     line.add({"raw", nullptr, "raw sample integers instead of millivolts (CSV)"});
+    addFilterOption(line);
     line.add(ForceOption);
     if (const std::optional<int> done = line.parse(args, out, err)) return *done;
     ExportOptions options;
@@ -128,11 +131,14 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     job.milliRate = rate.milliPerSecond;
     job.rateAssumed = rate.assumed();
 
-    std::unique_ptr<ExportFileFrames> frames = ExportFileFrames::open(options.file, job.header, error);
-    if (!frames) {
+    DisplayFilters filters;
+    if (const auto wrong = readFilterOptions(line, *recording, leads, filters, err)) return *wrong;
+    std::unique_ptr<ExportFileFrames> recorded = ExportFileFrames::open(options.file, job.header, error);
+    if (!recorded) {
         err << Prefix << error << '\n';
         return ExitFileProblem;
     }
+    const auto frames = shownFrames(*recorded, filters, filterRate(*recording, leads), job);
     job.from = options.from;
     job.to = options.to < 0 ? frames->frameCount() : options.to;
     if (!exportStretch(frames->frameCount(), job.from, job.to, error)) {

@@ -1,10 +1,12 @@
 #include "interaction/SamplingRate.h"
+#include "filter/FilteredFrames.h"
 #include "output/CalibratedPage.h"
 #include "output/PrintJob.h"
 #include "output/PrinterCanvas.h"
 #include "recording/ExportFileFrames.h"
 #include "output/PrintReport.h"
 #include "tools/CommandLine.h"
+#include "tools/FilterOption.h"
 #include "tools/Commands.h"
 #include "tools/GuiSession.h"
 #include "tools/OutputFile.h"
@@ -113,6 +115,7 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     CommandLine line("print", PrintUsage, "FILE");
     line.add({"pdf", "OUT.pdf", "the PDF to write"});
     addViewOptions(line);
+    addFilterOption(line);
     line.add({"no-names", nullptr, "no lead names beside the traces"});
     line.add({"anonymize", nullptr, "no file name in the PDF's title"});
     line.add({"page", "A4|Letter", "paper size (A4)"});
@@ -130,17 +133,24 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const int loaded = loadViewScene(options.view, scene, err);
     if (loaded != ExitOk) return loaded;
     for (const std::string& warning : scene.warnings) err << Prefix << "warning: " << warning << '\n';
+    DisplayFilters filters;
+    if (const auto wrong = filterLoadedSection(line, options.view.file, scene.recording, scene.leads, filters, err))
+        return *wrong;
 
     const GuiSession qt;
     const std::string title = pdfDocumentTitle(options.view.file, options.anonymize);
-    const PrintInputs inputs{scene.recording, scene.leads, scene.settings, scene.controls, options.names};
+    const std::vector<std::string> marks = filters.marks(scene.recording);
+    const PrintInputs inputs{scene.recording, scene.leads, scene.settings, scene.controls, options.names, &marks};
     const SamplingRate rate = recordingSamplingRate(scene.recording.channelTable, scene.leads, scene.recording.channelCount);
     // A calibrated page may reach past the loaded section: it reads on from the file.
     std::string unreadable;
     const std::unique_ptr<ExportFileFrames> file =
         options.calibrated ? ExportFileFrames::open(options.view.file, scene.recording.header, unreadable) : nullptr;
+    std::unique_ptr<FilteredFrames> shown =
+        file ? std::make_unique<FilteredFrames>(*file, filters.designs(file->channelCount(), filterRate(scene.recording, scene.leads)))
+             : nullptr;
     QByteArray pdf;
-    if (!printPdf(options, title, inputs, rate, file.get(), pdf)) {
+    if (!printPdf(options, title, inputs, rate, shown.get(), pdf)) {
         err << Prefix << "the page could not be made\n";
         return ExitFileProblem;
     }

@@ -1,6 +1,8 @@
 // velundia-cli render: the picture the program's renderers draw, written to the file named by --out.
 #include "interaction/Overlay.h"
+#include "filter/ShownBytes.h"
 #include "tools/CommandLine.h"
+#include "tools/FilterOption.h"
 #include "tools/Commands.h"
 #include "tools/GuiSession.h"
 #include "tools/OutputFile.h"
@@ -79,7 +81,8 @@ bool readRenderOptions(const CommandLine& line, RenderOptions& options, std::str
 }
 
 // Draws what the options ask for, in the program's order, and returns the surface to write.
-std::unique_ptr<RasterSurface> drawPicture(const RenderOptions& options, ViewScene& scene) {
+std::unique_ptr<RasterSurface> drawPicture(const RenderOptions& options, ViewScene& scene,
+                                           const std::vector<FilterDesign>& shown) {
     const ViewControls& controls = scene.controls;
     if (options.view.overview) {
         // The strip as it stands on screen: the overview copied onto it, then the frame.
@@ -91,9 +94,10 @@ std::unique_ptr<RasterSurface> drawPicture(const RenderOptions& options, ViewSce
         if (overviewNeedsColumns(scene.recording) && lead >= 0 && lead < MaxChannels) {
             std::error_code error;
             const auto size = std::filesystem::file_size(options.view.file, error);
-            columns = computeOverviewColumnsFromFile(
-                options.view.file, sectionLayout(scene.recording, error ? 0 : static_cast<int64_t>(size)),
-                scene.recording.fileChannel[static_cast<std::size_t>(lead)], controls.stripWidth);
+            const int32_t channel = scene.recording.fileChannel[static_cast<std::size_t>(lead)];
+            columns = computeShownOverviewColumns(
+                options.view.file, sectionLayout(scene.recording, error ? 0 : static_cast<int64_t>(size)), channel,
+                controls.stripWidth, shown[static_cast<std::size_t>(channel)]);
         }
         RenderWholeOverview(overview, scene.recording, scene.leads, controls, &columns);
         strip->draw(0, 0, overview);
@@ -119,6 +123,7 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     CommandLine line("render", RenderUsage, "FILE");
     line.add({"out", "PICTURE", "the picture to write, .png or .ppm"});
     addViewOptions(line);
+    addFilterOption(line);
     line.add(ForceOption);
     if (const std::optional<int> done = line.parse(args, out, err)) return *done;
     RenderOptions options;
@@ -130,9 +135,13 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const int loaded = loadViewScene(options.view, scene, err);
     if (loaded != ExitOk) return loaded;
     for (const std::string& warning : scene.warnings) err << Prefix << "warning: " << warning << '\n';
+    DisplayFilters filters;
+    if (const auto wrong = filterLoadedSection(line, options.view.file, scene.recording, scene.leads, filters, err))
+        return *wrong;
 
     const GuiSession qt;
-    const std::unique_ptr<RasterSurface> picture = drawPicture(options, scene);
+    const std::unique_ptr<RasterSurface> picture =
+        drawPicture(options, scene, filters.designs(MaxChannels, filterRate(scene.recording, scene.leads)));
 
     const char* format = options.format == PictureFormat::Ppm ? "PPM" : "PNG";
     const QImage& image = picture->image();

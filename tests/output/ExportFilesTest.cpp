@@ -145,7 +145,7 @@ TEST_F(ExportFiles, EdfReadsBackChannelByChannelInMillivolts) {
         for (int64_t s = 0; s < Frames - 100; ++s)
             ASSERT_NEAR(mv[static_cast<std::size_t>(s)], raw(c, s + 100) / perMv[c], 0.1 / perMv[c]) << "sample " << s;
     }
-    EXPECT_EQ(trimmedText(h.signalparam[2].prefilter), "HP:0.05 LP:250");
+    EXPECT_EQ(trimmedText(h.signalparam[2].prefilter), "HP:0.05Hz LP:250Hz");
     // The study began 03/14/24 09:41:27, the export's frames at 09:52:10; frame 100 100 ms later.
     EXPECT_EQ(h.startdate_year, 2024);
     EXPECT_EQ(h.startdate_month, 3);
