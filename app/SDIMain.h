@@ -190,6 +190,10 @@ public:
     void ExportCsvClick(QObject* Sender);      // the whole recording as CSV
     void PaperScaleClick(QObject* Sender);     // File, Paper scale: true millimetres on the page
 
+    // --- the window's language (SDIMainLanguage.cpp): Help, Language ---
+    void LanguageClick(QObject* Sender);          // an item of Help, Language: the window in that language
+    void RememberLanguageClick(QObject* Sender);  // Help, Language, Remember: kept for the next start, or forgotten
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -201,6 +205,8 @@ private:
     // Construction of the window's parts (SDIMainMenus.cpp, SDIMainPages.cpp, SDIMainTextPages.cpp).
     void createMenus();
     void createExportMenu();  // File, Export and Paper scale, before Exit's separator
+    void createLanguageMenu();           // Help, Language, after the version item
+    void languageChanged();              // puts the texts made of several parts again, in the new language
     void printPageOn(QPrinter& target);  // the printed page, calibrated when a paper scale is chosen
     std::optional<PaperScale> paperScale() const;  // nothing while "As on screen" is chosen
     void exportRecording(bool edf);
@@ -340,6 +346,9 @@ private:
     QActionGroup* PaperSpeedGroup = nullptr;  // "As on screen" or a speed in mm/s
     QActionGroup* PaperGainGroup = nullptr;   // mm/mV
     bool anonymizeExports_ = false;   // the export dialog's check box, kept between exports
+    QMenu* LanguageMenu = nullptr;    // Help, Language
+    QActionGroup* LanguageGroup = nullptr;  // one item per language, the current one marked
+    QAction* RememberLanguage = nullptr;    // whether the choice is kept for the next start
     std::array<QAction*, 8> NN{};  // NN0 "x1" .. NN7 "x128"
 
     // --- client area ---
