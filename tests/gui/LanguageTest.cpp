@@ -235,7 +235,10 @@ protected:
         QString error;
         translator->setLanguage(UiLanguage::Japanese, error);
         translator->setFolder(QString());
-        qputenv("XDG_CONFIG_HOME", configBefore);
+        if (configBefore.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", configBefore);
     }
     void setLanguage(UiLanguage language) {
         QString error;
