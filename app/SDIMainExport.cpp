@@ -57,6 +57,8 @@ void TSDIAppForm::createExportMenu() {
         {"ExportPicture", QT_TRANSLATE_NOOP("Menu", "Picture..."), &TSDIAppForm::ExportPictureClick},
         {"ExportEdf", QT_TRANSLATE_NOOP("Menu", "EDF+..."), &TSDIAppForm::ExportEdfClick},
         {"ExportCsv", QT_TRANSLATE_NOOP("Menu", "CSV..."), &TSDIAppForm::ExportCsvClick},
+        {"ExportDicom", QT_TRANSLATE_NOOP("Menu", "DICOM EP study..."), &TSDIAppForm::ExportDicomClick},
+        {"ExportDicomEcg", QT_TRANSLATE_NOOP("Menu", "DICOM 12-lead ECG..."), &TSDIAppForm::ExportDicomEcgClick},
     };
     ExportMenu = new QMenu(QCoreApplication::translate("Menu", "Export"), this);
     ExportMenu->setObjectName(QStringLiteral("ExportMenu"));

@@ -90,6 +90,22 @@
         <source>DATファイル(*.dat)|*.dat|すべてのファイル(*.*)|*.*</source>
         <translation>EP export files (*.dat)|*.dat|All files (*.*)|*.*</translation>
     </message>
+    <message>
+        <source>DICOM 12-lead ECG</source>
+        <translation>DICOM 12-lead ECG</translation>
+    </message>
+    <message>
+        <source>DICOM EP study</source>
+        <translation>DICOM EP study</translation>
+    </message>
+    <message>
+        <source>DICOM (*.dcm)|*.dcm</source>
+        <translation>DICOM (*.dcm)|*.dcm</translation>
+    </message>
+    <message>
+        <source>Writing DICOM...</source>
+        <translation>Writing DICOM...</translation>
+    </message>
 </context>
 <context>
     <name>Hint</name>
@@ -412,6 +428,14 @@
     <message>
         <source>Measurement table...</source>
         <translation>Measurement table...</translation>
+    </message>
+    <message>
+        <source>DICOM EP study...</source>
+        <translation>DICOM EP study...</translation>
+    </message>
+    <message>
+        <source>DICOM 12-lead ECG...</source>
+        <translation>DICOM 12-lead ECG...</translation>
     </message>
 </context>
 <context>
