@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -117,10 +118,11 @@ bool QtDialogs::confirmPrint(QWidget* parent, QPrinter& printer) {
 // paper and orientation; confirming keeps them on the printer and prints nothing.
 bool QtDialogs::setUpPrinter(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    dialog.setWindowTitle(QCoreApplication::translate("Dialog", "Printer Setup"));
     dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
-        if (QPushButton* confirm = buttons->button(QDialogButtonBox::Ok)) confirm->setText(QStringLiteral("OK"));
+        if (QPushButton* confirm = buttons->button(QDialogButtonBox::Ok))
+            confirm->setText(QCoreApplication::translate("Dialog", "OK"));
     }
     const int answer = dialog.exec();
     returnKeyboard(parent);
@@ -133,7 +135,8 @@ std::optional<QString> Dialogs::chooseExportFile(QWidget*, const QString&, const
 
 std::function<bool(int64_t, int64_t)> Dialogs::exportProgress(QWidget* parent, const QString& text) {
     // Shown only when an export takes long enough to need it.
-    auto dialog = std::make_shared<QProgressDialog>(text, QStringLiteral("Cancel"), 0, 1000, parent);
+    auto dialog =
+        std::make_shared<QProgressDialog>(text, QCoreApplication::translate("Dialog", "Cancel"), 0, 1000, parent);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setMinimumDuration(500);
     dialog->setAutoClose(false);
@@ -156,7 +159,8 @@ std::optional<QString> QtDialogs::chooseExportFile(QWidget* parent, const QStrin
     dialog.setDefaultSuffix(suffix);
     QCheckBox* anonymous = nullptr;
     if (anonymize) {
-        anonymous = new QCheckBox(QStringLiteral("Anonymize: leave out name, ID, birth date and study date"), &dialog);
+        anonymous = new QCheckBox(
+            QCoreApplication::translate("Dialog", "Anonymize: leave out name, ID, birth date and study date"), &dialog);
         anonymous->setObjectName(QStringLiteral("ExportAnonymize"));
         anonymous->setChecked(*anonymize);
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -33,7 +34,7 @@ namespace {
 constexpr int StatusBarHeight = 19;
 // Fusion frames a tab page with 2 pixels on every side.
 constexpr int TabPaneFrame = 2;
-const char* const SaveDialogFilter = "すべてのファイル(*.*)|*.*";
+const char* const SaveDialogFilter = QT_TRANSLATE_NOOP("Dialog", "すべてのファイル(*.*)|*.*");
 
 void invert(QCheckBox* box) { box->setChecked(!box->isChecked()); }
 }  // namespace
@@ -47,6 +48,7 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
 
     createMenus();
     createExportMenu();
+    createLanguageMenu();
     StatusBar = named(new QStatusBar(this), "StatusBar");
     StatusBar->setFixedHeight(StatusBarHeight);
     setStatusBar(StatusBar);
@@ -59,10 +61,10 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
     TabSheet2 = named(new QWidget, "TabSheet2");
     TabSheet3 = named(new QWidget, "TabSheet3");
     TabSheet4 = named(new QWidget, "TabSheet4");
-    PageControl1->addTab(TabSheet1, QStringLiteral("HEADER"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("CHANNEL DATA"));
-    PageControl1->addTab(TabSheet3, QStringLiteral("ICECG"));
-    PageControl1->addTab(TabSheet4, QStringLiteral("ECG-caliblation"));
+    PageControl1->addTab(TabSheet1, QCoreApplication::translate("Window", "HEADER"));
+    PageControl1->addTab(TabSheet2, QCoreApplication::translate("Window", "CHANNEL DATA"));
+    PageControl1->addTab(TabSheet3, QCoreApplication::translate("Window", "ICECG"));
+    PageControl1->addTab(TabSheet4, QCoreApplication::translate("Window", "ECG-caliblation"));
     createHeaderPage(TabSheet1);
     createChannelPage(TabSheet2);
     createIcecgPage(TabSheet3);
@@ -155,7 +157,7 @@ QPrinter& TSDIAppForm::printer() {
 void TSDIAppForm::FileNew1Execute(QObject*) {}
 
 void TSDIAppForm::FileSave1Execute(QObject*) {
-    dialogs_->chooseSaveFile(this, QString::fromUtf8(SaveDialogFilter));  // the answer is not used
+    dialogs_->chooseSaveFile(this, QCoreApplication::translate("Dialog", SaveDialogFilter));  // the answer is not used
 }
 
 void TSDIAppForm::FileExit1Execute(QObject*) { close(); }

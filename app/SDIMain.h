@@ -197,6 +197,10 @@ public:
     void FiltersClick(QObject* Sender);  // Tool, Filters...: the dialog of the shown leads' filters
     const DisplayFilters& displayFilters() const { return displayFilters_; }
 
+    // --- the window's language (SDIMainLanguage.cpp): Help, Language ---
+    void LanguageClick(QObject* Sender);          // an item of Help, Language: the window in that language
+    void RememberLanguageClick(QObject* Sender);  // Help, Language, Remember: kept for the next start, or forgotten
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -208,6 +212,8 @@ private:
     // Construction of the window's parts (SDIMainMenus.cpp, SDIMainPages.cpp, SDIMainTextPages.cpp).
     void createMenus();
     void createExportMenu();  // File, Export and Paper scale, before Exit's separator
+    void createLanguageMenu();  // Help, Language, after the version item
+    void languageChanged();     // puts the texts made of several parts again, in the new language
     // The printed page, calibrated when a paper scale is chosen; a PDF file passes its title.
     void printPageOn(QPrinter& target, const std::optional<std::string>& documentTitle = std::nullopt);
     std::optional<PaperScale> paperScale() const;  // nothing while "As on screen" is chosen
@@ -361,6 +367,9 @@ private:
     QActionGroup* PaperSpeedGroup = nullptr;  // "As on screen" or a speed in mm/s
     QActionGroup* PaperGainGroup = nullptr;   // mm/mV
     bool anonymizeExports_ = false;   // the export dialog's check box, kept between exports
+    QMenu* LanguageMenu = nullptr;    // Help, Language
+    QActionGroup* LanguageGroup = nullptr;  // one item per language, the current one marked
+    QAction* RememberLanguage = nullptr;    // whether the choice is kept for the next start
     std::array<QAction*, 8> NN{};  // NN0 "x1" .. NN7 "x128"
 
     // --- client area ---

@@ -8,6 +8,7 @@
 #include "recording/ExportFileFrames.h"
 #include "recording/ExportReader.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <memory>
@@ -18,14 +19,14 @@ void TSDIAppForm::ExportDicomClick(QObject*) { exportDicom(false); }
 void TSDIAppForm::ExportDicomEcgClick(QObject*) { exportDicom(true); }
 
 void TSDIAppForm::exportDicom(bool twelveLead) {
-    const QString title = twelveLead ? QStringLiteral("DICOM 12-lead ECG") : QStringLiteral("DICOM EP study");
+    const QString title = twelveLead ? QCoreApplication::translate("Dialog", "DICOM 12-lead ECG") : QCoreApplication::translate("Dialog", "DICOM EP study");
     if (recordingPath_.empty()) {
-        dialogs_->showMessage(this, QMessageBox::Information, QStringLiteral("Export"),
-                              QStringLiteral("Open a recording first."));
+        dialogs_->showMessage(this, QMessageBox::Information, QCoreApplication::translate("Message", "Export"),
+                              QCoreApplication::translate("Message", "Open a recording first."));
         return;
     }
     bool anonymize = anonymizeExports_;
-    const std::optional<QString> path = dialogs_->chooseExportFile(this, title, QStringLiteral("DICOM (*.dcm)|*.dcm"),
+    const std::optional<QString> path = dialogs_->chooseExportFile(this, title, QCoreApplication::translate("Dialog", "DICOM (*.dcm)|*.dcm"),
                                                                    QStringLiteral("dcm"), &anonymize);
     if (!path) return;
     anonymizeExports_ = anonymize;
@@ -36,8 +37,8 @@ void TSDIAppForm::exportDicom(bool twelveLead) {
     std::unique_ptr<ExportFileFrames> frames;
     if (read.accepted() && read.file) frames = ExportFileFrames::open(recordingPath_, read.file->header, error);
     if (!frames) {
-        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Export"),
-                              QStringLiteral("The recording can no longer be read: ") +
+        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Export"),
+                              QCoreApplication::translate("Message", "The recording can no longer be read: ") +
                                   QString::fromStdString(error.empty() ? read.message + read.reason : error));
         return;
     }
@@ -64,11 +65,11 @@ void TSDIAppForm::exportDicom(bool twelveLead) {
     if (twelveLead) {
         ok = writeDicomEcg(*frames, job, target, recordingPath_, true, written, error);
     } else {
-        const auto progress = dialogs_->exportProgress(this, QStringLiteral("Writing DICOM..."));
+        const auto progress = dialogs_->exportProgress(this, QCoreApplication::translate("Dialog", "Writing DICOM..."));
         ok = writeDicomEpSeries(*frames, job, target, recordingPath_, true, 0, progress, written, error);
     }
     if (!ok) {
-        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Export"), QString::fromStdString(error));
+        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Export"), QString::fromStdString(error));
         return;
     }
     // A split series or a resampled ECG is said; a plain export is silent, as the others are.

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
@@ -33,8 +34,12 @@ struct ScaleItem {
     const char* caption;
     double value;  // 0: as on screen
 };
-constexpr ScaleItem PaperSpeeds[] = {{"As on screen", 0}, {"12.5 mm/s", 12.5}, {"25 mm/s", 25},
-                                     {"50 mm/s", 50},      {"100 mm/s", 100},   {"200 mm/s", 200}};
+constexpr ScaleItem PaperSpeeds[] = {{QT_TRANSLATE_NOOP("Menu", "As on screen"), 0},
+                                     {"12.5 mm/s", 12.5},
+                                     {"25 mm/s", 25},
+                                     {"50 mm/s", 50},
+                                     {"100 mm/s", 100},
+                                     {"200 mm/s", 200}};
 constexpr ScaleItem PaperGains[] = {{"5 mm/mV", 5}, {"10 mm/mV", 10}, {"20 mm/mV", 20}};
 constexpr int DefaultGainItem = 1;
 
@@ -49,27 +54,27 @@ void TSDIAppForm::createExportMenu() {
         Handler handler;
     };
     static const Row rows[] = {
-        {"ExportPdf", "PDF report...", &TSDIAppForm::ExportPdfClick},
-        {"ExportPicture", "Picture...", &TSDIAppForm::ExportPictureClick},
-        {"ExportEdf", "EDF+...", &TSDIAppForm::ExportEdfClick},
-        {"ExportCsv", "CSV...", &TSDIAppForm::ExportCsvClick},
-        {"ExportDicom", "DICOM EP study...", &TSDIAppForm::ExportDicomClick},
-        {"ExportDicomEcg", "DICOM 12-lead ECG...", &TSDIAppForm::ExportDicomEcgClick},
+        {"ExportPdf", QT_TRANSLATE_NOOP("Menu", "PDF report..."), &TSDIAppForm::ExportPdfClick},
+        {"ExportPicture", QT_TRANSLATE_NOOP("Menu", "Picture..."), &TSDIAppForm::ExportPictureClick},
+        {"ExportEdf", QT_TRANSLATE_NOOP("Menu", "EDF+..."), &TSDIAppForm::ExportEdfClick},
+        {"ExportCsv", QT_TRANSLATE_NOOP("Menu", "CSV..."), &TSDIAppForm::ExportCsvClick},
+        {"ExportDicom", QT_TRANSLATE_NOOP("Menu", "DICOM EP study..."), &TSDIAppForm::ExportDicomClick},
+        {"ExportDicomEcg", QT_TRANSLATE_NOOP("Menu", "DICOM 12-lead ECG..."), &TSDIAppForm::ExportDicomEcgClick},
     };
-    ExportMenu = new QMenu(QStringLiteral("Export"), this);
+    ExportMenu = new QMenu(QCoreApplication::translate("Menu", "Export"), this);
     ExportMenu->setObjectName(QStringLiteral("ExportMenu"));
     for (const Row& row : rows) {
-        QAction* item = ExportMenu->addAction(QString::fromLatin1(row.caption));
+        QAction* item = ExportMenu->addAction(QCoreApplication::translate("Menu", row.caption));
         item->setObjectName(QString::fromLatin1(row.name));
         bindMenuItem(item, row.handler);
     }
 
-    PaperScaleMenu = new QMenu(QStringLiteral("Paper scale"), this);
+    PaperScaleMenu = new QMenu(QCoreApplication::translate("Menu", "Paper scale"), this);
     PaperScaleMenu->setObjectName(QStringLiteral("PaperScaleMenu"));
     auto addGroup = [this](QActionGroup*& group, const auto& items, int checked) {
         group = new QActionGroup(this);
         for (const ScaleItem& scale : items) {
-            QAction* item = PaperScaleMenu->addAction(QString::fromLatin1(scale.caption));
+            QAction* item = PaperScaleMenu->addAction(QCoreApplication::translate("Menu", scale.caption));
             item->setCheckable(true);
             item->setData(scale.value);
             group->addAction(item);
@@ -129,13 +134,15 @@ bool TSDIAppForm::writeExport(const QString& path, const std::function<bool(cons
     // The dialog has asked before an existing file is replaced; that answer also lets a file that
     // holds an export recording go. The open recording itself is refused whatever was answered.
     if (writeExportFile(localPath(path), recordingPath_, true, produce, error)) return true;
-    dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Export"), QString::fromStdString(error));
+    dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Export"),
+                          QString::fromStdString(error));
     return false;
 }
 
 void TSDIAppForm::ExportPdfClick(QObject*) {
     const std::optional<QString> path = dialogs_->chooseExportFile(
-        this, QStringLiteral("PDF report"), QStringLiteral("PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"), nullptr);
+        this, QCoreApplication::translate("Dialog", "PDF report"),
+        QCoreApplication::translate("Dialog", "PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"), nullptr);
     if (!path) return;
     // The file's title names the recording's file, not the folders it lies in.
     const std::string title = pdfDocumentTitle(recordingPath_, false);
@@ -160,13 +167,15 @@ void TSDIAppForm::ExportPdfClick(QObject*) {
 void TSDIAppForm::ExportPictureClick(QObject*) {
     if (!TraceSurface) return;
     const std::optional<QString> path = dialogs_->chooseExportFile(
-        this, QStringLiteral("Picture"), QStringLiteral("PNG (*.png)|*.png"), QStringLiteral("png"), nullptr);
+        this, QCoreApplication::translate("Dialog", "Picture"),
+        QCoreApplication::translate("Dialog", "PNG (*.png)|*.png"), QStringLiteral("png"), nullptr);
     if (!path) return;
     // Exactly what Copy places on the clipboard.
     const QImage picture = renderedTraces().toImage();
     writeExport(*path, [&picture](const std::string& temporary, std::string& error) {
         if (picture.save(QFile::decodeName(temporary.c_str()), "PNG")) return true;
-        error = "the picture could not be written (the disk may be full)";
+        error = QCoreApplication::translate("Message", "the picture could not be written (the disk may be full)")
+                    .toStdString();
         return false;
     });
 }
@@ -176,15 +185,17 @@ void TSDIAppForm::ExportCsvClick(QObject*) { exportRecording(false); }
 
 void TSDIAppForm::exportRecording(bool edf) {
     if (recordingPath_.empty()) {
-        dialogs_->showMessage(this, QMessageBox::Information, QStringLiteral("Export"),
-                              QStringLiteral("Open a recording first."));
+        dialogs_->showMessage(this, QMessageBox::Information, QCoreApplication::translate("Message", "Export"),
+                              QCoreApplication::translate("Message", "Open a recording first."));
         return;
     }
     bool anonymize = anonymizeExports_;
     const std::optional<QString> path =
-        edf ? dialogs_->chooseExportFile(this, QStringLiteral("EDF+"), QStringLiteral("EDF+ (*.edf)|*.edf"),
+        edf ? dialogs_->chooseExportFile(this, QCoreApplication::translate("Dialog", "EDF+"),
+                                         QCoreApplication::translate("Dialog", "EDF+ (*.edf)|*.edf"),
                                          QStringLiteral("edf"), &anonymize)
-            : dialogs_->chooseExportFile(this, QStringLiteral("CSV"), QStringLiteral("CSV (*.csv)|*.csv"),
+            : dialogs_->chooseExportFile(this, QCoreApplication::translate("Dialog", "CSV"),
+                                         QCoreApplication::translate("Dialog", "CSV (*.csv)|*.csv"),
                                          QStringLiteral("csv"), &anonymize);
     if (!path) return;
     anonymizeExports_ = anonymize;
@@ -197,8 +208,8 @@ void TSDIAppForm::exportRecording(bool edf) {
     std::unique_ptr<ExportFileFrames> frames;
     if (read.accepted() && read.file) frames = ExportFileFrames::open(recordingPath_, read.file->header, error);
     if (!frames) {
-        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Export"),
-                              QStringLiteral("The recording can no longer be read: ") +
+        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Export"),
+                              QCoreApplication::translate("Message", "The recording can no longer be read: ") +
                                   QString::fromStdString(error.empty() ? read.message + read.reason : error));
         return;
     }
@@ -222,8 +233,8 @@ void TSDIAppForm::exportRecording(bool edf) {
         for (int c = 0; c < frames->channelCount(); ++c) job.filters.push_back(displayFilters_.filter(c));
     FilteredFrames shownFrames(*frames, *asShown ? displayFilters_.designs(frames->channelCount(), filterRate())
                                              : std::vector<FilterDesign>{});
-    const auto progress = dialogs_->exportProgress(this, edf ? QStringLiteral("Writing EDF+...")
-                                                             : QStringLiteral("Writing CSV..."));
+    const auto progress = dialogs_->exportProgress(this, edf ? QCoreApplication::translate("Dialog", "Writing EDF+...")
+                                                             : QCoreApplication::translate("Dialog", "Writing CSV..."));
     const bool written = writeExport(*path, [&](const std::string& temporary, std::string& why) {
         return edf ? writeEdf(shownFrames, job, temporary, progress, why)
                    : writeCsv(shownFrames, job, false, temporary, progress, why);
@@ -231,7 +242,7 @@ void TSDIAppForm::exportRecording(bool edf) {
     // Nothing past the file's end is written: say where the export stopped.
     if (written && endedEarly(*frames, job.to)) {
         const QString text = QString::fromStdString(endedEarlyText(*frames, job.from));
-        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Export"),
+        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Dialog", "Export"),
                               text.left(1).toUpper() + text.mid(1) + QLatin1Char('.'));
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,7 @@
 namespace velundia {
 
 namespace {
-const char* const OpenDialogFilter = "DATファイル(*.dat)|*.dat|すべてのファイル(*.*)|*.*";
+const char* const OpenDialogFilter = QT_TRANSLATE_NOOP("Dialog", "DATファイル(*.dat)|*.dat|すべてのファイル(*.*)|*.*");
 constexpr int LeadListItemHeight = 16;
 // How often the progress bar is painted during a read, in milliseconds.
 constexpr qint64 ProgressPaintMs = 40;
@@ -29,7 +30,8 @@ constexpr qint64 ProgressPaintMs = 40;
 // The file is read and checked before anything changes: a file that cannot be opened or is
 // refused leaves the recording, the lists, the pages, the caption and the pictures as they were.
 void TSDIAppForm::FileOpen1Execute(QObject*) {
-    const std::optional<QString> chosen = dialogs_->chooseOpenFile(this, QString::fromUtf8(OpenDialogFilter));
+    const std::optional<QString> chosen =
+        dialogs_->chooseOpenFile(this, QCoreApplication::translate("Dialog", OpenDialogFilter));
     if (!chosen) return;
     repaint();  // the place the dialog covered, before the long read
     openPath(*chosen);
@@ -70,12 +72,14 @@ void TSDIAppForm::openPath(const QString& path) {
         StatusBar->showMessage(QStringLiteral("Cannot open ") + path + QStringLiteral(": ") +
                                QString::fromStdString(result.reason));
         // The system's reason on a line of its own: the file may exist and still not open.
-        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Error"),
-                              QStringLiteral("doesn't exist\n") + QString::fromStdString(result.reason));
+        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Error"),
+                              QCoreApplication::translate("Message", "doesn't exist") + QLatin1Char('\n') +
+                                  QString::fromStdString(result.reason));
         return;
     }
     if (!result.accepted() || !result.file) {
-        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Error"), QString::fromStdString(result.message));
+        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Error"),
+                              QString::fromStdString(result.message));
         return;
     }
     dialogs_->setOpenFolder(QFileInfo(path).absolutePath());  // the next open dialog starts there
@@ -115,7 +119,7 @@ void TSDIAppForm::openPath(const QString& path) {
     PresentOverlay();
 
     if (result.outcome == ReadOutcome::LoadedShort) {
-        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Warning"),
+        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Warning"),
                               QString::fromStdString(result.message));
     }
 }

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPrinter>
 
@@ -18,27 +19,28 @@ namespace velundia {
 namespace {
 // Without a printer the print dialogs have nothing to offer; this says so and where a PDF of
 // the page can be made instead.
-const char* const NoPrinterText =
+const char* const NoPrinterText = QT_TRANSLATE_NOOP(
+    "Message",
     "No printer is installed, so there is nothing to print on.\n\n"
     "Install a printer on this computer to print from here. A PDF of the printed page can be "
-    "made with File, Export, PDF report..., or with the companion tool:\n    velundia-cli print FILE --pdf OUT.pdf";
+    "made with File, Export, PDF report..., or with the companion tool:\n    velundia-cli print FILE --pdf OUT.pdf");
 
 bool sayWhenNoPrinter(Dialogs& dialogs, QWidget* parent, const QString& title) {
     if (dialogs.printerInstalled()) return false;
-    dialogs.showMessage(parent, QMessageBox::Information, title, QString::fromUtf8(NoPrinterText));
+    dialogs.showMessage(parent, QMessageBox::Information, title, QCoreApplication::translate("Message", NoPrinterText));
     return true;
 }
 }  // namespace
 
 void TSDIAppForm::PrintECGClick(QObject*) {
-    if (sayWhenNoPrinter(dialogs(), this, QStringLiteral("Print"))) return;
+    if (sayWhenNoPrinter(dialogs(), this, QCoreApplication::translate("Message", "Print"))) return;
     // Every print starts at one copy, whatever was chosen the time before.
     printer().setCopyCount(1);
     if (dialogs().confirmPrint(this, printer())) PrintReport();
 }
 
 void TSDIAppForm::PrintSetup1Click(QObject*) {
-    if (sayWhenNoPrinter(dialogs(), this, QStringLiteral("Printer Setup"))) return;
+    if (sayWhenNoPrinter(dialogs(), this, QCoreApplication::translate("Message", "Printer Setup"))) return;
     // What is confirmed there stays on the printer the print dialog uses; a cancelled set-up
     // leaves it as it was, whatever the dialog touched while it was open.
     const PrinterChoice before = choiceOf(printer());

@@ -146,7 +146,9 @@ void TSDIAppForm::updateSectionStatus(const std::string& note) {
     const int64_t rate = sectionMilliSamplesPerSecond();
     std::string text = sectionStatusText({recording_.sectionStart, recording_.loadedSamples}, recording_.totalSamples, rate);
     if (sectionLayout_.framesInFile < sectionLayout_.totalSamples)
-        text += "; the file ends at " + secondsText(sectionLayout_.framesInFile, rate) + " s";
+        text += QCoreApplication::translate("Window", "; the file ends at %1 s")
+                    .arg(QString::fromStdString(secondsText(sectionLayout_.framesInFile, rate)))
+                    .toStdString();
     if (!note.empty()) text += ": " + note;
     SectionLabel->setText(QString::fromStdString(text));
     SectionLabel->show();
@@ -180,7 +182,8 @@ bool TSDIAppForm::showSection(int64_t start, int32_t position, bool quiet) {
     DrawViewportFrame();
     updateSectionStatus(read.outcome == SectionOutcome::LoadedShort ? read.message : std::string());
     if (read.outcome == SectionOutcome::LoadedShort && !quiet)
-        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Warning"), QString::fromStdString(read.message));
+        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Warning"),
+                              QString::fromStdString(read.message));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "view/SheetLeadNames.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QRect>
 #include <QStatusBar>
@@ -21,9 +22,10 @@ const QRect CellLeadsPlace(40, 248, 700, 48);
 
 void TSDIAppForm::createSheetLeadNotice() {
     SheetLeadNotice = named(new QLabel(StatusBar), "SheetLeadNotice");
-    SheetLeadNotice->setText(QStringLiteral(
-        "The twelve-lead sheet shows channels that are not the leads I..V6; the ECG-caliblation page says which is "
-        "which."));
+    SheetLeadNotice->setText(QCoreApplication::translate(
+        "Window",
+        "The twelve-lead sheet shows channels that are not the leads I..V6; the ECG-caliblation page says "
+        "which is which."));
     StatusBar->addWidget(SheetLeadNotice, 1);
     SheetLeadNotice->hide();
     SheetCellLeads = named(new QLabel(TabSheet4), "SheetCellLeads");
@@ -40,7 +42,8 @@ void TSDIAppForm::showSheetLeadNotice() {
     const int channels = recording_.channelCount;
     const bool other = channels > 0 && !sheetLeadsAreStandard(recording_.channelTable, channels);
     SheetCellLeads->setText(
-        other ? QStringLiteral("The first twelve channels are not the leads I..V6. The sheet's cells show:\n") +
+        other ? QCoreApplication::translate(
+                    "Window", "The first twelve channels are not the leads I..V6. The sheet's cells show:\n") +
                     fromFileText(sheetCellLeads(recording_.channelTable, channels))
               : QString());
     SheetCellLeads->setVisible(other);
