@@ -24,8 +24,8 @@ void OverviewColumnsWorker::wait() {
     if (thread_.joinable()) thread_.join();
 }
 
-void OverviewColumnsWorker::request(const std::string& path, const SectionLayout& layout, int32_t fileChannel,
-                                    int stripWidth) {
+void OverviewColumnsWorker::request(const std::string& path, const FileIdentity& opened, const SectionLayout& layout,
+                                    int32_t fileChannel, int stripWidth) {
     if (busy_ && path == path_ && fileChannel == fileChannel_ && stripWidth == stripWidth_ &&
         totalSamples_ == layout.totalSamples)
         return;
@@ -36,7 +36,7 @@ void OverviewColumnsWorker::request(const std::string& path, const SectionLayout
     totalSamples_ = layout.totalSamples;
     busy_ = true;
     const int generation = generation_;
-    thread_ = std::thread([this, path, layout, fileChannel, stripWidth, generation] {
+    thread_ = std::thread([this, path, opened, layout, fileChannel, stripWidth, generation] {
         // Posts f to the context's thread; it runs there only if this request is still the current one.
         const auto post = [this, generation](auto f) {
             QMetaObject::invokeMethod(
@@ -57,7 +57,8 @@ void OverviewColumnsWorker::request(const std::string& path, const SectionLayout
             }
             return !stopping_.load();
         };
-        OverviewColumns columns = computeOverviewColumnsFromFile(path, layout, fileChannel, stripWidth, progress);
+        OverviewColumns columns =
+            computeOverviewColumnsFromFile(path, opened, layout, fileChannel, stripWidth, progress);
         if (stopping_) return;
         post([this, columns = std::move(columns)]() mutable {
             busy_ = false;

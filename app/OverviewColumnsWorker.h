@@ -26,7 +26,8 @@ public:
 
     // Starts a pass over path for the file's channel at a strip width, unless the same pass runs
     // already; a pass for anything else is stopped first.
-    void request(const std::string& path, const SectionLayout& layout, int32_t fileChannel, int stripWidth);
+    void request(const std::string& path, const FileIdentity& opened, const SectionLayout& layout, int32_t fileChannel,
+                 int stripWidth);
     void stop();
     // Blocks until the running pass has ended (its result is then waiting as an event).
     void wait();

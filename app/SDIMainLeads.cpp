@@ -1,5 +1,6 @@
 // Lead selection, show and hide, per-lead gain, colour and clip width, lead arrangement.
 #include "app/SDIMain.h"
+#include "recording/OneLineText.h"
 
 #include "app/Dialogs.h"
 #include "app/PictureBox.h"
@@ -95,7 +96,7 @@ void TSDIAppForm::showCurrentLeadValues() {
     const int lead = settings_.currentLead;
     const int step = leads_.gainStep[at(lead)];
     for (std::size_t k = 0; k < NN.size(); ++k) NN[k]->setChecked(static_cast<int>(k) == step);
-    setCaption(Label49, fromFileText(recording_.channelTable.leadName(lead)));  // empty beyond the table
+    setCaption(Label49, fromFileText(oneLineText(recording_.channelTable.leadName(lead))));  // empty beyond the table
     setCaption(Label50, QString::fromStdString(gainFactorText(step)));
     setCaption(Label63, QString::number(leads_.clipWidth[at(lead)]));
     ScrollBar1->setValue(step);

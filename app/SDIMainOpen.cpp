@@ -4,6 +4,7 @@
 #include "app/WidgetHelpers.h"
 #include "interaction/LeadFollow.h"
 #include "interaction/OpenedFile.h"
+#include "recording/ExportFileCheck.h"
 #include "recording/ExportReader.h"
 
 #include <QCheckBox>
@@ -75,6 +76,7 @@ void TSDIAppForm::openPath(const QString& path) {
         return;
     }
     dialogs_->setOpenFolder(QFileInfo(path).absolutePath());  // the next open dialog starts there
+    const bool exportFile = readsAsExportHeader(result.file->header);
 
     CheckBox1->setChecked(false);  // ends move mode through its handler while the old channels are still in place
     {
@@ -84,7 +86,7 @@ void TSDIAppForm::openPath(const QString& path) {
         CheckListBox1->clear();
     }
     installExportFile(std::move(*result.file), recording_, leads_);
-    sectionsAfterOpen(QFile::encodeName(path).toStdString());
+    sectionsAfterOpen(QFile::encodeName(path).toStdString(), result.identity);
     // Move mode already ended above, before the old channels went.
     ViewControls reset = currentControls();
     resetViewAfterOpen(recording_, settings_, reset, measurements_);
@@ -113,6 +115,10 @@ void TSDIAppForm::openPath(const QString& path) {
         dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Warning"),
                               QString::fromStdString(result.message));
     }
+    // Opened as any file is; then the user learns that what it shows is no recording.
+    if (!exportFile)
+        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Warning"),
+                              QString::fromLatin1(NotAnExportFileMessage));
 }
 
 // Items in channel order with the shown flags as check marks, and the overview lead and list

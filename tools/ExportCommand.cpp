@@ -2,6 +2,7 @@
 #include "output/CsvExport.h"
 #include "output/EdfExport.h"
 #include "output/SafeOutput.h"
+#include "recording/ExportFileCheck.h"
 #include "recording/ExportFileFrames.h"
 #include "recording/ExportReader.h"
 #include "tools/CommandLine.h"
@@ -95,6 +96,10 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << Prefix << options.file << " is refused: " << read.message << '\n';
         return ExitFileProblem;
     }
+    if (!readsAsExportHeader(read.file->header)) {
+        err << Prefix << options.file << " is refused: " << NotAnExportFileMessage << '\n';
+        return ExitFileProblem;
+    }
     for (const std::string& warning : read.file->warnings) err << Prefix << "warning: " << warning << '\n';
 
     RecordingExport job;
@@ -109,7 +114,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     job.milliRate = rate.milliPerSecond;
     job.rateAssumed = rate.assumed();
 
-    std::unique_ptr<ExportFileFrames> frames = ExportFileFrames::open(options.file, job.header, error);
+    std::unique_ptr<ExportFileFrames> frames = ExportFileFrames::open(options.file, job.header, error, read.identity);
     if (!frames) {
         err << Prefix << error << '\n';
         return ExitFileProblem;
