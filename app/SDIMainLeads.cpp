@@ -197,7 +197,7 @@ void TSDIAppForm::ReorderLeadsByPosition() {
         const QSignalBlocker listBlocker(CheckListBox1);
         for (int row = 0; row < CheckListBox1->count(); ++row) {
             QListWidgetItem* item = CheckListBox1->item(row);
-            item->setText(fromFileText(items[at(row)].name));
+            item->setText(fromFileText(oneLineText(items[at(row)].name)));
             item->setCheckState(items[at(row)].checked ? Qt::Checked : Qt::Unchecked);
         }
         if (const int row = CheckListBox1->currentRow(); row >= 0)
@@ -207,7 +207,7 @@ void TSDIAppForm::ReorderLeadsByPosition() {
     const QSignalBlocker comboBlocker(ComboBox1);
     ComboBox1->clear();
     for (int channel = 0; channel < recording_.channelCount; ++channel)
-        ComboBox1->addItem(fromFileText(recording_.channelTable.leadName(channel)));
+        ComboBox1->addItem(fromFileText(oneLineText(recording_.channelTable.leadName(channel))));
     // The box selects its first item by itself; the open's rule picks the overview lead again.
     ComboBox1->setCurrentIndex(defaultOverviewLead(recording_.channelCount));
     showSheetLeadNotice();  // the sheet's first twelve channels may be others now

@@ -6,6 +6,7 @@
 #include "interaction/OpenedFile.h"
 #include "recording/ExportFileCheck.h"
 #include "recording/ExportReader.h"
+#include "recording/OneLineText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -130,7 +131,7 @@ void TSDIAppForm::fillLeadLists(const ViewControls& reset) {
     CheckListBox1->clear();
     const QFontMetrics metrics = CheckListBox1->fontMetrics();
     for (int channel = 0; channel < recording_.channelCount; ++channel) {
-        const QString name = fromFileText(recording_.channelTable.leadName(channel));
+        const QString name = fromFileText(oneLineText(recording_.channelTable.leadName(channel)));
         ComboBox1->addItem(name);
         auto* item = new QListWidgetItem(name, CheckListBox1);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

@@ -211,6 +211,7 @@ TEST_F(ExportTest, AConfirmedReplaceGoesAheadExceptOverARecording) {
 TEST_F(ExportTest, AnExportThatCannotReadTheRecordingSaysSoAndWritesNothing) {
     for (QAction* a : child<QMenu>("PaperScaleMenu")->actions())
         if (a->text() == QStringLiteral("25 mm/s")) a->trigger();
+    window->waitForOverviewColumns();  // the strip's pass reads on a thread of its own: not now
     const QStringList present = files();
     for (const char* item : {"ExportPdf", "ExportCsv", "ExportEdf"}) {
         SCOPED_TRACE(item);

@@ -120,6 +120,8 @@ TEST_F(FileTextsTest, ControlCharactersInLeadNamesStayOnOneLine) {
     }
     child<QListWidget>("CheckListBox1")->setCurrentRow(0);
     EXPECT_EQ(child<QLabel>("Label49")->text(), QStringLiteral("V1 AVR"));
+    EXPECT_EQ(child<QListWidget>("CheckListBox1")->item(0)->text(), QStringLiteral("V1 AVR"));
+    EXPECT_EQ(child<QComboBox>("ComboBox1")->itemText(1), QStringLiteral("II x"));
     EXPECT_TRUE(child<QLabel>("SheetCellLeads")->text().contains(QStringLiteral("I: V1 AVR, II: II x, III: I ,")))
         << child<QLabel>("SheetCellLeads")->text().toStdString();
 }
