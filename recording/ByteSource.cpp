@@ -160,11 +160,6 @@ FileByteSource::~FileByteSource() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-FileIdentity fileIdentity(const std::string& path) {
-    const FileByteSource source(path);
-    return source.isOpen() ? source.identity() : FileIdentity{};
-}
-
 bool FileByteSource::stillTheFile(int64_t offset) {
     if (!expected_.known()) return true;
     struct stat st {};

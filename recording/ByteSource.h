@@ -95,7 +95,4 @@ private:
     FileIdentity lastSeen_;  // the last state found to be the expected file
 };
 
-// The identity of the file at path now, or an unknown one when it cannot be opened.
-FileIdentity fileIdentity(const std::string& path);
-
 }  // namespace velundia
