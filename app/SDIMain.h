@@ -188,6 +188,8 @@ public:
     void ExportPictureClick(QObject* Sender);  // what Copy would copy, as PNG
     void ExportEdfClick(QObject* Sender);      // the whole recording as EDF+
     void ExportCsvClick(QObject* Sender);      // the whole recording as CSV
+    void ExportDicomClick(QObject* Sender);    // the whole recording as DICOM EP objects (SDIMainDicom.cpp)
+    void ExportDicomEcgClick(QObject* Sender);  // ten seconds of the twelve leads as a DICOM ECG
     void PaperScaleClick(QObject* Sender);     // File, Paper scale: true millimetres on the page
 
 protected:
@@ -204,6 +206,7 @@ private:
     void printPageOn(QPrinter& target);  // the printed page, calibrated when a paper scale is chosen
     std::optional<PaperScale> paperScale() const;  // nothing while "As on screen" is chosen
     void exportRecording(bool edf);
+    void exportDicom(bool twelveLead);
     bool writeExport(const QString& path, const std::function<bool(const std::string&, std::string&)>& produce);
     void createIcecgPage(QWidget* page);
     void createCalibrationPage(QWidget* page);

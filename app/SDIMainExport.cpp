@@ -53,6 +53,8 @@ void TSDIAppForm::createExportMenu() {
         {"ExportPicture", "Picture...", &TSDIAppForm::ExportPictureClick},
         {"ExportEdf", "EDF+...", &TSDIAppForm::ExportEdfClick},
         {"ExportCsv", "CSV...", &TSDIAppForm::ExportCsvClick},
+        {"ExportDicom", "DICOM EP study...", &TSDIAppForm::ExportDicomClick},
+        {"ExportDicomEcg", "DICOM 12-lead ECG...", &TSDIAppForm::ExportDicomEcgClick},
     };
     ExportMenu = new QMenu(QStringLiteral("Export"), this);
     ExportMenu->setObjectName(QStringLiteral("ExportMenu"));

@@ -1,0 +1,90 @@
+// File, Export, the DICOM items: the recording as EP study objects for the hospital's archive,
+// and ten seconds of the twelve leads as a 12-lead ECG object. Like every export, written only
+// at the path named in the save dialog, never over the recording, all files or none.
+#include "app/SDIMain.h"
+
+#include "app/Dialogs.h"
+#include "output/DicomExport.h"
+#include "output/SafeOutput.h"
+#include "recording/ExportFileFrames.h"
+#include "recording/ExportReader.h"
+
+#include <QFile>
+
+#include <memory>
+
+namespace velundia {
+
+void TSDIAppForm::ExportDicomClick(QObject*) { exportDicom(false); }
+void TSDIAppForm::ExportDicomEcgClick(QObject*) { exportDicom(true); }
+
+void TSDIAppForm::exportDicom(bool twelveLead) {
+    const QString title = twelveLead ? QStringLiteral("DICOM 12-lead ECG") : QStringLiteral("DICOM EP study");
+    if (recordingPath_.empty()) {
+        dialogs_->showMessage(this, QMessageBox::Information, QStringLiteral("Export"),
+                              QStringLiteral("Open a recording first."));
+        return;
+    }
+    bool anonymize = anonymizeExports_;
+    const std::optional<QString> path = dialogs_->chooseExportFile(this, title, QStringLiteral("DICOM (*.dcm)|*.dcm"),
+                                                                   QStringLiteral("dcm"), &anonymize);
+    if (!path) return;
+    anonymizeExports_ = anonymize;
+
+    // The file's own header and channels in file order, whatever the window has rearranged.
+    ReadResult read = readExportFile(recordingPath_, {}, recordingIdentity_);
+    std::string error;
+    std::unique_ptr<ExportFileFrames> frames;
+    if (read.accepted() && read.file)
+        frames = ExportFileFrames::open(recordingPath_, read.file->header, error, recordingIdentity_);
+    if (!frames) {
+        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Export"),
+                              QStringLiteral("The recording can no longer be read: ") +
+                                  QString::fromStdString(!error.empty() ? error
+                                                         : read.outcome == ReadOutcome::CannotOpen ? read.reason
+                                                                                                    : read.message));
+        return;
+    }
+    RecordingExport job;
+    job.header = read.file->header;
+    job.channels = read.file->channels;
+    const SamplingRate rate = samplingRate();
+    job.milliRate = rate.milliPerSecond;
+    job.rateAssumed = rate.assumed();
+    job.to = frames->frameCount();
+    job.anonymize = anonymize;
+    // The ECG begins where the visible window does.
+    if (twelveLead) job.from = std::min<int64_t>(recording_.sectionStart + currentControls().firstSample, job.to - 1);
+    for (const MeasurementReading& r : measurementReadings(measurements_, settings_.sweepNumerator,
+                                                           settings_.sweepDenominator, rate.milliPerSecond)) {
+        const Measurement& m = measurements_.entries[static_cast<std::size_t>(r.number - 1)];
+        job.annotations.push_back({measurementStartSample(m, settings_.sweepNumerator, settings_.sweepDenominator),
+                                   r.samples, "caliper " + intervalLabelText(r.samples, IntervalLabel{true, rate})});
+    }
+
+    const std::string target = QFile::encodeName(*path).toStdString();
+    DicomWritten written;
+    bool ok = false;
+    // As every export from the window: never over another recording, whatever the dialog asked.
+    if (checkOutputTarget(target, recordingPath_, false).target == OutputTarget::HoldsARecording) {
+        error = target + " is a recording (a LabSystem EP export file); an export never replaces a recording";
+    } else if (twelveLead) {
+        ok = writeDicomEcg(*frames, job, target, recordingPath_, false, written, error);
+    } else {
+        const auto progress = dialogs_->exportProgress(this, QStringLiteral("Writing DICOM..."));
+        ok = writeDicomEpSeries(*frames, job, target, recordingPath_, false, 0, progress, written, error);
+    }
+    if (!ok) {
+        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Export"), QString::fromStdString(error));
+        return;
+    }
+    // A split series or a resampled ECG is said; a plain export is silent, as the others are.
+    if (!written.notes.empty()) {
+        QString text;
+        for (const std::string& note : written.notes)
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(note);
+        dialogs_->showMessage(this, QMessageBox::Information, title, text);
+    }
+}
+
+}  // namespace velundia
