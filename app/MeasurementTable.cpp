@@ -17,7 +17,8 @@ namespace {
 constexpr int Columns = 5;
 }  // namespace
 
-MeasurementTable::MeasurementTable(QWidget* parent) : QWidget(parent, Qt::Window) {
+// A tool window of the main window, as a palette is: it stays above it, also after a click there.
+MeasurementTable::MeasurementTable(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName(QStringLiteral("MeasurementTable"));
     setWindowTitle(QStringLiteral("Measurements"));
     RateLabel = named(new QLabel(this), "RateLabel");

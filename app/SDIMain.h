@@ -203,7 +203,8 @@ private:
     // Construction of the window's parts (SDIMainMenus.cpp, SDIMainPages.cpp, SDIMainTextPages.cpp).
     void createMenus();
     void createExportMenu();  // File, Export and Paper scale, before Exit's separator
-    void printPageOn(QPrinter& target);  // the printed page, calibrated when a paper scale is chosen
+    // The printed page, calibrated when a paper scale is chosen; a PDF file passes its title.
+    void printPageOn(QPrinter& target, const std::optional<std::string>& documentTitle = std::nullopt);
     std::optional<PaperScale> paperScale() const;  // nothing while "As on screen" is chosen
     void exportRecording(bool edf);
     void exportDicom(bool twelveLead);

@@ -4,8 +4,10 @@
 
 #include "app/PictureBox.h"
 #include "interaction/Divider.h"
+#include "interaction/MeasurementEdit.h"
 
 #include <QCheckBox>
+#include <QScrollBar>
 
 namespace velundia {
 
@@ -46,6 +48,7 @@ void TSDIAppForm::PaintBox1MouseDown(QObject*, MouseButton Button, ShiftState Sh
     const int countBefore = measurements_.count;
     pointerPress(measurements_, pointerButton(Button), pointerModifiers(Shift), X, Y, overlayScene());
     noteCompletedMeasurement(countBefore);
+    if (edits) dateDraggedMeasurement(measurements_, recording_.sectionStart + ScrollBarX->value());
     if (edits) PaintBox1->picturePresented();
     syncDividerCaption();
     RefreshReadings(edits ? editedMarkColours(measurements_, X, Y, PaintBox1->height()) : std::vector<Colour>{});
@@ -54,6 +57,7 @@ void TSDIAppForm::PaintBox1MouseDown(QObject*, MouseButton Button, ShiftState Sh
 void TSDIAppForm::PaintBox1MouseMove(QObject*, ShiftState, int X, int Y) {
     if (CheckBox3->isChecked() || !surfacesExist()) return;
     pointerMove(measurements_, X, Y, overlayScene());
+    dateDraggedMeasurement(measurements_, recording_.sectionStart + ScrollBarX->value());
     PaintBox1->picturePresented();
     syncDividerCaption();
     const bool edited = !measurements_.dividerArmed;  // else the rubber band: nothing highlighted

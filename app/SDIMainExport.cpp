@@ -103,7 +103,7 @@ std::optional<PaperScale> TSDIAppForm::paperScale() const {
     return PaperScale{speed->data().toDouble(), gain->data().toDouble()};
 }
 
-void TSDIAppForm::printPageOn(QPrinter& target) {
+void TSDIAppForm::printPageOn(QPrinter& target, const std::optional<std::string>& documentTitle) {
     const ViewControls controls = currentControls();
     const PrintInputs inputs{recording_, leads_, settings_, controls, PrintLeadName->isChecked()};
     if (const std::optional<PaperScale> scale = paperScale()) {
@@ -115,9 +115,9 @@ void TSDIAppForm::printPageOn(QPrinter& target) {
             ExportFileFrames::open(recordingPath_, recording_.header, unreadable, recordingIdentity_);
         if (!file && !recordingPath_.empty()) throw std::runtime_error("The recording cannot be read: " + unreadable);
         printCalibratedJob(target, windowTitle().toStdString(), inputs, *scale, rate.milliPerSecond, rate.assumed(),
-                           file.get());
+                           file.get(), documentTitle);
     } else {
-        printReportJob(target, windowTitle().toStdString(), inputs);
+        printReportJob(target, windowTitle().toStdString(), inputs, documentTitle);
     }
 }
 
@@ -138,7 +138,9 @@ void TSDIAppForm::ExportPdfClick(QObject*) {
     const std::optional<QString> path = dialogs_->chooseExportFile(
         this, QStringLiteral("PDF report"), QStringLiteral("PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"), nullptr);
     if (!path) return;
-    writeExport(*path, [this](const std::string& temporary, std::string& error) {
+    // The file's title names the recording's file, not the folders it lies in.
+    const std::string title = pdfDocumentTitle(recordingPath_, false);
+    writeExport(*path, [this, &title](const std::string& temporary, std::string& error) {
         // The page Print would print, on the paper size and orientation the printer is set to.
         QPrinter pdf(QPrinter::HighResolution);
         pdf.setOutputFormat(QPrinter::PdfFormat);
@@ -147,7 +149,7 @@ void TSDIAppForm::ExportPdfClick(QObject*) {
         pdf.setPageSize(QPageSize(size == QPageSize::Letter ? QPageSize::Letter : QPageSize::A4));
         pdf.setPageOrientation(printer().pageLayout().orientation());
         try {
-            printPageOn(pdf);
+            printPageOn(pdf, title);
         } catch (const std::exception& e) {
             error = e.what();
             return false;
@@ -220,10 +222,16 @@ void TSDIAppForm::exportRecording(bool edf) {
     }
     const auto progress = dialogs_->exportProgress(this, edf ? QStringLiteral("Writing EDF+...")
                                                              : QStringLiteral("Writing CSV..."));
-    writeExport(*path, [&](const std::string& temporary, std::string& why) {
+    const bool written = writeExport(*path, [&](const std::string& temporary, std::string& why) {
         return edf ? writeEdf(*frames, job, temporary, progress, why)
                    : writeCsv(*frames, job, false, temporary, progress, why);
     });
+    // Nothing past the file's end is written: say where the export stopped.
+    if (written && endedEarly(*frames, job.to)) {
+        const QString text = QString::fromStdString(endedEarlyText(*frames, job.from));
+        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Export"),
+                              text.left(1).toUpper() + text.mid(1) + QLatin1Char('.'));
+    }
 }
 
 }  // namespace velundia

@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStatusBar>
 
 namespace velundia {
 
@@ -67,6 +68,9 @@ void TSDIAppForm::openPath(const QString& path) {
     ProgressBar1->hide();
 
     if (result.outcome == ReadOutcome::CannotOpen) {
+        // The box's words stay; the status bar names the path, which the box does not.
+        StatusBar->showMessage(QStringLiteral("Cannot open ") + path + QStringLiteral(": ") +
+                               QString::fromStdString(result.reason));
         // The system's reason on a line of its own: the file may exist and still not open.
         dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Error"),
                               QStringLiteral("doesn't exist\n") + QString::fromStdString(result.reason));

@@ -62,7 +62,7 @@ _velundia_cli() {
         info) options="--json --section-start --help" ;;
         synth) options="--out --channels --samples --seed --gain-text --force --help" ;;
         render) options="--out $view --help" ;;
-        print) options="--pdf --no-names --page --landscape $view --help" ;;
+        print) options="--pdf --no-names --anonymize --page --landscape $view --help" ;;
         export) options="--edf --csv --dicom --dicom-ecg --from --to --anonymize --raw --force" ;;
         *) return ;;
     esac

@@ -4,6 +4,8 @@
 #include "recording/DecimalText.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace velundia {
 
@@ -25,6 +27,13 @@ std::unique_ptr<ExportFileFrames> ExportFileFrames::open(const std::string& path
     source->channels_ = static_cast<int>(channels);
     source->frames_ = frames;
     source->waveformOffset_ = offset;
+    source->held_ = frames;
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && channels > 0) {
+        const int64_t bytes = static_cast<int64_t>(size) - offset;
+        source->held_ = std::clamp<int64_t>(bytes / (2 * channels), 0, frames);
+    }
     return source;
 }
 
@@ -41,6 +50,8 @@ bool ExportFileFrames::read(int64_t from, int64_t to, std::vector<int16_t>& fram
         error = file_.failureMessage();
         return false;
     }
+    // The file ends inside the stretch (it may have been cut since it was opened).
+    if (got < size) held_ = std::min<int64_t>(held_, from + static_cast<int64_t>(got) / frameBytes);
     // A sample whose two bytes are not both there stays 0.
     for (std::size_t k = 0; k < got / 2; ++k) {
         const int value = bytes_[2 * k] | (bytes_[2 * k + 1] << 8);

@@ -21,6 +21,9 @@ VELUNDIA_PACKAGES=(
 # dcmdump and pydicom (with numpy) under Debian's own python3. Only test.sh installs them.
 VELUNDIA_TEST_PACKAGES=(dicom3tools dcmtk python3-pydicom python3-numpy)
 
+# The read-back test (tests/readback): exports read by MNE-Python, Python's csv and pdftotext.
+VELUNDIA_READBACK_PACKAGES=(python3 python3-mne python3-numpy poppler-utils)
+
 # The Debian package (scripts/package.sh): dpkg-shlibdeps finds its dependencies, lintian checks it.
 VELUNDIA_DEB_PACKAGES=(dpkg-dev file lintian)
 

@@ -144,6 +144,12 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << Prefix << error << '\n';
         return ExitUsage;
     }
+    // A stretch the file does not hold at all is refused before anything is written.
+    int64_t heldTo = job.to;
+    if (!heldStretch(*frames, job.from, heldTo, error)) {
+        err << Prefix << error << '\n';
+        return ExitFileProblem;
+    }
 
     bool written = false;
     if (options.format == ExportFormat::DicomEp || options.format == ExportFormat::DicomEcg) {
@@ -164,6 +170,11 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!written) {
         err << Prefix << error << '\n';
         return ExitFileProblem;
+    }
+    // The twelve-lead ECG takes ten seconds and says itself when the recording ends first.
+    if (options.format != ExportFormat::DicomEcg && endedEarly(*frames, job.to)) {
+        err << Prefix << endedEarlyText(*frames, job.from) << '\n';
+        return ExitEndedEarly;
     }
     return ExitOk;
 }

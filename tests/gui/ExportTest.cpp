@@ -44,9 +44,21 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The page of a PDF: without its dates, its title (the printer's job title differs from
+    // a file's) and the cross-reference table, whose offsets follow the title's length.
     static QByteArray withoutDates(QByteArray pdf) {
-        return QString::fromLatin1(pdf).replace(QRegularExpression(QStringLiteral("(CreationDate|ModDate) ?\\(D:[^)]*\\)")),
-                                                 QStringLiteral("\\1()")).toLatin1();
+        return QString::fromLatin1(pdf)
+            .replace(QRegularExpression(QStringLiteral("(CreationDate|ModDate) ?\\(D:[^)]*\\)")), QStringLiteral("\\1()"))
+            .replace(QRegularExpression(QStringLiteral("/Title \\([^)]*\\)")), QStringLiteral("/Title ()"))
+            .replace(QRegularExpression(QStringLiteral("\nxref\n.*"), QRegularExpression::DotMatchesEverythingOption),
+                     QString())
+            .toLatin1();
+    }
+    // A PDF title as Qt writes it: UTF-16 with its byte order mark.
+    static QByteArray pdfTitle(const QString& title) {
+        QByteArray utf16("/Title (\xfe\xff");
+        for (const QChar c : title) utf16 += char(c.unicode() >> 8), utf16 += char(c.unicode() & 0xFF);
+        return utf16 + ')';
     }
     QStringList files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
     void measure(int x1, int x2) {
@@ -88,6 +100,10 @@ TEST_F(ExportTest, PdfIsThePrintedPageAndPictureIsTheCopy) {
     ASSERT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
     EXPECT_FALSE(dialogs->exportOfferedAnonymize);
     EXPECT_EQ(withoutDates(bytes(out("report.pdf"))), withoutDates(bytes(out("printed.pdf"))));
+    // The printer's job names the window's caption; the file only the recording's name.
+    EXPECT_TRUE(bytes(out("printed.pdf")).contains(pdfTitle(QStringLiteral("VELUNDIA < ") + recording + " > ")));
+    EXPECT_TRUE(bytes(out("report.pdf")).contains(pdfTitle(QStringLiteral("VELUNDIA - study.dat"))));
+    EXPECT_FALSE(bytes(out("report.pdf")).contains(pdfTitle(QStringLiteral("VELUNDIA < ") + recording + " > ")));
 
     dialogs->exportAnswer = out("traces.png");
     child<QAction>("ExportPicture")->trigger();
@@ -133,6 +149,26 @@ TEST_F(ExportTest, EdfHoldsEveryFrameTheMeasurementsAndAnonymisesOnRequest) {
     const QByteArray edf = bytes(out("study.edf"));
     for (const char* text : {"JANE", "SAMPLE", "0004711-22", "1957", "EPS-0042"})
         EXPECT_EQ(edf.left(256 * 5).indexOf(text), -1) << text;
+}
+
+// The file is cut after it was opened: the exports end at its last whole frame and say so.
+TEST_F(ExportTest, AFileCutShortEndsTheExportWhereItEndsAndSaysSo) {
+    QFile file(recording);
+    ASSERT_TRUE(file.resize(file.size() - (12000 - 9000) * 3 * 2 - 4));  // 9000 frames and a part of one
+    for (const char* item : {"ExportEdf", "ExportCsv"}) {
+        SCOPED_TRACE(item);
+        dialogs->messages.clear();
+        dialogs->exportAnswer = out(item[6] == 'E' ? "cut.edf" : "cut.csv");
+        child<QAction>(item)->trigger();
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_TRUE(dialogs->messages[0].text.contains(QStringLiteral("ends after frame 8998")))
+            << dialogs->messages[0].text.toStdString();
+    }
+    const auto hdr = std::make_unique<edf_hdr_struct>();
+    ASSERT_EQ(edfopen_file_readonly(out("cut.edf").toLocal8Bit().constData(), hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS), 0);
+    EXPECT_EQ(hdr->signalparam[1].smp_in_file, 8999);
+    edfclose_file(hdr->handle);
+    EXPECT_EQ(bytes(out("cut.csv")).count('\n'), 1 + 8999 + 1);
 }
 
 TEST_F(ExportTest, DicomHoldsEveryFrameAndTheMeasurementsAndAnonymisesOnRequest) {

@@ -1,6 +1,7 @@
 // A recording longer than the store in the window: the keys and the strip load other sections,
 // the status bar says which, and the strip shows the whole file.
 #include "app/PictureBox.h"
+#include "interaction/MeasurementReadings.h"
 #include "recording/Constants.h"
 #include "recording/FileFaults.h"
 #include "tests/gui/GuiFixture.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace velundia::testing {
 namespace {
@@ -88,6 +90,32 @@ TEST_F(SectionsTest, AMeasurementMadeInALaterSectionStartsAtItsFileFrame) {
     window->PaintBox1MouseDown(nullptr, MouseButton::Left, {}, 60, 40);
     ASSERT_EQ(window->measurements().count, 1);
     EXPECT_EQ(window->measurements().entries[0].firstVisibleSample, 15000 + 123);
+}
+
+TEST_F(SectionsTest, AMeasurementDraggedAfterTheViewMovedStartsWhereItsMarksStand) {
+    openLong(25000, 25000);
+    child<QScrollBar>("ScrollBarX")->setValue(200);
+    window->SpeedButtonS1Click(nullptr);
+    window->PaintBox1MouseDown(nullptr, MouseButton::Left, {}, 10, 40);
+    window->PaintBox1MouseDown(nullptr, MouseButton::Left, {}, 60, 40);
+    ASSERT_EQ(window->measurements().count, 1);
+    ASSERT_EQ(window->measurements().entries[0].firstVisibleSample, 200);
+    window->PaintBox1MouseMove(nullptr, {}, 300, 300);  // the first move after a measurement disarms
+
+    // A section on, then scrolled: the marks keep their pixels, and the left one is dragged.
+    press("SectionNext");
+    child<QScrollBar>("ScrollBarX")->setValue(300);
+    const int64_t view = window->recording().sectionStart + 300;
+    for (const auto& [x, down] : {std::pair{10, true}, std::pair{20, false}}) {
+        window->PaintBox1MouseMove(nullptr, {}, x, 40);
+        if (down) window->PaintBox1MouseDown(nullptr, MouseButton::Left, {}, x, 40);
+    }
+    window->PaintBox1MouseUp(nullptr, MouseButton::Left, {}, 20, 40);
+    const Measurement& m = window->measurements().entries[0];
+    EXPECT_EQ(m.x1, 20);
+    EXPECT_EQ(m.firstVisibleSample, view);
+    // Sweep 1: one sample a pixel, so the start is the view's first frame plus 20.
+    EXPECT_EQ(measurementStartSample(m, 1, 1), view + 20);
 }
 
 TEST_F(SectionsTest, TheKeysReachTheWindowFromItsControls) {
