@@ -29,8 +29,8 @@ public:
     // Starts a pass over path for the file's channel at a strip width, unless the same pass runs
     // already; a pass for anything else is stopped first. With a filter (shownAs names it) the
     // channel's values are the filtered ones.
-    void request(const std::string& path, const SectionLayout& layout, int32_t fileChannel, int stripWidth,
-                 const FilterDesign& filter = {}, const std::string& shownAs = {});
+    void request(const std::string& path, const FileIdentity& opened, const SectionLayout& layout, int32_t fileChannel,
+                 int stripWidth, const FilterDesign& filter = {}, const std::string& shownAs = {});
     void stop();
     // Blocks until the running pass has ended (its result is then waiting as an event).
     void wait();

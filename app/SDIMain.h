@@ -271,7 +271,8 @@ private:
     void noteCompletedMeasurement(int countBefore);
     // Sections (SDIMainSections.cpp).
     void createSectionNavigation();
-    void sectionsAfterOpen(const std::string& path);  // the file just opened, its first section in the store
+    void sectionsAfterOpen(const std::string& path,
+                           const FileIdentity& identity);  // the file just opened, its first section in the store
     int64_t sectionMilliSamplesPerSecond() const;      // the recording's rate, in thousandths a second, for section times
     bool showSection(int64_t start, int32_t position, bool quiet);
     void showStripPlace(int x);
@@ -305,6 +306,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     TAboutBox* AboutBox = nullptr;
     std::string recordingPath_;      // the open recording (file-system encoding), read again for sections, the strip and exports
+    FileIdentity recordingIdentity_;  // the file as it was opened: every later read must still find it
     SectionLayout sectionLayout_;    // where its frames lie and how many the file holds
     OverviewColumns overviewColumns_;
     std::unique_ptr<OverviewColumnsWorker> overviewWorker_;

@@ -5,6 +5,7 @@
 
 #include "app/Dialogs.h"
 #include "output/DicomExport.h"
+#include "output/SafeOutput.h"
 #include "recording/ExportFileFrames.h"
 #include "recording/ExportReader.h"
 
@@ -32,14 +33,17 @@ void TSDIAppForm::exportDicom(bool twelveLead) {
     anonymizeExports_ = anonymize;
 
     // The file's own header and channels in file order, whatever the window has rearranged.
-    ReadResult read = readExportFile(recordingPath_);
+    ReadResult read = readExportFile(recordingPath_, {}, recordingIdentity_);
     std::string error;
     std::unique_ptr<ExportFileFrames> frames;
-    if (read.accepted() && read.file) frames = ExportFileFrames::open(recordingPath_, read.file->header, error);
+    if (read.accepted() && read.file)
+        frames = ExportFileFrames::open(recordingPath_, read.file->header, error, recordingIdentity_);
     if (!frames) {
         dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Export"),
                               QCoreApplication::translate("Message", "The recording can no longer be read: ") +
-                                  QString::fromStdString(error.empty() ? read.message + read.reason : error));
+                                  QString::fromStdString(!error.empty() ? error
+                                                         : read.outcome == ReadOutcome::CannotOpen ? read.reason
+                                                                                                    : read.message));
         return;
     }
     RecordingExport job;
@@ -62,11 +66,14 @@ void TSDIAppForm::exportDicom(bool twelveLead) {
     const std::string target = QFile::encodeName(*path).toStdString();
     DicomWritten written;
     bool ok = false;
-    if (twelveLead) {
-        ok = writeDicomEcg(*frames, job, target, recordingPath_, true, written, error);
+    // As every export from the window: never over another recording, whatever the dialog asked.
+    if (checkOutputTarget(target, recordingPath_, false).target == OutputTarget::HoldsARecording) {
+        error = target + " is a recording (a LabSystem EP export file); an export never replaces a recording";
+    } else if (twelveLead) {
+        ok = writeDicomEcg(*frames, job, target, recordingPath_, false, written, error);
     } else {
         const auto progress = dialogs_->exportProgress(this, QCoreApplication::translate("Dialog", "Writing DICOM..."));
-        ok = writeDicomEpSeries(*frames, job, target, recordingPath_, true, 0, progress, written, error);
+        ok = writeDicomEpSeries(*frames, job, target, recordingPath_, false, 0, progress, written, error);
     }
     if (!ok) {
         dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Export"), QString::fromStdString(error));

@@ -23,6 +23,7 @@
 
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 namespace velundia {
 
@@ -114,10 +115,12 @@ void TSDIAppForm::printPageOn(QPrinter& target, const std::optional<std::string>
     const PrintInputs inputs{recording_, leads_, settings_, controls, PrintLeadName->isChecked(), &marks};
     if (const std::optional<PaperScale> scale = paperScale()) {
         const SamplingRate rate = samplingRate();
-        // The page may reach past the loaded section: it reads on from the file.
+        // The page may reach past the loaded section: it reads on from the file, which must be
+        // the one opened; a page cut short where it could not be read is not printed.
         std::string unreadable;
         const std::unique_ptr<ExportFileFrames> file =
-            ExportFileFrames::open(recordingPath_, recording_.header, unreadable);
+            ExportFileFrames::open(recordingPath_, recording_.header, unreadable, recordingIdentity_);
+        if (!file && !recordingPath_.empty()) throw std::runtime_error("The recording cannot be read: " + unreadable);
         // The page shows the leads as the screen does: filtered where a filter is on.
         std::unique_ptr<FilteredFrames> shown =
             file ? std::make_unique<FilteredFrames>(*file, displayFilters_.designs(file->channelCount(), filterRate()))
@@ -131,11 +134,14 @@ void TSDIAppForm::printPageOn(QPrinter& target, const std::optional<std::string>
 
 bool TSDIAppForm::writeExport(const QString& path, const std::function<bool(const std::string&, std::string&)>& produce) {
     std::string error;
-    // The dialog has asked before an existing file is replaced; that answer also lets a file that
-    // holds an export recording go. The open recording itself is refused whatever was answered.
-    if (writeExportFile(localPath(path), recordingPath_, true, produce, error)) return true;
-    dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Export"),
-                          QString::fromStdString(error));
+    // The dialog has asked before an existing file is replaced. A file that holds an export
+    // recording is never replaced from here, nor the open recording itself, whatever was answered.
+    const std::string target = localPath(path);
+    if (checkOutputTarget(target, recordingPath_, false).target == OutputTarget::HoldsARecording)
+        error = target + " is a recording (a LabSystem EP export file); an export never replaces a recording";
+    else if (writeExportFile(target, recordingPath_, false, produce, error))
+        return true;
+    dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Export"), QString::fromStdString(error));
     return false;
 }
 
@@ -203,14 +209,17 @@ void TSDIAppForm::exportRecording(bool edf) {
     if (displayFilters_.anyOn() && !(asShown = dialogs_->chooseExportAsShown(this))) return;
 
     // The file's own header and channels in file order, whatever the window has rearranged.
-    ReadResult read = readExportFile(recordingPath_);
+    ReadResult read = readExportFile(recordingPath_, {}, recordingIdentity_);
     std::string error;
     std::unique_ptr<ExportFileFrames> frames;
-    if (read.accepted() && read.file) frames = ExportFileFrames::open(recordingPath_, read.file->header, error);
+    if (read.accepted() && read.file)
+        frames = ExportFileFrames::open(recordingPath_, read.file->header, error, recordingIdentity_);
     if (!frames) {
         dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Export"),
                               QCoreApplication::translate("Message", "The recording can no longer be read: ") +
-                                  QString::fromStdString(error.empty() ? read.message + read.reason : error));
+                                  QString::fromStdString(!error.empty()                            ? error
+                                                         : read.outcome == ReadOutcome::CannotOpen ? read.reason
+                                                                                                   : read.message));
         return;
     }
     RecordingExport job;
@@ -242,7 +251,7 @@ void TSDIAppForm::exportRecording(bool edf) {
     // Nothing past the file's end is written: say where the export stopped.
     if (written && endedEarly(*frames, job.to)) {
         const QString text = QString::fromStdString(endedEarlyText(*frames, job.from));
-        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Dialog", "Export"),
+        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Export"),
                               text.left(1).toUpper() + text.mid(1) + QLatin1Char('.'));
     }
 }

@@ -1,5 +1,6 @@
 // Lead selection, show and hide, per-lead gain, colour and clip width, lead arrangement.
 #include "app/SDIMain.h"
+#include "recording/OneLineText.h"
 
 #include "app/Dialogs.h"
 #include "app/PictureBox.h"
@@ -95,7 +96,7 @@ void TSDIAppForm::showCurrentLeadValues() {
     const int lead = settings_.currentLead;
     const int step = leads_.gainStep[at(lead)];
     for (std::size_t k = 0; k < NN.size(); ++k) NN[k]->setChecked(static_cast<int>(k) == step);
-    setCaption(Label49, fromFileText(recording_.channelTable.leadName(lead)));  // empty beyond the table
+    setCaption(Label49, fromFileText(oneLineText(recording_.channelTable.leadName(lead))));  // empty beyond the table
     setCaption(Label50, QString::fromStdString(gainFactorText(step)));
     setCaption(Label63, QString::number(leads_.clipWidth[at(lead)]));
     ScrollBar1->setValue(step);
@@ -196,7 +197,7 @@ void TSDIAppForm::ReorderLeadsByPosition() {
         const QSignalBlocker listBlocker(CheckListBox1);
         for (int row = 0; row < CheckListBox1->count(); ++row) {
             QListWidgetItem* item = CheckListBox1->item(row);
-            item->setText(fromFileText(items[at(row)].name));
+            item->setText(fromFileText(oneLineText(items[at(row)].name)));
             item->setCheckState(items[at(row)].checked ? Qt::Checked : Qt::Unchecked);
         }
         if (const int row = CheckListBox1->currentRow(); row >= 0)
@@ -206,7 +207,7 @@ void TSDIAppForm::ReorderLeadsByPosition() {
     const QSignalBlocker comboBlocker(ComboBox1);
     ComboBox1->clear();
     for (int channel = 0; channel < recording_.channelCount; ++channel)
-        ComboBox1->addItem(fromFileText(recording_.channelTable.leadName(channel)));
+        ComboBox1->addItem(fromFileText(oneLineText(recording_.channelTable.leadName(channel))));
     // The box selects its first item by itself; the open's rule picks the overview lead again.
     ComboBox1->setCurrentIndex(defaultOverviewLead(recording_.channelCount));
     showSheetLeadNotice();  // the sheet's first twelve channels may be others now

@@ -4,7 +4,9 @@
 #include "app/WidgetHelpers.h"
 #include "interaction/LeadFollow.h"
 #include "interaction/OpenedFile.h"
+#include "recording/ExportFileCheck.h"
 #include "recording/ExportReader.h"
+#include "recording/OneLineText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,6 +85,7 @@ void TSDIAppForm::openPath(const QString& path) {
         return;
     }
     dialogs_->setOpenFolder(QFileInfo(path).absolutePath());  // the next open dialog starts there
+    const bool exportFile = readsAsExportHeader(result.file->header);
 
     CheckBox1->setChecked(false);  // ends move mode through its handler while the old channels are still in place
     {
@@ -92,7 +95,7 @@ void TSDIAppForm::openPath(const QString& path) {
         CheckListBox1->clear();
     }
     installExportFile(std::move(*result.file), recording_, leads_);
-    sectionsAfterOpen(QFile::encodeName(path).toStdString());
+    sectionsAfterOpen(QFile::encodeName(path).toStdString(), result.identity);
     resetDisplayFilters();
     // Move mode already ended above, before the old channels went.
     ViewControls reset = currentControls();
@@ -122,6 +125,10 @@ void TSDIAppForm::openPath(const QString& path) {
         dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Warning"),
                               QString::fromStdString(result.message));
     }
+    // Opened as any file is; then the user learns that what it shows is no recording.
+    if (!exportFile)
+        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Warning"),
+                              QString::fromLatin1(NotAnExportFileMessage));
 }
 
 // Items in channel order with the shown flags as check marks, and the overview lead and list
@@ -133,7 +140,7 @@ void TSDIAppForm::fillLeadLists(const ViewControls& reset) {
     CheckListBox1->clear();
     const QFontMetrics metrics = CheckListBox1->fontMetrics();
     for (int channel = 0; channel < recording_.channelCount; ++channel) {
-        const QString name = fromFileText(recording_.channelTable.leadName(channel));
+        const QString name = fromFileText(oneLineText(recording_.channelTable.leadName(channel)));
         ComboBox1->addItem(name);
         auto* item = new QListWidgetItem(name, CheckListBox1);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

@@ -23,6 +23,8 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <system_error>
 
@@ -57,6 +59,11 @@ void TSDIAppForm::createSectionNavigation() {
         VelundiaApplication::runHandler([&] {
             overviewColumns_ = std::move(columns);
             ProgressBar1->hide();
+            // The strip then shows the loaded section only, as it does while a pass runs.
+            if (!overviewColumns_.error.empty()) {
+                overviewColumns_.width = PaintBox3->width();
+                updateSectionStatus("the overview cannot be drawn: " + overviewColumns_.error);
+            }
             RenderOverview();
             DrawViewportFrame();
         });
@@ -93,13 +100,12 @@ void TSDIAppForm::createSectionNavigation() {
     };
 }
 
-void TSDIAppForm::sectionsAfterOpen(const std::string& path) {
+void TSDIAppForm::sectionsAfterOpen(const std::string& path, const FileIdentity& identity) {
     overviewWorker_->stop();
     overviewColumns_ = OverviewColumns{};
     recordingPath_ = path;
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    sectionLayout_ = sectionLayout(recording_, error ? 0 : static_cast<int64_t>(size));
+    recordingIdentity_ = identity;
+    sectionLayout_ = sectionLayout(recording_, std::max<int64_t>(0, identity.size));
     stripDragging_ = false;
     updateSectionStatus({});
 }
@@ -114,7 +120,11 @@ const OverviewColumns* TSDIAppForm::overviewColumns() {
         overviewColumns_.shownAs == shownAs)
         return &overviewColumns_;
     overviewPassStarted_ = std::chrono::steady_clock::now();
-    overviewWorker_->request(recordingPath_, sectionLayout_, channel, PaintBox3->width(),
+    // A pass that could not read the file is not repeated at every redraw; the status bar said why.
+    if (overviewColumns_.fileChannel == channel && overviewColumns_.width == PaintBox3->width() &&
+        !overviewColumns_.error.empty())
+        return nullptr;
+    overviewWorker_->request(recordingPath_, recordingIdentity_, sectionLayout_, channel, PaintBox3->width(),
                              displayFilters_.designs(channel + 1, filterRate())[static_cast<std::size_t>(channel)], shownAs);
     return nullptr;
 }
@@ -164,7 +174,7 @@ bool TSDIAppForm::showSection(int64_t start, int32_t position, bool quiet) {
     }
     CheckBox1->setChecked(false);
     auto samples = std::make_unique<SampleMatrix>();
-    const SectionRead read = readSectionFile(recordingPath_, recording_, start, *samples);
+    const SectionRead read = readSectionFile(recordingPath_, recordingIdentity_, recording_, start, *samples);
     if (!read.accepted()) {
         updateSectionStatus(read.message);
         return false;

@@ -154,7 +154,7 @@ void section_jump(benchmark::State& state) {
     for (auto _ : state) {
         const int64_t start = starts[next++ % std::size(starts)];
         auto samples = std::make_unique<SampleMatrix>();
-        const SectionRead read = readSectionFile(file.path(), *opened.recording, start, *samples);
+        const SectionRead read = readSectionFile(file.path(), {}, *opened.recording, start, *samples);
         if (read.outcome != SectionOutcome::Loaded) {
             state.SkipWithError("the section was not loaded");
             break;
@@ -196,7 +196,7 @@ void sectionJumpFiltered(benchmark::State& state, const char* spec) {
     for (auto _ : state) {
         const int64_t start = starts[next++ % std::size(starts)];
         auto samples = std::make_unique<SampleMatrix>();
-        const SectionRead read = readSectionFile(file.path(), *opened.recording, start, *samples);
+        const SectionRead read = readSectionFile(file.path(), {}, *opened.recording, start, *samples);
         if (read.outcome != SectionOutcome::Loaded) {
             state.SkipWithError("the section was not loaded");
             break;
@@ -291,7 +291,7 @@ void overview_whole_3600000(benchmark::State& state) {
     }
     const SectionLayout layout = sectionLayout(*opened.recording, file.bytes());
     for (auto _ : state) {
-        const OverviewColumns columns = computeOverviewColumnsFromFile(file.path(), layout, 2, 643);
+        const OverviewColumns columns = computeOverviewColumnsFromFile(file.path(), {}, layout, 2, 643);
         if (!columns.complete) {
             state.SkipWithError("the pass did not end");
             break;

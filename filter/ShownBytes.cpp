@@ -75,12 +75,12 @@ std::size_t ShownBytes::readAt(int64_t offset, unsigned char* out, std::size_t s
     return got;
 }
 
-OverviewColumns computeShownOverviewColumns(const std::string& path, const SectionLayout& layout, int32_t fileChannel,
-                                            int stripWidth, const FilterDesign& filter,
-                                            const ColumnProgress& progress) {
-    FileByteSource file(path);
+OverviewColumns computeShownOverviewColumns(const std::string& path, const FileIdentity& opened,
+                                            const SectionLayout& layout, int32_t fileChannel, int stripWidth,
+                                            const FilterDesign& filter, const ColumnProgress& progress) {
+    FileByteSource file(path, opened);
     if (filter.sections.empty() || !file.isOpen() || fileChannel < 0 || fileChannel >= layout.channelCount)
-        return computeOverviewColumnsFromFile(path, layout, fileChannel, stripWidth, progress);
+        return computeOverviewColumnsFromFile(path, opened, layout, fileChannel, stripWidth, progress);
     std::vector<FilterDesign> designs(static_cast<std::size_t>(layout.channelCount));
     designs[static_cast<std::size_t>(fileChannel)] = filter;
     ShownBytes shown(file, layout, std::move(designs));

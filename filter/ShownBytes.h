@@ -35,8 +35,8 @@ private:
 
 // The overview strip's columns of a file channel over the whole file at path, as shown: through
 // filter when it has sections, else as recorded.
-OverviewColumns computeShownOverviewColumns(const std::string& path, const SectionLayout& layout, int32_t fileChannel,
-                                            int stripWidth, const FilterDesign& filter,
-                                            const ColumnProgress& progress = {});
+OverviewColumns computeShownOverviewColumns(const std::string& path, const FileIdentity& opened,
+                                            const SectionLayout& layout, int32_t fileChannel, int stripWidth,
+                                            const FilterDesign& filter, const ColumnProgress& progress = {});
 
 }  // namespace velundia

@@ -1,4 +1,5 @@
 #include "output/PrinterCanvas.h"
+#include "recording/OneLineText.h"
 
 #include "view/QtColour.h"
 #include "view/RasterSurface.h"
@@ -91,7 +92,7 @@ void PrinterCanvas::textOut(int x, int y, const std::string& text) {
     }
     // The canvas places text by its top-left corner; Qt by the baseline.
     const QFontMetrics metrics = painter_.fontMetrics();
-    painter_.drawText(QPoint(x, y + metrics.ascent()), QString::fromStdString(text));
+    painter_.drawText(QPoint(x, y + metrics.ascent()), QString::fromStdString(oneLineText(text)));
 }
 
 void PrinterCanvas::draw(int x, int y, const RasterSurface& source) { painter_.drawImage(QPoint(x, y), source.image()); }

@@ -10,7 +10,7 @@
 namespace velundia {
 
 std::unique_ptr<ExportFileFrames> ExportFileFrames::open(const std::string& path, const ExportHeader& header,
-                                                         std::string& error) {
+                                                         std::string& error, const FileIdentity& opened) {
     const int64_t channels = decimalValue(header.exportedChannels.text());
     const int64_t frames = decimalValue(header.samplesPerChannel.text());
     const int64_t offset = decimalValue(header.waveformOffset.text());
@@ -18,9 +18,10 @@ std::unique_ptr<ExportFileFrames> ExportFileFrames::open(const std::string& path
         error = "the header's counts lie outside what can be read";
         return nullptr;
     }
-    std::unique_ptr<ExportFileFrames> source(new ExportFileFrames(path));
+    std::unique_ptr<ExportFileFrames> source(new ExportFileFrames(path, opened));
     if (!source->file_.isOpen()) {
-        error = "cannot open " + path + ": " + source->file_.openError();
+        error = source->file_.changed() ? source->file_.failureMessage()
+                                        : "cannot open " + path + ": " + source->file_.openError();
         return nullptr;
     }
     source->channels_ = static_cast<int>(channels);
@@ -46,7 +47,7 @@ bool ExportFileFrames::read(int64_t from, int64_t to, std::vector<int16_t>& fram
     bytes_.assign(size, 0);
     const std::size_t got = file_.readAt(waveformOffset_ + from * frameBytes, bytes_.data(), size);
     if (file_.failed()) {
-        error = "read error at byte " + std::to_string(file_.failedAt()) + ": " + file_.failureReason();
+        error = file_.failureMessage();
         return false;
     }
     // The file ends inside the stretch (it may have been cut since it was opened).

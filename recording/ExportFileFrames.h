@@ -18,9 +18,9 @@ namespace velundia {
 class ExportFileFrames final : public FrameSource {
 public:
     // Opens path read-only; the counts and offset come from its header. Null with a reason
-    // when the file cannot be opened.
+    // when the file cannot be opened, or is no longer the file `opened` describes (when known).
     static std::unique_ptr<ExportFileFrames> open(const std::string& path, const ExportHeader& header,
-                                                  std::string& error);
+                                                  std::string& error, const FileIdentity& opened = {});
 
     int channelCount() const override { return channels_; }
     int64_t frameCount() const override { return frames_; }
@@ -28,7 +28,7 @@ public:
     int64_t framesHeld() const override { return held_; }
 
 private:
-    explicit ExportFileFrames(const std::string& path) : file_(path) {}
+    ExportFileFrames(const std::string& path, const FileIdentity& opened) : file_(path, opened) {}
     FileByteSource file_;
     int channels_ = 0;
     int64_t frames_ = 0;

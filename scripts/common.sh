@@ -61,17 +61,20 @@ configure_and_build() {
   cmake --build "$dir" --parallel "$(nproc)"
 }
 
-# run_reader_fuzzer BUILD_DIR SECONDS: builds the reader's libFuzzer target with clang 14, replays
-# the committed corpus (tests/fuzz/corpus) and fuzzes on from it for SECONDS, with inputs up to
-# 2 MB (a recording of several channels). New inputs and any crashing one are kept in BUILD_DIR,
-# never written into the tree.
+# run_reader_fuzzer BUILD_DIR SECONDS: builds the libFuzzer targets with clang 14 (the reader with
+# every renderer, and the exports to CSV and EDF+ through the safe writing), replays the committed
+# corpus (tests/fuzz/corpus, which holds recordings longer than a section) and fuzzes on from it,
+# each target for half of SECONDS, with inputs up to 2 MB (a recording of several channels). New
+# inputs and any crashing one are kept in BUILD_DIR, never written into the tree.
 run_reader_fuzzer() {
-  local dir="$1" seconds="$2"
+  local dir="$1" seconds="$2" target
   cmake -S "$VELUNDIA_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
     -DVELUNDIA_FUZZ=ON -DVELUNDIA_TESTS=OFF -DVELUNDIA_BENCH=OFF >/dev/null
-  cmake --build "$dir" --target velundia-fuzz-reader --parallel "$(nproc)"
-  mkdir -p "$dir/fuzz-new" "$dir/fuzz-artifacts"
-  "$dir/tests/fuzz/velundia-fuzz-reader" -max_total_time="$seconds" -max_len=2097152 -print_final_stats=1 \
-    -dict="$VELUNDIA_ROOT/tests/fuzz/reader.dict" -artifact_prefix="$dir/fuzz-artifacts/" \
-    "$dir/fuzz-new" "$VELUNDIA_ROOT/tests/fuzz/corpus"
+  cmake --build "$dir" --target velundia-fuzz-reader velundia-fuzz-export --parallel "$(nproc)"
+  for target in reader export; do
+    mkdir -p "$dir/fuzz-new-$target" "$dir/fuzz-artifacts-$target"
+    "$dir/tests/fuzz/velundia-fuzz-$target" -max_total_time="$(( (seconds + 1) / 2 ))" -max_len=2097152 \
+      -print_final_stats=1 -dict="$VELUNDIA_ROOT/tests/fuzz/reader.dict" \
+      -artifact_prefix="$dir/fuzz-artifacts-$target/" "$dir/fuzz-new-$target" "$VELUNDIA_ROOT/tests/fuzz/corpus"
+  done
 }

@@ -4,6 +4,7 @@
 #include "output/DicomExport.h"
 #include "output/EdfExport.h"
 #include "output/SafeOutput.h"
+#include "recording/ExportFileCheck.h"
 #include "recording/ExportFileFrames.h"
 #include "recording/ExportReader.h"
 #include "tools/CommandLine.h"
@@ -117,6 +118,10 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << Prefix << options.file << " is refused: " << read.message << '\n';
         return ExitFileProblem;
     }
+    if (!readsAsExportHeader(read.file->header)) {
+        err << Prefix << options.file << " is refused: " << NotAnExportFileMessage << '\n';
+        return ExitFileProblem;
+    }
     for (const std::string& warning : read.file->warnings) err << Prefix << "warning: " << warning << '\n';
 
     RecordingExport job;
@@ -133,7 +138,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
     DisplayFilters filters;
     if (const auto wrong = readFilterOptions(line, *recording, leads, filters, err)) return *wrong;
-    std::unique_ptr<ExportFileFrames> recorded = ExportFileFrames::open(options.file, job.header, error);
+    std::unique_ptr<ExportFileFrames> recorded = ExportFileFrames::open(options.file, job.header, error, read.identity);
     if (!recorded) {
         err << Prefix << error << '\n';
         return ExitFileProblem;

@@ -21,6 +21,8 @@
 #include <QPdfWriter>
 #include <QString>
 
+#include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -143,15 +145,26 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const PrintInputs inputs{scene.recording, scene.leads, scene.settings, scene.controls, options.names, &marks};
     const SamplingRate rate = recordingSamplingRate(scene.recording.channelTable, scene.leads, scene.recording.channelCount);
     // A calibrated page may reach past the loaded section: it reads on from the file.
-    std::string unreadable;
-    const std::unique_ptr<ExportFileFrames> file =
-        options.calibrated ? ExportFileFrames::open(options.view.file, scene.recording.header, unreadable) : nullptr;
+    std::unique_ptr<ExportFileFrames> file;
+    if (options.calibrated) {
+        file = ExportFileFrames::open(options.view.file, scene.recording.header, error, scene.identity);
+        if (!file) {
+            err << Prefix << options.view.file << ": " << error << '\n';
+            return ExitFileProblem;
+        }
+    }
     std::unique_ptr<FilteredFrames> shown =
-        file ? std::make_unique<FilteredFrames>(*file, filters.designs(file->channelCount(), filterRate(scene.recording, scene.leads)))
+        file ? std::make_unique<FilteredFrames>(
+                   *file, filters.designs(file->channelCount(), filterRate(scene.recording, scene.leads)))
              : nullptr;
     QByteArray pdf;
-    if (!printPdf(options, title, inputs, rate, shown.get(), pdf)) {
-        err << Prefix << "the page could not be made\n";
+    try {
+        if (!printPdf(options, title, inputs, rate, shown.get(), pdf)) {
+            err << Prefix << "the page could not be made\n";
+            return ExitFileProblem;
+        }
+    } catch (const std::exception& e) {  // the page's reading of the file failed; nothing is written
+        err << Prefix << options.view.file << ": " << e.what() << '\n';
         return ExitFileProblem;
     }
     return writeOutput(options.pdf, pdf, err);

@@ -80,9 +80,10 @@ bool readRenderOptions(const CommandLine& line, RenderOptions& options, std::str
     return true;
 }
 
-// Draws what the options ask for, in the program's order, and returns the surface to write.
+// Draws what the options ask for, in the program's order, and returns the surface to write;
+// null with the reason when the file could not be read for it.
 std::unique_ptr<RasterSurface> drawPicture(const RenderOptions& options, ViewScene& scene,
-                                           const std::vector<FilterDesign>& shown) {
+                                           const std::vector<FilterDesign>& shown, std::string& error) {
     const ViewControls& controls = scene.controls;
     if (options.view.overview) {
         // The strip as it stands on screen: the overview copied onto it, then the frame.
@@ -92,12 +93,17 @@ std::unique_ptr<RasterSurface> drawPicture(const RenderOptions& options, ViewSce
         OverviewColumns columns;
         const int lead = controls.overviewLead;
         if (overviewNeedsColumns(scene.recording) && lead >= 0 && lead < MaxChannels) {
-            std::error_code error;
-            const auto size = std::filesystem::file_size(options.view.file, error);
+            std::error_code sizeError;
+            const auto size = std::filesystem::file_size(options.view.file, sizeError);
             const int32_t channel = scene.recording.fileChannel[static_cast<std::size_t>(lead)];
             columns = computeShownOverviewColumns(
-                options.view.file, sectionLayout(scene.recording, error ? 0 : static_cast<int64_t>(size)), channel,
-                controls.stripWidth, shown[static_cast<std::size_t>(channel)]);
+                options.view.file, scene.identity, sectionLayout(scene.recording, sizeError ? 0 : static_cast<int64_t>(size)),
+                channel, controls.stripWidth, shown[static_cast<std::size_t>(channel)]);
+            // A strip that stops where the file could not be read would show a recording that ends there.
+            if (!columns.complete) {
+                error = columns.error.empty() ? "the recording could not be read to its end" : columns.error;
+                return nullptr;
+            }
         }
         RenderWholeOverview(overview, scene.recording, scene.leads, controls, &columns);
         strip->draw(0, 0, overview);
@@ -141,7 +147,11 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
     const GuiSession qt;
     const std::unique_ptr<RasterSurface> picture =
-        drawPicture(options, scene, filters.designs(MaxChannels, filterRate(scene.recording, scene.leads)));
+        drawPicture(options, scene, filters.designs(MaxChannels, filterRate(scene.recording, scene.leads)), error);
+    if (!picture) {
+        err << Prefix << options.view.file << ": " << error << '\n';
+        return ExitFileProblem;
+    }
 
     const char* format = options.format == PictureFormat::Ppm ? "PPM" : "PNG";
     const QImage& image = picture->image();

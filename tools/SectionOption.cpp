@@ -15,8 +15,8 @@ bool parseSectionStart(const std::string& value, int64_t& start, std::string& er
     return false;
 }
 
-int loadSectionOf(const std::string& path, int64_t start, Recording& recording, std::vector<std::string>& warnings,
-                  std::ostream& err) {
+int loadSectionOf(const std::string& path, const FileIdentity& opened, int64_t start, Recording& recording,
+                  std::vector<std::string>& warnings, std::ostream& err) {
     if (start == 0) return ExitOk;
     if (!isSectionStart(recording.totalSamples, start)) {
         err << "velundia-cli: --section-start " << start << " lies beyond the recording, which has "
@@ -24,7 +24,7 @@ int loadSectionOf(const std::string& path, int64_t start, Recording& recording, 
         return ExitUsage;
     }
     auto samples = std::make_unique<SampleMatrix>();
-    const SectionRead read = readSectionFile(path, recording, start, *samples);
+    const SectionRead read = readSectionFile(path, opened, recording, start, *samples);
     if (!read.accepted()) {
         err << "velundia-cli: " << path << ": " << read.message << '\n';
         return ExitFileProblem;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recording/ByteSource.h"
 #include "recording/Recording.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ bool parseSectionStart(const std::string& value, int64_t& start, std::string& er
 // first section, already there). The frame-count warning of the open is replaced by that of the
 // section. Returns ExitOk; ExitUsage when start lies beyond the recording; ExitFileProblem when the
 // section lies past the file's end or the file cannot be read again. One line on err says why.
-int loadSectionOf(const std::string& path, int64_t start, Recording& recording, std::vector<std::string>& warnings,
-                  std::ostream& err);
+int loadSectionOf(const std::string& path, const FileIdentity& opened, int64_t start, Recording& recording,
+                  std::vector<std::string>& warnings, std::ostream& err);
 
 }  // namespace velundia::cli

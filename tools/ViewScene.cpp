@@ -40,9 +40,11 @@ int loadViewScene(const ViewOptions& options, ViewScene& scene, std::ostream& er
     ReadResult read;
     if (!readRecording(options.file, read, err)) return ExitFileProblem;
     scene.warnings = read.file->warnings;
+    scene.identity = read.identity;
     installExportFile(std::move(*read.file), scene.recording, scene.leads);
     resetViewAfterOpen(scene.recording, scene.settings, scene.controls, scene.measurements);
-    const int section = loadSectionOf(options.file, options.sectionStart, scene.recording, scene.warnings, err);
+    const int section =
+        loadSectionOf(options.file, scene.identity, options.sectionStart, scene.recording, scene.warnings, err);
     if (section != ExitOk) return section;
 
     std::string error;

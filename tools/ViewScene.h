@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interaction/Measurement.h"
+#include "recording/ByteSource.h"
 #include "recording/LeadSettings.h"
 #include "recording/Recording.h"
 #include "tools/ViewOptions.h"
@@ -21,6 +22,7 @@ struct ViewScene {
     ViewControls controls;
     MeasurementList measurements;
     std::vector<std::string> warnings;
+    FileIdentity identity;  // the file as it was read: later reads of it compare with this
 };
 
 // Opens the file as the program does and applies the options. On failure writes one line to

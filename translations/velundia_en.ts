@@ -437,6 +437,10 @@
         <source>DICOM 12-lead ECG...</source>
         <translation>DICOM 12-lead ECG...</translation>
     </message>
+    <message>
+        <source>Filters...</source>
+        <translation>Display filters...</translation>
+    </message>
 </context>
 <context>
     <name>Message</name>

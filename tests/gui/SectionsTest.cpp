@@ -3,14 +3,20 @@
 #include "app/PictureBox.h"
 #include "interaction/MeasurementReadings.h"
 #include "recording/Constants.h"
+#include "recording/FileFaults.h"
 #include "tests/gui/GuiFixture.h"
 #include "view/ViewSettings.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
 #include <QScrollBar>
 #include <QTest>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace velundia::testing {
@@ -174,6 +180,39 @@ TEST_F(SectionsTest, ARecordingTheStoreHoldsWholeHasNoSections) {
     press("SectionNext");
     press("SectionLast");
     EXPECT_EQ(window->recording().sectionStart, 0);
+}
+
+// Another recording renamed over the open one: the next section is not read from it with the
+// opened file's layout, and the status bar says why.
+TEST_F(SectionsTest, ARecordingReplacedUnderTheWindowIsNotRead) {
+    openLong(25000, 25000);
+    auto other = ExportFileBuilder::standard(2, 30000);
+    const QString otherPath = writeFile(other, "other.dat");
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(otherPath).constData(), QFile::encodeName(folder.filePath("long.dat")).constData()),
+        0);
+    const QString before = window->sectionStatus();
+    press("SectionNext");
+    EXPECT_EQ(window->recording().sectionStart, 0);
+    EXPECT_EQ(window->recording().channelCount, 3);
+    EXPECT_TRUE(
+        window->sectionStatus().endsWith(QStringLiteral("the file has changed since it was opened; open it again")))
+        << window->sectionStatus().toStdString();
+    expectStoreMatchesFile();
+}
+
+// The strip's pass over the whole file meets a read error: the status bar says so and the strip
+// shows no more than the loaded section, with nothing drawn for the rest.
+TEST_F(SectionsTest, AnOverviewPassThatCannotReadSaysSo) {
+    openLong(25000, 25000);
+    window->waitForOverviewColumns();
+    injectFileFault(FileCall::Read, 1, EIO);
+    child<QComboBox>("ComboBox1")->setCurrentIndex(0);  // another lead: another pass
+    window->waitForOverviewColumns();
+    clearFileFaults();
+    EXPECT_TRUE(window->sectionStatus().contains(QStringLiteral("the overview cannot be drawn: read error at byte")))
+        << window->sectionStatus().toStdString();
+    EXPECT_TRUE(window->sectionStatus().contains(QString::fromLatin1(std::strerror(EIO))));
 }
 
 }  // namespace
