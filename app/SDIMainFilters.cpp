@@ -23,7 +23,7 @@ double TSDIAppForm::filterRate() const { return static_cast<double>(samplingRate
 void TSDIAppForm::applyDisplayFilters() {
     if (!displayFilters_.anyOn() && !displayFiltersShown_) return;
     std::string error;
-    const bool ok = displayFilters_.applyFromFile(recording_, recordingPath_, filterRate(), error);
+    const bool ok = displayFilters_.applyFromFile(recording_, recordingPath_, recordingIdentity_, filterRate(), error);
     displayFiltersShown_ = displayFilters_.anyOn();
     markFilteredLeads();
     if (!ok)

@@ -203,7 +203,7 @@ void sectionJumpFiltered(benchmark::State& state, const char* spec) {
         }
         installSection(std::move(*samples), read, start, *opened.recording);
         filters.samplesLoaded();
-        if (!filters.applyFromFile(*opened.recording, file.path(), 1000, error)) {
+        if (!filters.applyFromFile(*opened.recording, file.path(), {}, 1000, error)) {
             state.SkipWithError("the filters could not be applied");
             break;
         }
@@ -241,7 +241,7 @@ void filter_switch_80x10000(benchmark::State& state) {
         LeadFilter filter;
         parseFilterSpec(fifty ? "surface-diagnostic" : "hp0.05,lp150,notch60", 1000, filter, why);
         for (int c = 0; c < Channels; ++c) filters.setFilter(c, filter, 1000, why);
-        if (!filters.applyFromFile(*opened.recording, file.path(), 1000, error)) {
+        if (!filters.applyFromFile(*opened.recording, file.path(), {}, 1000, error)) {
             state.SkipWithError("the filters could not be applied");
             break;
         }
@@ -264,7 +264,7 @@ void scroll_step_filtered(benchmark::State& state) {
     DisplayFilters filters = filtersOnAll("hp0.05,lp150,notch50", *opened.recording);
     std::string error;
     filters.samplesLoaded();
-    if (filtered && !filters.applyFromFile(*opened.recording, file.path(), 1000, error)) {
+    if (filtered && !filters.applyFromFile(*opened.recording, file.path(), {}, 1000, error)) {
         state.SkipWithError("the filters could not be applied");
         return;
     }

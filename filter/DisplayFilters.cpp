@@ -51,9 +51,10 @@ void DisplayFilters::samplesLoaded() {
     storeFiltered_ = false;
 }
 
-bool DisplayFilters::applyFromFile(Recording& recording, const std::string& path, double rate, std::string& error) {
+bool DisplayFilters::applyFromFile(Recording& recording, const std::string& path, const FileIdentity& opened,
+                                   double rate, std::string& error) {
     if (!anyOn() && !storeFiltered_) return true;
-    const std::unique_ptr<ExportFileFrames> file = ExportFileFrames::open(path, recording.header, error);
+    const std::unique_ptr<ExportFileFrames> file = ExportFileFrames::open(path, recording.header, error, opened);
     if (!file) {
         for (LeadFilter& f : settings_) f = LeadFilter{};
         if (storeFiltered_) writeStore(recording);

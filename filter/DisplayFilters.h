@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filter/FilterDesign.h"
+#include "recording/ByteSource.h"
 #include "recording/Constants.h"
 #include "recording/FrameSource.h"
 #include "recording/Recording.h"
@@ -43,8 +44,9 @@ public:
     // be made are switched off and shown as recorded, so nothing shown is invented.
     bool apply(Recording& recording, FrameSource& file, double rate, std::string& error);
     // The same, reading the margins from the recording's file at path (opened only when a filter
-    // is on or the store still shows filtered values).
-    bool applyFromFile(Recording& recording, const std::string& path, double rate, std::string& error);
+    // is on or the store still shows filtered values), refused when it is no longer the file opened.
+    bool applyFromFile(Recording& recording, const std::string& path, const FileIdentity& opened, double rate,
+                       std::string& error);
 
     // By channel of the store: each filtered lead's mark for paper (shortFilterText); empty
     // when every filter is off.

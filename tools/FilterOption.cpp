@@ -92,12 +92,13 @@ std::optional<int> readFilterOptions(const CommandLine& line, const Recording& r
     return std::nullopt;
 }
 
-std::optional<int> filterLoadedSection(const CommandLine& line, const std::string& path, Recording& recording,
+std::optional<int> filterLoadedSection(const CommandLine& line, const std::string& path, const FileIdentity& opened,
+                                       Recording& recording,
                                        const LeadSettings& leads, DisplayFilters& filters, std::ostream& err) {
     if (const std::optional<int> wrong = readFilterOptions(line, recording, leads, filters, err)) return wrong;
     if (!filters.anyOn()) return std::nullopt;
     std::string error;
-    const std::unique_ptr<ExportFileFrames> file = ExportFileFrames::open(path, recording.header, error);
+    const std::unique_ptr<ExportFileFrames> file = ExportFileFrames::open(path, recording.header, error, opened);
     filters.samplesLoaded();
     if (!file || !filters.apply(recording, *file, filterRate(recording, leads), error)) {
         err << "velundia-cli: the filters cannot be applied: " << error << '\n';

@@ -27,7 +27,8 @@ std::optional<int> readFilterOptions(const CommandLine& line, const Recording& r
 // For render and print: the --filter values applied to the loaded section of the recording
 // at path, so every picture draws the filtered values. ExitUsage or ExitFileProblem after a
 // one-line reason; nothing when fine (or no --filter given).
-std::optional<int> filterLoadedSection(const CommandLine& line, const std::string& path, Recording& recording,
+std::optional<int> filterLoadedSection(const CommandLine& line, const std::string& path, const FileIdentity& opened,
+                                       Recording& recording,
                                        const LeadSettings& leads, DisplayFilters& filters, std::ostream& err);
 
 // The frames an export writes: recorded, or (when a filter is on) as shown; job then names

@@ -136,7 +136,7 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (loaded != ExitOk) return loaded;
     for (const std::string& warning : scene.warnings) err << Prefix << "warning: " << warning << '\n';
     DisplayFilters filters;
-    if (const auto wrong = filterLoadedSection(line, options.view.file, scene.recording, scene.leads, filters, err))
+    if (const auto wrong = filterLoadedSection(line, options.view.file, scene.identity, scene.recording, scene.leads, filters, err))
         return *wrong;
 
     const GuiSession qt;

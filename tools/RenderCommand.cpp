@@ -142,7 +142,7 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (loaded != ExitOk) return loaded;
     for (const std::string& warning : scene.warnings) err << Prefix << "warning: " << warning << '\n';
     DisplayFilters filters;
-    if (const auto wrong = filterLoadedSection(line, options.view.file, scene.recording, scene.leads, filters, err))
+    if (const auto wrong = filterLoadedSection(line, options.view.file, scene.identity, scene.recording, scene.leads, filters, err))
         return *wrong;
 
     const GuiSession qt;
