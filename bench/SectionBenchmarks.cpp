@@ -167,19 +167,19 @@ void section_jump(benchmark::State& state) {
 BENCHMARK(section_jump)->Unit(benchmark::kMillisecond);
 
 // Display filters on every lead: each filter switched on through the store, as Tool, Filters... does.
-DisplayFilters filtersOnAll(const char* spec, Recording& recording) {
+DisplayFilters filtersOnAll(const char* given, Recording& recording) {
     DisplayFilters filters;
     LeadFilter filter;
     std::string why;
-    parseFilterSpec(spec, 1000, filter, why);
+    parseFilterText(given, 1000, filter, why);
     for (int c = 0; c < recording.channelCount; ++c) filters.setFilter(c, filter, 1000, why);
     return filters;
 }
 
 // section_jump with high-pass, low-pass and notch, zero-phase, on all 80 leads: the section's
 // filtered values are made from the file (with the frames the filters need around it) when it
-// is loaded. spec's slowest pole sets how much is read around the section.
-void sectionJumpFiltered(benchmark::State& state, const char* spec) {
+// is loaded. The filters' slowest pole sets how much is read around the section.
+void sectionJumpFiltered(benchmark::State& state, const char* given) {
     const LongFile& file = longFile(HourFrames);
     Opened opened;
     if (!file.ok() || !openFile(file.path(), opened)) {
@@ -189,7 +189,7 @@ void sectionJumpFiltered(benchmark::State& state, const char* spec) {
     const ViewSettings settings;
     const ViewControls controls = stripControls();
     RasterSurface traces(controls.traceWidth, controls.traceHeight);
-    DisplayFilters filters = filtersOnAll(spec, *opened.recording);
+    DisplayFilters filters = filtersOnAll(given, *opened.recording);
     const int64_t starts[] = {1800000, 3590000, 9380, 2718281};
     std::size_t next = 0;
     std::string error;
@@ -239,7 +239,7 @@ void filter_switch_80x10000(benchmark::State& state) {
     for (auto _ : state) {
         fifty = !fifty;
         LeadFilter filter;
-        parseFilterSpec(fifty ? "surface-diagnostic" : "hp0.05,lp150,notch60", 1000, filter, why);
+        parseFilterText(fifty ? "surface-diagnostic" : "hp0.05,lp150,notch60", 1000, filter, why);
         for (int c = 0; c < Channels; ++c) filters.setFilter(c, filter, 1000, why);
         if (!filters.applyFromFile(*opened.recording, file.path(), {}, 1000, error)) {
             state.SkipWithError("the filters could not be applied");

@@ -229,8 +229,8 @@ std::string shortFilterText(const LeadFilter& filter) {
     return text;
 }
 
-bool parseFilterSpec(const std::string& spec, double rate, LeadFilter& filter, std::string& why) {
-    const std::string whole = lowered(trimmedText(spec));
+bool parseFilterText(const std::string& given, double rate, LeadFilter& filter, std::string& why) {
+    const std::string whole = lowered(trimmedText(given));
     for (const FilterPreset& preset : filterPresets()) {
         if (whole == lowered(preset.name) || whole == preset.key) {
             filter = presetFilter(preset, rate);
@@ -240,11 +240,11 @@ bool parseFilterSpec(const std::string& spec, double rate, LeadFilter& filter, s
     LeadFilter made;
     bool any = false;
     std::size_t start = 0;
-    while (start <= spec.size()) {
-        const std::size_t comma = spec.find(',', start);
-        const std::string raw = spec.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    while (start <= given.size()) {
+        const std::size_t comma = given.find(',', start);
+        const std::string raw = given.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const std::string part = lowered(trimmedText(raw));
-        start = comma == std::string::npos ? spec.size() + 1 : comma + 1;
+        start = comma == std::string::npos ? given.size() + 1 : comma + 1;
         if (part.empty()) continue;
         double value = 0;
         auto number = [&](std::size_t skip, const char* what, double& target) {
@@ -285,7 +285,7 @@ bool parseFilterSpec(const std::string& spec, double rate, LeadFilter& filter, s
         any = true;
     }
     if (!any) {
-        why = "\"" + spec + "\" names no filter";
+        why = "\"" + given + "\" names no filter";
         return false;
     }
     if (!filterPossible(made, rate, why)) return false;

@@ -88,6 +88,6 @@ std::string shortFilterText(const LeadFilter& filter);
 // A filter written as comma-separated parts: hpF, lpF, notchF (F in hertz), causal,
 // zerophase, off, or one preset by its name or key
 // ("surface-diagnostic"). False with the part that is wrong.
-bool parseFilterSpec(const std::string& spec, double rate, LeadFilter& filter, std::string& why);
+bool parseFilterText(const std::string& given, double rate, LeadFilter& filter, std::string& why);
 
 }  // namespace velundia

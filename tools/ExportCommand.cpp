@@ -40,7 +40,7 @@ struct ExportOptions {
 
 constexpr const char* ExportUsage =
     "usage: velundia-cli export FILE --edf OUT.edf | --csv OUT.csv | --dicom OUT.dcm | --dicom-ecg OUT.dcm [--from S] "
-    "[--to E] [--anonymize] [--raw] [--filter C=SPEC ...] [--force]";
+    "[--to E] [--anonymize] [--raw] [--filter C=FILTERS ...] [--force]";
 
 bool frameNumber(const CommandLine& line, const char* name, int64_t& value, std::string& error) {
     if (!line.isSet(name)) return true;

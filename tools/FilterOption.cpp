@@ -49,7 +49,7 @@ std::vector<int> channelsNamed(const std::string& c, const Recording& recording)
 }  // namespace
 
 void addFilterOption(CommandLine& line) {
-    line.add({"filter", "C=SPEC",
+    line.add({"filter", "C=FILTERS",
               "display filter of channel C (1 = first in the file, a lead name, or all): hpF,lpF,notchF with "
               "causal, off, or a preset (surface-diagnostic, surface-monitor, intracardiac-bipolar, "
               "intracardiac-unipolar) (repeatable)"});
@@ -76,7 +76,7 @@ std::optional<int> readFilterOptions(const CommandLine& line, const Recording& r
     for (const std::string& value : line.values("filter")) {
         const auto eq = value.find('=');
         if (eq == std::string::npos || eq == 0)
-            return line.usageError(err, "--filter takes C=SPEC (a channel and its filter), not '" + value + "'");
+            return line.usageError(err, "--filter takes C=FILTERS (a channel and its filter), not '" + value + "'");
         const std::string c = value.substr(0, eq);
         const std::vector<int> channels = channelsNamed(c, recording);
         if (channels.empty())
@@ -84,7 +84,7 @@ std::optional<int> readFilterOptions(const CommandLine& line, const Recording& r
                                             std::to_string(recording.channelCount) + " channels, numbered from 1)");
         LeadFilter filter;
         std::string why;
-        if (!parseFilterSpec(value.substr(eq + 1), rate, filter, why))
+        if (!parseFilterText(value.substr(eq + 1), rate, filter, why))
             return line.usageError(err, "--filter " + value + ": " + why);
         for (const int k : channels)
             if (!filters.setFilter(k, filter, rate, why)) return line.usageError(err, "--filter " + value + ": " + why);

@@ -15,8 +15,8 @@ namespace velundia::cli {
 
 class CommandLine;
 
-// --filter C=SPEC (repeatable) of render, print and export: C is a channel's number in the
-// file's order (1 = first), its lead name, or all; SPEC as parseFilterSpec reads it.
+// --filter C=FILTERS (repeatable) of render, print and export: C is a channel's number in the
+// file's order (1 = first), its lead name, or all; FILTERS as parseFilterText reads it.
 void addFilterOption(CommandLine& line);
 
 // The --filter values set on filters for the opened recording (file channel order, rate from

@@ -91,7 +91,7 @@ TEST(FilterDesign, TextsNameEveryPart) {
 
 TEST(FilterDesign, SpecsFromTheCommandLine) {
     struct Case {
-        const char* spec;
+        const char* given;
         double rate;
         bool ok;
         const char* expect;  // the description, or a piece of the reason
@@ -113,12 +113,12 @@ TEST(FilterDesign, SpecsFromTheCommandLine) {
     for (const Case& c : cases) {
         LeadFilter f = filterOf(1, 2, 3);
         std::string why;
-        EXPECT_EQ(parseFilterSpec(c.spec, c.rate, f, why), c.ok) << c.spec << ": " << why;
+        EXPECT_EQ(parseFilterText(c.given, c.rate, f, why), c.ok) << c.given << ": " << why;
         if (c.ok)
-            EXPECT_EQ(filterDescription(f), c.expect) << c.spec;
+            EXPECT_EQ(filterDescription(f), c.expect) << c.given;
         else {
-            EXPECT_NE(why.find(c.expect), std::string::npos) << c.spec << ": " << why;
-            EXPECT_EQ(f, filterOf(1, 2, 3)) << c.spec << ": a refused spec changes nothing";
+            EXPECT_NE(why.find(c.expect), std::string::npos) << c.given << ": " << why;
+            EXPECT_EQ(f, filterOf(1, 2, 3)) << c.given << ": a refused filter text changes nothing";
         }
     }
 }

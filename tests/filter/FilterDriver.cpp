@@ -1,9 +1,9 @@
 // Filters a raw channel file the way the program shows and exports it, for the comparison
 // with scipy (filter_against_scipy.py). The input is frames of little-endian int16, channels
 // values each; the output the same layout, made a stretch at a time:
-//   filter-driver RATE CHANNELS IN OUT MODE STRETCH SPEC...
+//   filter-driver RATE CHANNELS IN OUT MODE STRETCH FILTERS...
 // MODE "sections": each stretch read on its own with its margins (as a section is loaded);
-// MODE "stream": stretches through the block cache (as an export writes). SPEC is "c=spec"
+// MODE "stream": stretches through the block cache (as an export writes). FILTERS is "c=filters"
 // with c counted from 1; channels without one stay as recorded.
 #include "filter/FilteredFrames.h"
 
@@ -36,7 +36,7 @@ private:
 
 int main(int argc, char** argv) {
     if (argc < 7) {
-        std::cerr << "usage: filter-driver RATE CHANNELS IN OUT sections|stream STRETCH [c=SPEC...]\n";
+        std::cerr << "usage: filter-driver RATE CHANNELS IN OUT sections|stream STRETCH [c=FILTERS...]\n";
         return 2;
     }
     const double rate = std::atof(argv[1]);
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         velundia::LeadFilter filter;
         std::string why;
         if (eq == std::string::npos || c < 0 || c >= channels ||
-            !velundia::parseFilterSpec(arg.substr(eq + 1), rate, filter, why) ||
+            !velundia::parseFilterText(arg.substr(eq + 1), rate, filter, why) ||
             !velundia::designFilter(filter, rate, designs[static_cast<std::size_t>(c)], why)) {
             std::cerr << arg << ": " << why << "\n";
             return 2;

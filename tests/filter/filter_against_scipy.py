@@ -21,20 +21,20 @@ from scipy import signal
 TOLERANCE = 80 * 86 * 0.001  # raw units in a microvolt
 
 
-def sos_of(spec, rate):
-    """The reference filter for a spec: scipy's own designs, stacked."""
+def sos_of(given, rate):
+    """The reference filter for a filter text: scipy's own designs, stacked."""
     parts = []
     causal = False
     presets = {"surface-diagnostic": (0.05, 150), "surface-monitor": (0.5, 40),
                "intracardiac-bipolar": (30, 500), "intracardiac-unipolar": (0.05, 500)}
-    if spec in presets:
-        hp, lp = presets[spec]
+    if given in presets:
+        hp, lp = presets[given]
         parts.append(signal.butter(2, hp, "high", fs=rate, output="sos"))
         if lp < rate / 2:
             parts.append(signal.butter(2, lp, "low", fs=rate, output="sos"))
         return np.vstack(parts), False
     hp = lp = notch = None
-    for part in spec.split(","):
+    for part in given.split(","):
         if part.startswith("hp"):
             hp = float(part[2:])
         elif part.startswith("lp"):
@@ -53,8 +53,8 @@ def sos_of(spec, rate):
     return np.vstack(parts), causal
 
 
-def reference(x, spec, rate):
-    sos, causal = sos_of(spec, rate)
+def reference(x, given, rate):
+    sos, causal = sos_of(given, rate)
     y = signal.sosfilt(sos, x) if causal else signal.sosfiltfilt(sos, x)
     return np.clip(np.round(y), -32768, 32767)
 

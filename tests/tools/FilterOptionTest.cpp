@@ -93,7 +93,7 @@ TEST_F(FilterOption, WrongFiltersAreUsageErrorsNamingTheWrongPart) {
     } cases[] = {
         {"4=hp30", "no channel '4'"},
         {"V1=hp30", "no channel 'V1'"},
-        {"hp30", "takes C=SPEC"},
+        {"hp30", "takes C=FILTERS"},
         {"1=hp30,lp500", "low-pass 500 Hz lies at or above half the sampling rate (500 Hz)"},
         {"1=hp0", "\"hp0\""},
         {"all=hp40,lp30", "must lie below the low-pass"},
