@@ -82,16 +82,6 @@ std::string decimalString(double value) {
     return "0";
 }
 
-std::string rateText(int64_t milliRate) {
-    std::string text = std::to_string(milliRate / 1000);
-    if (milliRate % 1000 != 0) {
-        std::string decimals = std::to_string(1000 + milliRate % 1000).substr(1);
-        while (decimals.back() == '0') decimals.pop_back();
-        text += "." + decimals;
-    }
-    return text;
-}
-
 // A filter setting when the channel's text is a plain number ("0.05", "500"); else empty.
 std::string filterValue(const std::string& raw) {
     const std::string text = trimmed(raw);

@@ -66,15 +66,6 @@ bool describeRecording(int handle, const RecordingExport& job) {
     return ok;
 }
 
-std::string rateText(int64_t milliRate) {
-    std::string text = std::to_string(milliRate / 1000);
-    if (milliRate % 1000 != 0) {
-        std::string decimals = std::to_string(1000 + milliRate % 1000).substr(1);
-        while (decimals.back() == '0') decimals.pop_back();
-        text += "." + decimals;
-    }
-    return text;
-}
 
 // "HP:0.05Hz LP:500Hz" from the channel's own texts: a number gets its unit.
 std::string recordedPrefilter(const ChannelRecord& channel) {
@@ -111,6 +102,16 @@ long long annotationTime(int64_t samples, int64_t milliRate) {
 }
 
 }  // namespace
+
+std::string rateText(int64_t milliRate) {
+    std::string text = std::to_string(milliRate / 1000);
+    if (milliRate % 1000 != 0) {
+        std::string decimals = std::to_string(1000 + milliRate % 1000).substr(1);
+        while (decimals.back() == '0') decimals.pop_back();
+        text += "." + decimals;
+    }
+    return text;
+}
 
 std::optional<EdfRecordShape> edfRecordShape(int64_t milliRate, int channels, int64_t frames, std::string& why) {
     const int64_t rate = std::max<int64_t>(milliRate, 1);

@@ -12,6 +12,9 @@
 
 namespace velundia {
 
+// A rate in thousandths a second as decimal text without trailing zeros ("1000", "2000.5").
+std::string rateText(int64_t milliRate);
+
 // EDF+ stores a rate as a whole number of samples per data record of a stated duration, and a
 // file as a whole number of records. The record is chosen so that both are exact: its samples
 // give the rate exactly and its frames divide the exported frames, so the file holds those
