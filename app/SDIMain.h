@@ -50,6 +50,8 @@ class QActionGroup;
 namespace velundia {
 
 class ClickLabel;
+class ExportFileFrames;
+struct RecordingExport;
 class Dialogs;
 class MeasurementTable;
 class OverviewColumnsWorker;
@@ -219,6 +221,7 @@ private:
     std::optional<PaperScale> paperScale() const;  // nothing while "As on screen" is chosen
     void exportRecording(bool edf);
     void exportDicom(bool twelveLead);
+    std::unique_ptr<ExportFileFrames> openForExport(bool anonymize, RecordingExport& job);
     bool writeExport(const QString& path, const std::function<bool(const std::string&, std::string&)>& produce);
     void createIcecgPage(QWidget* page);
     void createCalibrationPage(QWidget* page);

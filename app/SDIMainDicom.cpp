@@ -32,28 +32,10 @@ void TSDIAppForm::exportDicom(bool twelveLead) {
     if (!path) return;
     anonymizeExports_ = anonymize;
 
-    // The file's own header and channels in file order, whatever the window has rearranged.
-    ReadResult read = readExportFile(recordingPath_, {}, recordingIdentity_);
-    std::string error;
-    std::unique_ptr<ExportFileFrames> frames;
-    if (read.accepted() && read.file)
-        frames = ExportFileFrames::open(recordingPath_, read.file->header, error, recordingIdentity_);
-    if (!frames) {
-        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Export"),
-                              QCoreApplication::translate("Message", "The recording can no longer be read: ") +
-                                  QString::fromStdString(!error.empty() ? error
-                                                         : read.outcome == ReadOutcome::CannotOpen ? read.reason
-                                                                                                    : read.message));
-        return;
-    }
     RecordingExport job;
-    job.header = read.file->header;
-    job.channels = read.file->channels;
+    const std::unique_ptr<ExportFileFrames> frames = openForExport(anonymize, job);
+    if (!frames) return;
     const SamplingRate rate = samplingRate();
-    job.milliRate = rate.milliPerSecond;
-    job.rateAssumed = rate.assumed();
-    job.to = frames->frameCount();
-    job.anonymize = anonymize;
     // The ECG begins where the visible window does.
     if (twelveLead) job.from = std::min<int64_t>(recording_.sectionStart + currentControls().firstSample, job.to - 1);
     for (const MeasurementReading& r : measurementReadings(measurements_, settings_.sweepNumerator,
@@ -65,6 +47,7 @@ void TSDIAppForm::exportDicom(bool twelveLead) {
 
     const std::string target = QFile::encodeName(*path).toStdString();
     DicomWritten written;
+    std::string error;
     bool ok = false;
     // As every export from the window: never over another recording, whatever the dialog asked.
     if (checkOutputTarget(target, recordingPath_, false).target == OutputTarget::HoldsARecording) {

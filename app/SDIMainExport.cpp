@@ -189,6 +189,32 @@ void TSDIAppForm::ExportPictureClick(QObject*) {
 void TSDIAppForm::ExportEdfClick(QObject*) { exportRecording(true); }
 void TSDIAppForm::ExportCsvClick(QObject*) { exportRecording(false); }
 
+// The file's own header and channels in file order, whatever the window has rearranged, read
+// again for an export, with the rate the readings use; null after saying why it cannot be read.
+std::unique_ptr<ExportFileFrames> TSDIAppForm::openForExport(bool anonymize, RecordingExport& job) {
+    ReadResult read = readExportFile(recordingPath_, {}, recordingIdentity_);
+    std::string error;
+    std::unique_ptr<ExportFileFrames> frames;
+    if (read.accepted() && read.file)
+        frames = ExportFileFrames::open(recordingPath_, read.file->header, error, recordingIdentity_);
+    if (!frames) {
+        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Export"),
+                              QCoreApplication::translate("Message", "The recording can no longer be read: ") +
+                                  QString::fromStdString(!error.empty() ? error
+                                                         : read.outcome == ReadOutcome::CannotOpen ? read.reason
+                                                                                                    : read.message));
+        return nullptr;
+    }
+    job.header = read.file->header;
+    job.channels = read.file->channels;
+    const SamplingRate rate = samplingRate();
+    job.milliRate = rate.milliPerSecond;
+    job.rateAssumed = rate.assumed();
+    job.to = frames->frameCount();
+    job.anonymize = anonymize;
+    return frames;
+}
+
 void TSDIAppForm::exportRecording(bool edf) {
     if (recordingPath_.empty()) {
         dialogs_->showMessage(this, QMessageBox::Information, QCoreApplication::translate("Message", "Export"),
@@ -208,28 +234,10 @@ void TSDIAppForm::exportRecording(bool edf) {
     std::optional<bool> asShown = false;
     if (displayFilters_.anyOn() && !(asShown = dialogs_->chooseExportAsShown(this))) return;
 
-    // The file's own header and channels in file order, whatever the window has rearranged.
-    ReadResult read = readExportFile(recordingPath_, {}, recordingIdentity_);
-    std::string error;
-    std::unique_ptr<ExportFileFrames> frames;
-    if (read.accepted() && read.file)
-        frames = ExportFileFrames::open(recordingPath_, read.file->header, error, recordingIdentity_);
-    if (!frames) {
-        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Export"),
-                              QCoreApplication::translate("Message", "The recording can no longer be read: ") +
-                                  QString::fromStdString(!error.empty()                            ? error
-                                                         : read.outcome == ReadOutcome::CannotOpen ? read.reason
-                                                                                                   : read.message));
-        return;
-    }
     RecordingExport job;
-    job.header = read.file->header;
-    job.channels = read.file->channels;
+    const std::unique_ptr<ExportFileFrames> frames = openForExport(anonymize, job);
+    if (!frames) return;
     const SamplingRate rate = samplingRate();
-    job.milliRate = rate.milliPerSecond;
-    job.rateAssumed = rate.assumed();
-    job.to = frames->frameCount();
-    job.anonymize = anonymize;
     if (edf) {
         for (const MeasurementReading& r : measurementReadings(measurements_, settings_.sweepNumerator,
                                                                settings_.sweepDenominator, rate.milliPerSecond)) {
