@@ -135,6 +135,9 @@ void MedianSummary::printTargets() const {
             switched < 100.0, format("%.3f ms", switched));
     ratioTarget("scroll step with every lead filtered at most 1.2x the step without", "scroll_step_filtered/filtered:1",
                 "scroll_step_filtered/filtered:0", 1.2, false);
+    const double readings = median("readings_load_10000");
+    verdict("a readings file of 10,000 markers loaded in at most 100 ms", readings >= 0, readings <= 100.0,
+            format("%.3f ms", readings));
     const double whole = median("overview_whole_3600000");
     const double plain = median("plain_read_3600000");
     verdict("whole-file overview of one lead under 500 ms", whole >= 0, whole < 500.0,

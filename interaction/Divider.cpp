@@ -34,6 +34,8 @@ void placeEnd(MeasurementList& list, int x, int y, const OverlayScene& scene) {
     Measurement& m = list.entries[list.count];
     if (!list.firstPointPending) {
         list.firstPointPending = true;
+        m.label.clear();
+        m.marching = false;
         m.x1 = x;
         m.heightRatio1 = heightRatioOf(y, scene.traceHeight);
         return;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace velundia {
 
@@ -19,6 +20,8 @@ struct Measurement {
     double heightRatio2 = 0;  // bar height / H
     int32_t interval = 0;     // samples: abs(trunc(x1 - x2)) * sweepNumerator / sweepDenominator
     int32_t firstVisibleSample = 0;  // file frame first visible when the measurement was completed; dates its start
+    std::string label{};             // how the interval is read ("AH", "HV", typed text); empty: none
+    bool marching = false;           // its interval marches across the trace box
 };
 
 // Parts of a measurement under the pointer, numbered as the hover test has always counted them.

@@ -60,17 +60,27 @@ std::vector<MeasurementReading> measurementReadings(const MeasurementList& list,
     const int completed = completedCount(list);
     for (int i = 0; i < completed; ++i) {
         const Measurement& m = list.entries[static_cast<std::size_t>(i)];
-        readings.push_back({i + 1, m.interval, millisecondsText(m.interval, rate), beatsPerMinuteText(m.interval, rate),
-                            startSecondsText(measurementStartSample(m, sweepNumerator, sweepDenominator), rate)});
+        readings.push_back({i + 1,
+                            m.interval,
+                            millisecondsText(m.interval, rate),
+                            beatsPerMinuteText(m.interval, rate),
+                            startSecondsText(measurementStartSample(m, sweepNumerator, sweepDenominator), rate),
+                            m.label,
+                            {},
+                            {},
+                            {},
+                            {},
+                            m.marching});
     }
     return readings;
 }
 
 std::string measurementTableText(const std::vector<MeasurementReading>& readings, const SamplingRate& rate) {
-    std::string text = "#\tsamples\tms\tbpm\tstart_s\n";
+    std::string text = "#\tsamples\tms\tbpm\tstart_s\tlabel\tlead\tstart_mV\tend_mV\tpp_mV\n";
     for (const MeasurementReading& r : readings)
         text += std::to_string(r.number) + '\t' + std::to_string(r.samples) + '\t' + r.milliseconds + '\t' +
-                r.beatsPerMinute + '\t' + r.startSeconds + '\n';
+                r.beatsPerMinute + '\t' + r.startSeconds + '\t' + r.label + '\t' + r.lead + '\t' + r.startMillivolts +
+                '\t' + r.endMillivolts + '\t' + r.peakToPeakMillivolts + '\n';
     if (rate.assumed()) text += samplingRateNote(rate) + '\n';
     return text;
 }

@@ -33,15 +33,23 @@ struct MeasurementReading {
     std::string milliseconds;
     std::string beatsPerMinute;
     std::string startSeconds;
+    // The reading's name and the amplitudes of its lead in millivolts (empty when not read).
+    std::string label{};
+    std::string lead{};
+    std::string startMillivolts{};
+    std::string endMillivolts{};
+    std::string peakToPeakMillivolts{};
+    bool marching = false;  // its interval marches across the trace box
 };
 
 // One reading per completed measurement, in list order.
 std::vector<MeasurementReading> measurementReadings(const MeasurementList& list, int32_t sweepNumerator,
                                                     int32_t sweepDenominator, MilliRate rate);
 
-// The header line "#\tsamples\tms\tbpm\tstart_s" and one tab-separated line per reading, each
-// ending in a newline. With an assumed rate a last line says so, so that a pasted table keeps
-// the warning.
+// The header line "#\tsamples\tms\tbpm\tstart_s\tlabel\tlead\tstart_mV\tend_mV\tpp_mV" and one
+// tab-separated line per reading, each ending in a newline; the first five columns are those the
+// table has always had, so that a paste read by column keeps working. With an assumed rate a last line says so, so that
+// a pasted table keeps the warning.
 std::string measurementTableText(const std::vector<MeasurementReading>& readings, const SamplingRate& rate);
 
 // The pen each completed measurement was drawn in by the latest hover editing with the pointer

@@ -32,7 +32,9 @@ void drawMeasurementLines(Canvas& overlay, const Measurement& m, int traceHeight
 void drawMeasurementNumber(Canvas& overlay, const Measurement& m, int traceHeight, const IntervalLabel& label) {
     // The halving is an integer division, so it truncates toward zero also left of the box.
     const int left = truncatePixel(m.x1 + m.x2) / 2 - 8;
-    overlay.textOut(left, barRow(m, traceHeight) - 8, intervalLabelText(m.interval, label));
+    // A named interval reads with its name: "AH 55".
+    const std::string number = intervalLabelText(m.interval, label);
+    overlay.textOut(left, barRow(m, traceHeight) - 8, m.label.empty() ? number : m.label + " " + number);
 }
 
 void ComposeOverlay(const MeasurementList& list, const OverlayScene& scene) {

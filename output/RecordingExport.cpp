@@ -10,9 +10,7 @@ std::string trimmedLeadName(const ChannelRecord& channel) {
     return name;
 }
 
-int32_t rawUnitsPerMillivolt(const ChannelRecord& channel) {
-    return 80 * (channel.gain.text() == "2mv" ? 215 : 86);
-}
+int32_t rawUnitsPerMillivolt(const std::string& gainText) { return 80 * (gainText == "2mv" ? 215 : 86); }
 
 bool exportStretch(int64_t frameCount, int64_t& from, int64_t& to, std::string& error) {
     if (from < 0 || to > frameCount || from >= to) {

@@ -42,7 +42,9 @@ std::string trimmedLeadName(const ChannelRecord& channel);
 
 // Raw units per millivolt of a channel: 80 x 215 when its gain text is exactly "2mv", else
 // 80 x 86, the twelve-lead sheet's calibration applied to each channel by its own gain text.
-int32_t rawUnitsPerMillivolt(const ChannelRecord& channel);
+// The exports and the amplitude readings both take it from here.
+int32_t rawUnitsPerMillivolt(const std::string& gainText);
+inline int32_t rawUnitsPerMillivolt(const ChannelRecord& channel) { return rawUnitsPerMillivolt(channel.gain.text()); }
 
 // True when [from, to) is a stretch of at least one of frameCount frames; else false with a reason.
 bool exportStretch(int64_t frameCount, int64_t& from, int64_t& to, std::string& error);

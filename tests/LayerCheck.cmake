@@ -3,7 +3,7 @@
 # Fails when a source file includes a header of a layer above its own, when a layer below app/
 # and tools/ includes a widget header, when recording/ includes anything but the standard
 # library and itself, or when the project's own includes form a cycle.
-# The arrows: recording <- filter <- view <- interaction, output <- app, tools.
+# The arrows: recording <- filter <- view <- interaction, output <- readings <- app, tools.
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "LayerCheck: pass -DROOT=<source root>")
@@ -15,9 +15,10 @@ set(allowed_filter filter recording)
 set(allowed_view view filter recording)
 set(allowed_interaction interaction view filter recording)
 set(allowed_output output view filter recording)
-set(allowed_app app interaction output view filter recording)
-set(allowed_tools tools interaction output view filter recording)
-set(layers recording filter view interaction output app tools)
+set(allowed_readings readings interaction output view filter recording)
+set(allowed_app app readings interaction output view filter recording)
+set(allowed_tools tools readings interaction output view filter recording)
+set(layers recording filter view interaction output readings app tools)
 set(project_dirs ${layers} bench tests)
 
 # Widgets belong to app/ and tools/ only.

@@ -32,6 +32,18 @@ TEST(Divider, EndsGivenRightToLeftAreStoredLeftToRightWithTheHeightsOfTheirClick
     EXPECT_EQ(s.screen.pixel(35, 10), S::TraceColour);
 }
 
+TEST(Divider, ANewMeasurementStartsWithoutTheLabelOrMarchOfOneClearedBefore) {
+    S s;
+    s.measure(10, 10, 40, 20);
+    s.list.entries[0].label = "AH";
+    s.list.entries[0].marching = true;
+    s.list.count = 0;  // cleared ("AC", a sweep change): the entry keeps its old fields
+    s.measure(50, 10, 90, 20);
+    EXPECT_EQ(s.list.entries[0].label, "");
+    EXPECT_FALSE(s.list.entries[0].marching);
+    EXPECT_EQ(s.list.entries[0].interval, 40);
+}
+
 TEST(Divider, IntervalIsInSamplesAtTheSweepRatio) {
     struct Case {
         int32_t numerator, denominator, interval;

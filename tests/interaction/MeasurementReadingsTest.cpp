@@ -138,25 +138,33 @@ TEST(MeasurementReadings, StartIsTheFirstVisibleSamplePlusTheFirstEndAtTheSweepR
 TEST(MeasurementReadings, TableHasAHeaderAndOneLinePerCompletedMeasurementInListOrder) {
     MeasurementList list;
     list.entries[0] = Measurement{100, 0, 200, 0.5, 100, 0};
-    list.entries[1] = Measurement{0, 0, 0, 0.5, 0, 2000};
+    list.entries[1] = Measurement{0, 0, 0, 0.5, 0, 2000, "AH"};
     list.entries[2] = Measurement{5, 0, 9, 0.5, 4, 0};  // being made: not a row
     list.count = 2;
     const SamplingRate known{perSecond(2000), RateSource::Channels};
-    const auto readings = measurementReadings(list, 1, 1, known.milliPerSecond);
+    auto readings = measurementReadings(list, 1, 1, known.milliPerSecond);
     ASSERT_EQ(readings.size(), 2u);
+    // The amplitudes are read by the session from the frames; the text only places them.
+    readings[0].lead = "HBE";
+    readings[0].startMillivolts = "1.000";
+    readings[0].endMillivolts = "-0.100";
+    readings[0].peakToPeakMillivolts = "1.100";
     EXPECT_EQ(measurementTableText(readings, known),
-              "#\tsamples\tms\tbpm\tstart_s\n"
-              "1\t100\t50.0\t1200.0\t0.050\n"
-              "2\t0\t0.0\t\t1.000\n");
+              "#\tsamples\tms\tbpm\tstart_s\tlabel\tlead\tstart_mV\tend_mV\tpp_mV\n"
+              "1\t100\t50.0\t1200.0\t0.050\t\tHBE\t1.000\t-0.100\t1.100\n"
+              "2\t0\t0.0\t\t1.000\tAH\t\t\t\t\n");
 
     const SamplingRate assumed{perSecond(1000), RateSource::Disagree};
     const std::string text = measurementTableText(measurementReadings(list, 1, 1, assumed.milliPerSecond), assumed);
-    EXPECT_EQ(text.rfind("#\tsamples\tms\tbpm\tstart_s\n1\t100\t100.0\t600.0\t0.100\n", 0), 0u);
+    EXPECT_EQ(text.rfind("#\tsamples\tms\tbpm\tstart_s\tlabel\tlead\tstart_mV\tend_mV\tpp_mV\n"
+                         "1\t100\t100.0\t600.0\t0.100\t\t\t\t\t\n",
+                         0),
+              0u);
     EXPECT_NE(text.find("assumed"), std::string::npos);
 
     list.count = 0;
     EXPECT_EQ(measurementTableText(measurementReadings(list, 1, 1, known.milliPerSecond), known),
-              "#\tsamples\tms\tbpm\tstart_s\n");
+              "#\tsamples\tms\tbpm\tstart_s\tlabel\tlead\tstart_mV\tend_mV\tpp_mV\n");
 }
 
 TEST(IntervalLabel, SamplesByDefaultElseWholeMillisecondsMarkedWhenAssumed) {

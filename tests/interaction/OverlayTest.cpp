@@ -108,6 +108,26 @@ TEST(PresentOverlay, NumbersCoverEveryLineButInTheEditPassOnlyTheirOwn) {
     EXPECT_TRUE(blueInBoxColumn(box));
 }
 
+TEST(MeasurementMarks, ANamedIntervalReadsWithItsNameAtTheSamePlace) {
+    struct Case {
+        const char* label;
+        bool milliseconds;
+        const char* text;
+    } cases[] = {{"", false, "7"}, {"AH", false, "AH 7"}, {"S1S2", true, "S1S2 7 ms"}};
+    for (const Case& c : cases) {
+        RecordingCanvas canvas(160, 80);
+        Measurement m = measurement(40, 80, 0.5, 7);
+        m.label = c.label;
+        drawMeasurementNumber(canvas, m, 80,
+                              IntervalLabel{c.milliseconds, SamplingRate{1000 * 1000, RateSource::Channels}});
+        const auto texts = canvas.callsOf(RecordingCanvas::Op::TextOut);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, c.text);
+        EXPECT_EQ(texts[0].x, 52);
+        EXPECT_EQ(texts[0].y, 32);
+    }
+}
+
 TEST(MeasurementMarks, LinesAndNumberPlaces) {
     struct Case {
         double x1, x2, heightRatio2;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace velundia {
+
+// Where file frames stand in the trace box and back, at a sweep of sweepNumerator /
+// sweepDenominator samples a pixel, with the first visible frame at the left edge. A pixel reads
+// the frame the divider reads there (first + x x numerator / denominator, truncated); a frame
+// stands at the column its trace vertex is drawn in (several pixels a sample: one past its first
+// column, as the renderer steps).
+int64_t frameAtPixel(int64_t firstVisible, int x, int32_t sweepNumerator, int32_t sweepDenominator);
+int64_t pixelOfFrame(int64_t frame, int64_t firstVisible, int32_t sweepNumerator, int32_t sweepDenominator);
+
+// Snapping an end placed at pixel x of a lead to the deflection near it: of the frames shown
+// within radius pixels of x (cut at the trace box's edges and at the frames there are), the
+// lowest or the highest, whichever lies farther from the middle value (median) of those frames,
+// the highest on a tie, the one nearest x of equal values. values[i] is the lead at frame
+// firstValue + i. Returns the pixel of that frame, or x when no frame is shown there.
+int snapToExtreme(const int16_t* values, int64_t valueCount, int64_t firstValue, int64_t firstVisible, int x,
+                  int traceWidth, int32_t sweepNumerator, int32_t sweepDenominator, int radius);
+constexpr int SnapRadius = 6;  // pixels either side
+
+// The display slot whose row holds height y: the one with the nearest row centre, when y lies
+// within half a row height of it; -1 when y is outside every shown lead's row.
+int slotAtHeight(int y, const std::vector<int>& rowCentres, double rowHeight);
+
+// A marching caliper: the columns of every frame anchor + k x interval (k of either sign) that
+// the trace box shows, left to right, each column once. None for an interval below 1.
+std::vector<int> marchingTicks(int64_t anchor, int64_t interval, int64_t firstVisible, int traceWidth,
+                               int32_t sweepNumerator, int32_t sweepDenominator);
+
+}  // namespace velundia

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velundia {
+
+// The names an interval of an EP study is read as, in the order the lists offer them: cycle
+// length, atrial and ventricular intervals, the conduction intervals, the surface ECG's, and the
+// pairs of a programmed stimulation.
+const std::vector<std::string>& intervalLabelNames();
+
+// The most a label or a marker's text keeps, in bytes of UTF-8.
+constexpr std::size_t MaxMarkText = 80;
+
+// A label or marker text as kept: tabs and line breaks (which would break the copied table's
+// columns and lines) become spaces, blanks at either end go, and a longer text is cut at a
+// character boundary to MaxMarkText bytes. Text is UTF-8.
+std::string cleanMarkText(const std::string& text);
+
+}  // namespace velundia

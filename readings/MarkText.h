@@ -1,0 +1,24 @@
+#pragma once
+
+#include "interaction/SamplingRate.h"
+#include "output/RecordingExport.h"
+#include "readings/EventMarks.h"
+
+#include <string>
+#include <vector>
+
+namespace velundia {
+
+// How a mark reads in the markers window, the copied text and the exports: a marker by its
+// text ("marker" when it has none), a kept interval by its label and length ("AH 55.0 ms",
+// "interval 55.0 ms").
+std::string markDescription(const EventMark& mark, MilliRate rate);
+
+// The copied markers: the line "time_s\ttext", then one line per mark (the time of its first
+// frame in seconds with three decimals, its description), each ending in a newline.
+std::string markTableText(const std::vector<EventMark>& marks, MilliRate rate);
+
+// The marks as an export's annotations: a marker at its frame, a kept interval over its frames.
+std::vector<ExportAnnotation> markAnnotations(const std::vector<EventMark>& marks, MilliRate rate);
+
+}  // namespace velundia

@@ -1,0 +1,232 @@
+#include "readings/ReadingsFile.h"
+
+#include "output/SafeOutput.h"
+#include "readings/IntervalLabels.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <sys/stat.h>
+
+namespace velundia {
+
+const char* const ReadingsFormatName = "VELUNDIA readings";
+
+namespace {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+std::string hashText(uint64_t hash) {
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return digits;
+}
+
+bool parseHash(const QJsonValue& value, uint64_t& hash) {
+    const std::string s = value.toString().toStdString();
+    if (!value.isString() || s.size() != 16) return false;
+    hash = 0;
+    for (char c : s) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return false;
+        hash = hash << 4 | static_cast<uint64_t>(digit);
+    }
+    return true;
+}
+
+// A whole number of at most 2^53 (exact in a JSON number) and at least 0.
+bool wholeNumber(const QJsonValue& value, int64_t& out) {
+    if (!value.isDouble()) return false;
+    const double d = value.toDouble();
+    if (!(d >= 0 && d <= 9007199254740992.0) || std::floor(d) != d) return false;
+    out = static_cast<int64_t>(d);
+    return true;
+}
+
+ReadingsLoad refused(std::string why) {
+    ReadingsLoad load;
+    load.error = std::move(why);
+    return load;
+}
+
+// One marker or interval of the file; false with the problem.
+bool readMark(const QJsonValue& value, bool interval, int64_t frameCount, EventMark& mark, std::string& problem) {
+    if (!value.isObject()) {
+        problem = "is not an object";
+        return false;
+    }
+    const QJsonObject o = value.toObject();
+    const char* startKey = interval ? "start" : "frame";
+    const char* textKey = interval ? "label" : "text";
+    int64_t start = 0, end = 0;
+    if (!wholeNumber(o.value(startKey), start)) {
+        problem = std::string("has no whole \"") + startKey + "\" frame";
+        return false;
+    }
+    if (interval && !wholeNumber(o.value("end"), end)) {
+        problem = "has no whole \"end\" frame";
+        return false;
+    }
+    if (!interval) end = start;
+    if (end < start) {
+        problem = "ends before it starts";
+        return false;
+    }
+    if (end >= frameCount) {
+        problem = "lies past the recording's last frame " + std::to_string(frameCount - 1);
+        return false;
+    }
+    const QJsonValue t = o.value(textKey);
+    if (!t.isUndefined() && !t.isString()) {
+        problem = std::string("has a \"") + textKey + "\" that is not text";
+        return false;
+    }
+    const std::string s = t.toString().toStdString();
+    if (s.size() > MaxMarkText || cleanMarkText(s) != s) {
+        problem = std::string("has a \"") + textKey + "\" with line breaks, tabs or more than " +
+                  std::to_string(MaxMarkText) + " bytes";
+        return false;
+    }
+    mark = {start, end - start, s};
+    return true;
+}
+
+bool readList(const QJsonObject& top, const char* key, bool interval, int64_t frameCount, std::vector<EventMark>& marks,
+              std::string& error) {
+    const QJsonValue list = top.value(key);
+    if (list.isUndefined()) return true;
+    if (!list.isArray()) {
+        error = std::string("\"") + key + "\" is not a list";
+        return false;
+    }
+    const QJsonArray array = list.toArray();
+    if (marks.size() + static_cast<std::size_t>(array.size()) > MaxEventMarks) {
+        error = "it holds more than " + std::to_string(MaxEventMarks) + " markers and intervals";
+        return false;
+    }
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        EventMark mark;
+        std::string problem;
+        if (!readMark(array.at(i), interval, frameCount, mark, problem)) {
+            error = std::string(interval ? "interval " : "marker ") + std::to_string(i + 1) + " " + problem;
+            return false;
+        }
+        marks.push_back(std::move(mark));
+    }
+    return true;
+}
+
+}  // namespace
+
+RecordingIdentity recordingIdentityOf(const FileIdentity& file) {
+    RecordingIdentity id;
+    id.bytes = file.size;
+    id.headBytes = file.headBytes;
+    id.headHash = file.headHash;
+    return id;
+}
+
+QByteArray readingsFileBytes(const Readings& readings) {
+    QJsonObject top;
+    top.insert("format", ReadingsFormatName);
+    top.insert("version", ReadingsFileVersion);
+    QJsonObject recording;
+    recording.insert("bytes", static_cast<double>(readings.recording.bytes));
+    recording.insert("head_bytes", static_cast<double>(readings.recording.headBytes));
+    recording.insert("head_fnv1a", text(hashText(readings.recording.headHash)));
+    top.insert("recording", recording);
+    QJsonArray markers, intervals;
+    for (const EventMark& m : readings.marks) {
+        QJsonObject o;
+        if (m.isInterval()) {
+            o.insert("start", static_cast<double>(m.frame));
+            o.insert("end", static_cast<double>(m.lastFrame()));
+            o.insert("label", text(m.text));
+            intervals.append(o);
+        } else {
+            o.insert("frame", static_cast<double>(m.frame));
+            o.insert("text", text(m.text));
+            markers.append(o);
+        }
+    }
+    top.insert("markers", markers);
+    top.insert("intervals", intervals);
+    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+}
+
+ReadingsLoad parseReadingsFile(const QByteArray& bytes, const RecordingIdentity& open, int64_t frameCount) {
+    QJsonParseError parse{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
+    if (parse.error != QJsonParseError::NoError)
+        return refused("it is not JSON: " + parse.errorString().toStdString() + " at byte " +
+                       std::to_string(parse.offset));
+    const QJsonObject top = doc.object();
+    if (!doc.isObject() || top.value("format").toString() != ReadingsFormatName)
+        return refused(std::string("it is not a readings file (no \"format\": \"") + ReadingsFormatName + "\")");
+    int64_t version = 0;
+    if (!wholeNumber(top.value("version"), version)) return refused("it has no version number");
+    if (version != ReadingsFileVersion)
+        return refused("it is of version " + std::to_string(version) + "; this program reads version " +
+                       std::to_string(ReadingsFileVersion));
+    const QJsonObject rec = top.value("recording").toObject();
+    RecordingIdentity saved;
+    if (!wholeNumber(rec.value("bytes"), saved.bytes) || !wholeNumber(rec.value("head_bytes"), saved.headBytes) ||
+        !parseHash(rec.value("head_fnv1a"), saved.headHash))
+        return refused("its \"recording\" (size and header hash) is missing or damaged");
+    ReadingsLoad load;
+    std::vector<EventMark> marks;
+    if (!readList(top, "markers", false, frameCount, marks, load.error) ||
+        !readList(top, "intervals", true, frameCount, marks, load.error))
+        return refused(load.error);
+    load.ok = true;
+    load.readings = {saved, std::move(marks)};
+    if (open.bytes >= 0 && saved != open)
+        load.warning = "the readings were saved with another recording (" + std::to_string(saved.bytes) +
+                       " bytes, header hash " + hashText(saved.headHash) + "; this one: " + std::to_string(open.bytes) +
+                       " bytes, " + hashText(open.headHash) + ")";
+    return load;
+}
+
+ReadingsLoad loadReadingsFile(const std::string& path, const RecordingIdentity& open, int64_t frameCount) {
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    const std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return refused(std::string("it cannot be opened: ") + std::strerror(errno));
+    struct stat st {};
+    const bool tooLarge = ::fstat(::fileno(file.get()), &st) == 0 && st.st_size > MaxReadingsFileBytes;
+    QByteArray bytes;
+    char block[65536];
+    for (;;) {
+        const std::size_t n = std::fread(block, 1, sizeof block, file.get());
+        bytes.append(block, static_cast<qsizetype>(n));
+        if (tooLarge || bytes.size() > MaxReadingsFileBytes)
+            return refused("it is larger than " + std::to_string(MaxReadingsFileBytes) +
+                           " bytes, too large for a readings file");
+        if (n < sizeof block) break;
+    }
+    if (std::ferror(file.get())) return refused(std::string("it cannot be read: ") + std::strerror(errno));
+    return parseReadingsFile(bytes, open, frameCount);
+}
+
+bool saveReadingsFile(const std::string& path, const std::string& recordingPath, const Readings& readings,
+                      std::string& error) {
+    const OutputCheck check = checkOutputTarget(path, recordingPath, false);
+    if (!check.writable()) {
+        error = exportRefusal(path, check);
+        return false;
+    }
+    std::string reason;
+    if (writeOutputFile(path, readingsFileBytes(readings), reason)) return true;
+    error = path + ": " + reason;
+    return false;
+}
+
+}  // namespace velundia

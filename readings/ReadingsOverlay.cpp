@@ -1,0 +1,89 @@
+#include "readings/ReadingsOverlay.h"
+
+#include "readings/CaliperGeometry.h"
+#include "readings/MarkText.h"
+
+#include <algorithm>
+
+namespace velundia {
+
+namespace {
+
+constexpr int DashOn = 4;  // a marching tick's dash and gap, in pixels
+constexpr int DashPeriod = 8;
+constexpr int IntervalBarRow = 14;
+constexpr int StripTickRows = 6;
+
+void verticalLine(Canvas& c, int x, int top, int bottom) {
+    c.moveTo(x, top);
+    c.lineTo(x, bottom);
+}
+
+}  // namespace
+
+void drawReadings(Canvas& canvas, const ReadingsScene& scene) {
+    if (!scene.any()) return;
+    const Canvas::Tools kept = canvas.tools();
+    const int w = scene.traceWidth, h = scene.traceHeight;
+    const int64_t lastVisible = frameAtPixel(scene.firstVisible, w, scene.sweepNumerator, scene.sweepDenominator);
+    auto column = [&](int64_t frame) {
+        return std::clamp<int64_t>(
+            pixelOfFrame(frame, scene.firstVisible, scene.sweepNumerator, scene.sweepDenominator), -1, w);
+    };
+    canvas.setPenWidth(1);
+    canvas.setPenStyle(PenStyle::Solid);
+    canvas.setBrushStyle(BrushStyle::Clear);
+    canvas.setFontName("Arial");
+    canvas.setFontSize(8);
+    canvas.setFontBold(false);
+
+    canvas.setPenColour(MarchingColour);
+    for (const MarchingCaliper& m : scene.marching)
+        for (const int x :
+             marchingTicks(m.anchor, m.interval, scene.firstVisible, w, scene.sweepNumerator, scene.sweepDenominator))
+            for (int y = 0; y < h; y += DashPeriod) verticalLine(canvas, x, y, std::min(h, y + DashOn));
+
+    if (scene.marks) {
+        const auto [first, last] = scene.marks->within(scene.firstVisible, lastVisible + 1);
+        for (std::size_t i = first; i < last; ++i) {
+            const EventMark& m = (*scene.marks)[i];
+            const int a = static_cast<int>(column(m.frame));
+            if (m.isInterval()) {
+                const int b = static_cast<int>(column(m.lastFrame()));
+                if (b < 0 || a >= w) continue;
+                canvas.setPenColour(KeptIntervalColour);
+                canvas.setFontColour(KeptIntervalColour);
+                if (a >= 0) verticalLine(canvas, a, 0, h);
+                if (b < w) verticalLine(canvas, b, 0, h);
+                canvas.moveTo(std::max(a, 0), IntervalBarRow);
+                canvas.lineTo(std::min(b, w), IntervalBarRow);
+                canvas.textOut(std::max(a, 0) + 2, 1, markDescription(m, scene.rate));
+            } else {
+                if (a < 0 || a >= w) continue;
+                canvas.setPenColour(MarkerColour);
+                canvas.setFontColour(MarkerColour);
+                verticalLine(canvas, a, 0, h);
+                canvas.textOut(a + 2, 1, markDescription(m, scene.rate));
+            }
+        }
+    }
+    canvas.setTools(kept);
+}
+
+void drawMarkTicks(Canvas& strip, const EventMarks& marks, int64_t totalFrames, int stripWidth) {
+    if (marks.empty() || totalFrames <= 0 || stripWidth <= 0) return;
+    std::vector<bool> marked(static_cast<std::size_t>(stripWidth), false);
+    for (const EventMark& m : marks.all()) {
+        const int64_t x = m.frame * stripWidth / totalFrames;
+        if (x >= 0 && x < stripWidth) marked[static_cast<std::size_t>(x)] = true;
+    }
+    const Canvas::Tools kept = strip.tools();
+    strip.setPenWidth(1);
+    strip.setPenStyle(PenStyle::Solid);
+    strip.setPenColour(MarkerColour);
+    for (int x = 0; x < stripWidth; ++x)
+        if (marked[static_cast<std::size_t>(x)]) verticalLine(strip, x, 0, StripTickRows);
+    strip.setTools(kept);
+}
+
+}  // namespace velundia

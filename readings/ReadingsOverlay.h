@@ -1,0 +1,47 @@
+#pragma once
+
+#include "interaction/SamplingRate.h"
+#include "readings/EventMarks.h"
+#include "recording/Colour.h"
+#include "view/Canvas.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace velundia {
+
+// The readings' colours: each its own, none of them a lead's default or the overlay's.
+constexpr Colour MarkerColour = Colour::Yellow;          // event markers
+constexpr Colour KeptIntervalColour = Colour{0xFFFF00};  // cyan: kept intervals
+constexpr Colour MarchingColour = Colour{0x0080FF};      // orange: a marching caliper's ticks
+
+// A marching caliper: every multiple of interval frames from anchor, both ways.
+struct MarchingCaliper {
+    int64_t anchor = 0;    // file frame
+    int64_t interval = 0;  // frames
+};
+
+// What the readings draw over the traces of one picture, in the trace box's pixels.
+struct ReadingsScene {
+    const EventMarks* marks = nullptr;
+    std::vector<MarchingCaliper> marching;
+    int64_t firstVisible = 0;  // file frame at the left edge
+    int32_t sweepNumerator = 1;
+    int32_t sweepDenominator = 1;
+    int traceWidth = 0;
+    int traceHeight = 0;
+    MilliRate rate = AssumedMilliRate;
+    // Anything to draw at all: without it the picture is left exactly as it was.
+    bool any() const { return (marks && !marks->empty()) || !marching.empty(); }
+};
+
+// Draws the marching ticks (dashed lines), the kept intervals (a line at each end, a bar near the
+// top, their label and length above it) and the markers (a thin line, their text at the top of
+// the box) that the view shows. The canvas's pen, brush and font are put back afterwards.
+void drawReadings(Canvas& canvas, const ReadingsScene& scene);
+
+// A tick at the top of the overview strip for each column that holds a mark (frame x width /
+// totalFrames), drawn once per column however many marks it holds.
+void drawMarkTicks(Canvas& strip, const EventMarks& marks, int64_t totalFrames, int stripWidth);
+
+}  // namespace velundia

@@ -1,0 +1,147 @@
+#include "readings/ReadingsFile.h"
+#include "recording/ExportFileBuilder.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace velundia {
+namespace {
+
+const RecordingIdentity Opened{1615360, 8192, 0x9a3c0d51e2f4b788ULL};
+constexpr int64_t Frames = 10000;
+
+Readings sample() {
+    return {Opened,
+            {{1200, 0, "start of pacing"}, {3000, 110, "AH"}, {0, 0, ""}, {9999, 0, "\xC3\xA9tude \xE2\x9C\x93"}}};
+}
+
+std::string tempPath(const char* name) { return ::testing::TempDir() + name; }
+
+TEST(ReadingsFile, RoundTripKeepsEveryMarkAndTheRecordingsIdentity) {
+    const QByteArray bytes = readingsFileBytes(sample());
+    const ReadingsLoad load = parseReadingsFile(bytes, Opened, Frames);
+    ASSERT_TRUE(load.ok) << load.error;
+    EXPECT_EQ(load.warning, "");
+    EXPECT_EQ(load.readings.recording, Opened);
+    // Markers come first, then the intervals, each in the order saved.
+    EXPECT_EQ(
+        load.readings.marks,
+        (std::vector<EventMark>{
+            {1200, 0, "start of pacing"}, {0, 0, ""}, {9999, 0, "\xC3\xA9tude \xE2\x9C\x93"}, {3000, 110, "AH"}}));
+    // The documented shape, as another program would read it.
+    EXPECT_TRUE(bytes.contains("\"format\": \"VELUNDIA readings\""));
+    EXPECT_TRUE(bytes.contains("\"head_fnv1a\": \"9a3c0d51e2f4b788\""));
+    EXPECT_TRUE(bytes.contains("\"label\": \"AH\""));
+}
+
+TEST(ReadingsFile, AnotherRecordingIsAWarningNotARefusal) {
+    const QByteArray bytes = readingsFileBytes(sample());
+    for (RecordingIdentity other : {RecordingIdentity{1615362, 8192, Opened.headHash},
+                                    RecordingIdentity{Opened.bytes, 8192, Opened.headHash ^ 1}}) {
+        const ReadingsLoad load = parseReadingsFile(bytes, other, Frames);
+        ASSERT_TRUE(load.ok) << load.error;
+        EXPECT_NE(load.warning.find("saved with another recording (1615360 bytes"), std::string::npos) << load.warning;
+        EXPECT_EQ(load.readings.marks.size(), sample().marks.size());
+    }
+}
+
+TEST(ReadingsFile, EveryDamagedOrForeignFileIsRefusedNamingTheProblemAndNothingLoaded) {
+    const std::string good = readingsFileBytes(sample()).toStdString();
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        const std::size_t at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? s : s.replace(at, from.size(), to);
+    };
+    struct Case {
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "it is not JSON"},
+        {good.substr(0, good.size() / 2), "it is not JSON"},
+        {"\x89PNG\r\n", "it is not JSON"},
+        {"[1, 2]", "it is not a readings file"},
+        {replaced("VELUNDIA readings", "something else"), "it is not a readings file"},
+        {replaced("\"version\": 1", "\"version\": 2"), "it is of version 2; this program reads version 1"},
+        {replaced("\"version\": 1", "\"version\": \"1\""), "it has no version number"},
+        {replaced("\"version\": 1", "\"versio\": 1"), "it has no version number"},
+        {replaced("\"recording\"", "\"recordings\""), "its \"recording\" (size and header hash) is missing or damaged"},
+        {replaced("9a3c0d51e2f4b788", "9A3C0D51E2F4B788"), "its \"recording\""},
+        {replaced("9a3c0d51e2f4b788", "9a3c0d51e2f4b78"), "its \"recording\""},
+        {replaced("\"bytes\": 1615360", "\"bytes\": -1"), "its \"recording\""},
+        {replaced("\"markers\": [", "\"markers\": 5, \"other\": ["), "\"markers\" is not a list"},
+        {replaced("\"frame\": 1200", "\"frame\": 1200.5"), "marker 1 has no whole \"frame\" frame"},
+        {replaced("\"frame\": 1200", "\"frame\": -3"), "marker 1 has no whole \"frame\" frame"},
+        {replaced("\"frame\": 1200", "\"frame\": \"1200\""), "marker 1 has no whole \"frame\" frame"},
+        {replaced("\"frame\": 9999", "\"frame\": 10000"), "marker 3 lies past the recording's last frame 9999"},
+        {replaced("\"text\": \"start of pacing\"", "\"text\": 7"), "marker 1 has a \"text\" that is not text"},
+        {replaced("start of pacing", "start\\tof pacing"), "marker 1 has a \"text\" with line breaks, tabs"},
+        {replaced("\"end\": 3110", "\"end\": 2999"), "interval 1 ends before it starts"},
+        {replaced("\"end\": 3110", "\"stop\": 3110"), "interval 1 has no whole \"end\" frame"},
+        {replaced("\"intervals\": [", "\"intervals\": [3, "), "interval 1 is not an object"},
+    };
+    for (const Case& c : cases) {
+        const ReadingsLoad load = parseReadingsFile(QByteArray::fromStdString(c.bytes), Opened, Frames);
+        EXPECT_FALSE(load.ok) << c.error;
+        EXPECT_EQ(load.error.rfind(c.error, 0), 0u) << load.error;
+        EXPECT_TRUE(load.readings.marks.empty()) << c.error;  // nothing half-loaded
+    }
+}
+
+TEST(ReadingsFile, SavedThroughSafeOutputNeverOverTheRecordingAndReadBackFromDisk) {
+    const std::string recording = tempPath("study.dat");
+    const std::vector<unsigned char> head = ExportFileBuilder::standard(2, 10).bytes();
+    {
+        QFile f(QString::fromStdString(recording));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(head.data()), static_cast<qint64>(head.size()));
+    }
+    std::string error;
+    const std::string path = tempPath("study.readings.json");
+    ASSERT_TRUE(saveReadingsFile(path, recording, sample(), error)) << error;
+    const ReadingsLoad load = loadReadingsFile(path, Opened, Frames);
+    ASSERT_TRUE(load.ok) << load.error;
+    EXPECT_EQ(load.readings.marks.size(), sample().marks.size());
+
+    const std::string link = tempPath("link.json");
+    ASSERT_EQ(::symlink(recording.c_str(), link.c_str()), 0);
+    for (const std::string& target : {recording, link}) {
+        EXPECT_FALSE(saveReadingsFile(target, recording, sample(), error));
+        EXPECT_NE(error.find("is the open recording; it is never written to"), std::string::npos) << error;
+    }
+    QFile check(QString::fromStdString(recording));
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.size(), static_cast<qint64>(head.size()));
+
+    struct Case {
+        std::string path;
+        const char* error;
+    };
+    const std::string large = tempPath("large.json");
+    {
+        QFile f(QString::fromStdString(large));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(MaxReadingsFileBytes + 1));  // sparse: nothing is written
+    }
+    const Case cases[] = {
+        {tempPath("missing.json"), "it cannot be opened: No such file or directory"},
+        {::testing::TempDir(), "it cannot be read: Is a directory"},
+        {large, "it is larger than 67108864 bytes"},
+    };
+    for (const Case& c : cases) {
+        const ReadingsLoad bad = loadReadingsFile(c.path, Opened, Frames);
+        EXPECT_FALSE(bad.ok);
+        EXPECT_EQ(bad.error.rfind(c.error, 0), 0u) << bad.error;
+    }
+}
+
+}  // namespace
+}  // namespace velundia
