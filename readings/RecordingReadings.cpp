@@ -1,0 +1,112 @@
+#include "readings/RecordingReadings.h"
+
+#include "output/RecordingExport.h"
+#include "readings/CaliperGeometry.h"
+#include "recording/ChannelTable.h"
+#include "recording/FileText.h"
+#include "view/DisplaySlots.h"
+#include "view/TraceGeometry.h"
+
+#include <algorithm>
+
+namespace velundia {
+
+void RecordingReadings::opened(const RecordingIdentity& id) {
+    marks.clear();
+    identity = id;
+    valuesChanged();
+}
+
+void RecordingReadings::valuesChanged() {
+    read_.clear();
+    file_.reset();
+    fileError_.clear();
+}
+
+int RecordingReadings::leadOf(const Measurement& m, const Recording& recording, const LeadSettings& leads,
+                              const ViewSettings& settings, const ViewControls& controls) const {
+    const std::vector<int> channels = shownChannels(leads, recording.shownCount, MaxChannels);
+    std::vector<int> centres;
+    for (std::size_t k = 0; k < channels.size(); ++k) centres.push_back(leads.position[k]);
+    const int slot =
+        slotAtHeight(barRow(m, controls.traceHeight), centres, rowHeight(controls.traceHeight, recording.shownCount));
+    return slot >= 0 ? channels[static_cast<std::size_t>(slot)] : settings.currentLead;
+}
+
+void RecordingReadings::fillAmplitudes(std::vector<MeasurementReading>& readings, const MeasurementList& list,
+                                       const Recording& recording, const LeadSettings& leads,
+                                       const ViewSettings& settings, const ViewControls& controls) {
+    const int completed = std::min<int>(completedCount(list), static_cast<int>(readings.size()));
+    for (int i = 0; i < completed; ++i) {
+        MeasurementReading& r = readings[static_cast<std::size_t>(i)];
+        const Measurement& m = list.entries[static_cast<std::size_t>(i)];
+        const int channel = leadOf(m, recording, leads, settings, controls);
+        if (channel < 0 || channel >= recording.channelCount) continue;
+        const int fileChannel = recording.fileChannel[static_cast<std::size_t>(channel)];
+        std::string name = fileTextUtf8(recording.channelTable.leadName(channel));
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        r.lead = name + (filtered && filtered(fileChannel) ? " (filtered)" : "");
+        const int64_t first = measurementStartSample(m, settings.sweepNumerator, settings.sweepDenominator);
+        const int64_t last = first + m.interval;
+        const int64_t loadedFrom = recording.sectionStart, loadedTo = loadedFrom + recording.loadedSamples;
+        StretchValues v;
+        std::string error;
+        bool ok = false;
+        if (first >= loadedFrom && last < loadedTo) {
+            SectionFirstFrames store(recording, nullptr);
+            ok = stretchValues(store, fileChannel, first, last, v, error);
+        } else if (const auto known = read_.find({fileChannel, first, last}); known != read_.end()) {
+            v = known->second;
+            ok = true;
+        } else {
+            if (!file_ && fileError_.empty() && openFileFrames) file_ = openFileFrames(fileError_);
+            if (file_) {
+                SectionFirstFrames frames(recording, file_.get());
+                ok = stretchValues(frames, fileChannel, first, last, v, error);
+                if (ok) read_[{fileChannel, first, last}] = v;
+            }
+        }
+        if (!ok) continue;
+        const int32_t units = rawUnitsPerMillivolt(recording.channelTable.cell(ChannelColumn::Gain, channel + 1));
+        r.startMillivolts = millivoltText(v.start, units);
+        r.endMillivolts = millivoltText(v.end, units);
+        r.peakToPeakMillivolts = millivoltText(v.peakToPeak(), units);
+    }
+}
+
+int RecordingReadings::snapped(int x, int y, const Recording& recording, const LeadSettings& leads,
+                               const ViewSettings& settings, const ViewControls& controls) const {
+    if (!snap || recording.channelCount == 0) return x;
+    Measurement probe;
+    probe.heightRatio2 = heightRatioOf(y, controls.traceHeight);
+    const int channel = leadOf(probe, recording, leads, settings, controls);
+    if (channel < 0 || channel >= recording.channelCount) return x;
+    return snapToExtreme(recording.sampleMatrix.row(channel), recording.loadedSamples, 0, controls.firstSample, x,
+                         controls.traceWidth, settings.sweepNumerator, settings.sweepDenominator, SnapRadius);
+}
+
+ReadingsScene RecordingReadings::scene(const MeasurementList& list, const Recording& recording,
+                                       const ViewSettings& settings, const ViewControls& controls,
+                                       MilliRate rate) const {
+    ReadingsScene s;
+    s.marks = &marks;
+    s.firstVisible = int64_t{recording.sectionStart} + controls.firstSample;
+    s.sweepNumerator = settings.sweepNumerator;
+    s.sweepDenominator = settings.sweepDenominator;
+    s.traceWidth = controls.traceWidth;
+    s.traceHeight = controls.traceHeight;
+    s.rate = rate;
+    for (int i = 0; i < completedCount(list); ++i) {
+        const Measurement& m = list.entries[static_cast<std::size_t>(i)];
+        if (m.marching && m.interval > 0)
+            s.marching.push_back(
+                {measurementStartSample(m, settings.sweepNumerator, settings.sweepDenominator), m.interval});
+    }
+    return s;
+}
+
+EventMark RecordingReadings::keptInterval(const Measurement& m, const ViewSettings& settings) {
+    return {measurementStartSample(m, settings.sweepNumerator, settings.sweepDenominator), m.interval, m.label};
+}
+
+}  // namespace velundia

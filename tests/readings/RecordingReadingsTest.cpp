@@ -1,0 +1,188 @@
+#include "readings/RecordingReadings.h"
+#include "recording/ChannelTable.h"
+#include "tests/support/TinyRecording.h"
+#include "view/RasterSurface.h"
+#include "view/TraceRenderer.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velundia {
+namespace {
+
+// The file behind the store: 2000 frames of three channels; HBE (file channel 1) dips to
+// -6880 at frame 1020, past the 1000 frames loaded.
+class FileFrames final : public FrameSource {
+public:
+    int channelCount() const override { return 3; }
+    int64_t frameCount() const override { return 2000; }
+    bool read(int64_t from, int64_t to, std::vector<int16_t>& out, std::string&) override {
+        ++reads;
+        out.assign(static_cast<std::size_t>((to - from) * 3), 0);
+        for (int64_t f = from; f < to; ++f)
+            if (f >= 100 && f <= 160)
+                out[static_cast<std::size_t>((f - from) * 3 + 1)] = 6880;
+            else if (f == 1020)
+                out[static_cast<std::size_t>((f - from) * 3 + 1)] = -6880;
+        return true;
+    }
+    int reads = 0;
+};
+
+struct Scene {
+    testing::TinyRecording tiny = testing::TinyRecording::constant({"I", "HBE", "CS"}, 1000, 0);
+    ViewSettings settings;
+    ViewControls controls;  // 620 x 341: rows centred at 48, 146 and 243, 97.4 high
+    Scene() {
+        Recording& r = tiny.rec();
+        r.totalSamples = 2000;
+        r.channelTable.setCell(ChannelColumn::Gain, 2, "1mv");
+        r.channelTable.setCell(ChannelColumn::Gain, 3, "2mv");
+        tiny.fill(1, 6880, 100, 161);  // a 1.000 mV pulse on HBE
+        tiny.fill(2, 1720, 300, 350);  // a 0.100 mV pulse on CS, a "2mv" channel
+        StoreRowCentres(tiny.leads, r, controls);
+    }
+    Measurement measured(double x1, double x2, int barY) const {
+        Measurement m;
+        m.x1 = x1;
+        m.x2 = x2;
+        m.heightRatio2 = heightRatioOf(barY, controls.traceHeight);
+        m.interval = intervalOf(x1, x2, settings.sweepNumerator, settings.sweepDenominator);
+        return m;
+    }
+};
+
+TEST(RecordingReadings, AmplitudesOfTheLeadUnderTheBarOrElseTheCurrentLead) {
+    Scene s;
+    RecordingReadings readings;
+    int opens = 0;
+    readings.openFileFrames = [&](std::string&) {
+        ++opens;
+        return std::unique_ptr<FrameSource>(std::make_unique<FileFrames>());
+    };
+    readings.filtered = [](int fileChannel) { return fileChannel == 2; };
+    MeasurementList list;
+    list.entries[0] = s.measured(90, 160, 146);    // HBE: 0 before the pulse, on it at the end
+    list.entries[1] = s.measured(290, 400, 243);   // CS: 0.100 mV at 80 x 215 a mV
+    list.entries[2] = s.measured(90, 160, 330);    // below every row: the current lead, I
+    list.entries[3] = s.measured(950, 1050, 100);  // HBE (row 146 reaches up to 97): past the section
+    list.entries[4] = s.measured(90, 160, 146);
+    list.entries[4].firstVisibleSample = 1900;  // dated past the file's end: no amplitudes
+    list.count = 5;
+    std::vector<MeasurementReading> table = measurementReadings(list, 1, 1, 1000 * 1000);
+    readings.fillAmplitudes(table, list, s.tiny.rec(), s.tiny.leads, s.settings, s.controls);
+    struct Row {
+        const char* lead;
+        const char* start;
+        const char* end;
+        const char* pp;
+    };
+    const Row expected[] = {
+        {"HBE", "0.000", "1.000", "1.000"},
+        {"CS (filtered)", "0.000", "0.000", "0.100"},
+        {"I", "0.000", "0.000", "0.000"},
+        {"HBE", "0.000", "0.000", "1.000"},
+        {"HBE", "", "", ""},
+    };
+    // The file is opened once, when a stretch first reaches past the section.
+    readings.fillAmplitudes(table, list, s.tiny.rec(), s.tiny.leads, s.settings, s.controls);
+    EXPECT_EQ(opens, 1);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(table[i].lead, expected[i].lead) << i;
+        EXPECT_EQ(table[i].startMillivolts, expected[i].start) << i;
+        EXPECT_EQ(table[i].endMillivolts, expected[i].end) << i;
+        EXPECT_EQ(table[i].peakToPeakMillivolts, expected[i].pp) << i;
+    }
+}
+
+TEST(RecordingReadings, SnapOnlyWhenAskedOnTheLeadAtThatHeight) {
+    Scene s;
+    RecordingReadings readings;
+    EXPECT_EQ(readings.snapped(96, 146, s.tiny.rec(), s.tiny.leads, s.settings, s.controls), 96);
+    readings.snap = true;
+    // HBE's pulse starts at 100: every frame of it is the extreme, the nearest is taken.
+    EXPECT_EQ(readings.snapped(96, 146, s.tiny.rec(), s.tiny.leads, s.settings, s.controls), 100);
+    // On the row of I, flat: the end stays.
+    EXPECT_EQ(readings.snapped(96, 48, s.tiny.rec(), s.tiny.leads, s.settings, s.controls), 96);
+    EXPECT_EQ(readings.snapped(296, 243, s.tiny.rec(), s.tiny.leads, s.settings, s.controls), 300);
+}
+
+TEST(RecordingReadings, KeptIntervalsAndMarchingCalipersAreInFileFrames) {
+    Scene s;
+    s.settings.sweepNumerator = 4;  // 4 frames a pixel
+    s.tiny.rec().sectionStart = 5000;
+    s.controls.firstSample = 200;
+    Measurement m = s.measured(10, 35, 146);
+    m.firstVisibleSample = 5100;  // the view's first frame when it was made
+    m.label = "HV";
+    EXPECT_EQ(RecordingReadings::keptInterval(m, s.settings), (EventMark{5140, 100, "HV"}));
+    MeasurementList list;
+    list.entries[0] = m;
+    list.entries[0].marching = true;
+    list.entries[1] = m;
+    list.count = 2;
+    RecordingReadings readings;
+    const ReadingsScene scene = readings.scene(list, s.tiny.rec(), s.settings, s.controls, 1000 * 1000);
+    EXPECT_EQ(scene.firstVisible, 5200);
+    ASSERT_EQ(scene.marching.size(), 1u);
+    EXPECT_EQ(scene.marching[0].anchor, 5140);
+    EXPECT_EQ(scene.marching[0].interval, 100);
+}
+
+}  // namespace
+}  // namespace velundia
+
+namespace velundia {
+namespace {
+
+TEST(ReadingsOverlay, MarkersIntervalsAndTicksInTheirColoursOnlyWhereTheViewShowsThem) {
+    RasterSurface box(200, 60);
+    box.setBrushColour(Colour::Black);
+    box.fillRect(0, 0, 200, 60);
+    const QImage before = box.toImage();
+    EventMarks marks;
+    ReadingsScene scene;
+    scene.marks = &marks;
+    scene.firstVisible = 1000;
+    scene.sweepNumerator = 2;  // 2 frames a pixel
+    scene.traceWidth = 200;
+    scene.traceHeight = 60;
+    drawReadings(box, scene);  // nothing to draw: not a pixel changes
+    EXPECT_TRUE(box.toImage() == before);
+
+    marks.add({1100, 0, ""});              // column 50
+    marks.add({999, 0, "gone"});           // just left of the box
+    marks.add({1300, 40, "AH"});           // columns 150 and 170
+    scene.marching.push_back({1010, 60});  // columns 5, 35, 65, ...
+    box.setPenColour(Colour::Red);
+    drawReadings(box, scene);
+    EXPECT_EQ(box.pixel(50, 30), MarkerColour);
+    EXPECT_EQ(box.pixel(150, 30), KeptIntervalColour);
+    EXPECT_EQ(box.pixel(170, 30), KeptIntervalColour);
+    EXPECT_EQ(box.pixel(160, 14), KeptIntervalColour);  // the bar between them
+    EXPECT_EQ(box.pixel(35, 1), MarchingColour);        // a dash
+    EXPECT_EQ(box.pixel(35, 5), Colour::Black);         // and its gap
+    EXPECT_EQ(box.pixel(0, 30), Colour::Black);
+    EXPECT_EQ(box.penColour(), Colour::Red);  // the canvas as it was given
+}
+
+TEST(ReadingsOverlay, StripTicksOncePerColumnOfTheWholeFile) {
+    RasterSurface strip(100, 20);
+    strip.setBrushColour(Colour::Black);
+    strip.fillRect(0, 0, 100, 20);
+    EventMarks marks;
+    for (int64_t f : {0, 5, 9999, 50000, 99999}) marks.add({f, 0, ""});
+    drawMarkTicks(strip, marks, 100000, 100);
+    for (int x : {0, 50, 99}) EXPECT_EQ(strip.pixel(x, 0), MarkerColour) << x;
+    EXPECT_EQ(strip.pixel(9, 0), MarkerColour);
+    EXPECT_EQ(strip.pixel(10, 0), Colour::Black);
+    EXPECT_EQ(strip.pixel(50, 10), Colour::Black);  // a tick, not a line through the strip
+}
+
+}  // namespace
+}  // namespace velundia
