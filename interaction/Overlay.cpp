@@ -41,6 +41,7 @@ void ComposeOverlay(const MeasurementList& list, const OverlayScene& scene) {
     RasterSurface& overlay = scene.overlay;
     prepareOverlayCanvas(overlay, scene.settings);
     if (!scene.overlayHoldsTrace) overlay.draw(0, 0, scene.trace);
+    if (scene.underMeasurements) scene.underMeasurements(overlay);
     const int completed = completedCount(list);
     // All lines first, then all numbers, so that no line crosses a number.
     for (int i = 0; i < completed; ++i) drawMeasurementLines(overlay, list.entries[i], scene.traceHeight);

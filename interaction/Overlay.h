@@ -6,6 +6,8 @@
 #include "view/RasterSurface.h"
 #include "view/ViewSettings.h"
 
+#include <functional>
+
 namespace velundia {
 
 // The overlay's colours by their use.
@@ -27,6 +29,9 @@ struct OverlayScene {
     const ViewSettings& settings;
     IntervalLabel intervalLabel{};  // how the numbers read: samples unless the user asks for ms
     bool overlayHoldsTrace = false;  // the traces were drawn straight onto the overlay: no copy
+    // Drawn over the traces before the measurements, in every composition (the readings'
+    // markers and ticks); none leaves the picture as the measurements alone make it.
+    std::function<void(Canvas&)> underMeasurements{};
 };
 
 // Canvas set-up shared by every overlay composition: bold Arial 10 in white, grey brush

@@ -1,5 +1,6 @@
 #include "interaction/Overlay.h"
 
+#include "interaction/Divider.h"
 #include "interaction/MeasurementEdit.h"
 #include "tests/interaction/InteractionScene.h"
 #include "tests/support/RecordingCanvas.h"
@@ -106,6 +107,33 @@ TEST(PresentOverlay, NumbersCoverEveryLineButInTheEditPassOnlyTheirOwn) {
 
     TrackMeasurementEdit(s.list, 150, 70, s.scene());
     EXPECT_TRUE(blueInBoxColumn(box));
+}
+
+TEST(PresentOverlay, WhatGoesUnderTheMeasurementsIsInEveryCompositionBeneathThem) {
+    // A yellow line across rows 0..79 at column 40 and one at 100, under a measurement at 40..80.
+    auto under = [](Canvas& c) {
+        c.setPenColour(Colour::Yellow);
+        for (int x : {40, 100}) {
+            c.moveTo(x, 0);
+            c.lineTo(x, 80);
+        }
+    };
+    enum class Pass { Present, RubberBand, Hover };
+    for (const Pass pass : {Pass::Present, Pass::RubberBand, Pass::Hover}) {
+        InteractionScene s;
+        s.list.entries[0] = measurement(40, 80, 0.5, 40);
+        s.list.count = 1;
+        OverlayScene scene = s.scene();
+        scene.underMeasurements = under;
+        if (pass == Pass::Present) PresentOverlay(s.list, scene);
+        if (pass == Pass::RubberBand) {
+            s.list.dividerArmed = true;
+            TrackPointer(s.list, 150, 70, scene);
+        }
+        if (pass == Pass::Hover) TrackMeasurementEdit(s.list, 150, 70, scene);
+        EXPECT_EQ(s.screen.pixel(100, 10), Colour::Yellow) << static_cast<int>(pass);
+        EXPECT_EQ(s.screen.pixel(40, 10), OverlayBlue) << static_cast<int>(pass);  // the measurement on top
+    }
 }
 
 TEST(MeasurementMarks, ANamedIntervalReadsWithItsNameAtTheSamePlace) {

@@ -1,0 +1,28 @@
+#include "tools/ReadingsOption.h"
+
+#include "tools/CommandLine.h"
+#include "tools/Commands.h"
+
+#include <ostream>
+
+namespace velundia::cli {
+
+void addReadingsOption(CommandLine& line) {
+    line.add({"readings", "FILE", "markers and kept intervals from a readings file saved by velundia"});
+}
+
+std::optional<int> readReadingsOption(const CommandLine& line, const RecordingIdentity& opened, int64_t frameCount,
+                                      EventMarks& marks, std::ostream& err) {
+    if (!line.isSet("readings")) return std::nullopt;
+    const std::string path = line.value("readings");
+    ReadingsLoad load = loadReadingsFile(path, opened, frameCount);
+    if (!load.ok) {
+        err << "velundia-cli: " << path << " cannot be used: " << load.error << '\n';
+        return ExitFileProblem;
+    }
+    if (!load.warning.empty()) err << "velundia-cli: warning: " << path << ": " << load.warning << '\n';
+    marks.assign(std::move(load.readings.marks));
+    return std::nullopt;
+}
+
+}  // namespace velundia::cli
