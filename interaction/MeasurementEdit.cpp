@@ -62,7 +62,7 @@ void TrackMeasurementEdit(MeasurementList& list, int x, int y, const OverlayScen
     RasterSurface& overlay = scene.overlay;
     prepareOverlayCanvas(overlay, scene.settings);
     overlay.draw(0, 0, scene.trace);
-    if (scene.underMeasurements) scene.underMeasurements(overlay);
+    drawUnderMeasurements(overlay, scene);
     list.hoverPart = MeasurementPart::None;
     const int completed = completedCount(list);
     if (completed > 0) {

@@ -37,11 +37,18 @@ void drawMeasurementNumber(Canvas& overlay, const Measurement& m, int traceHeigh
     overlay.textOut(left, barRow(m, traceHeight) - 8, m.label.empty() ? number : m.label + " " + number);
 }
 
+void drawUnderMeasurements(Canvas& overlay, const OverlayScene& scene) {
+    if (!scene.underMeasurements) return;
+    const Canvas::Tools tools = overlay.tools();
+    scene.underMeasurements(overlay);
+    overlay.setTools(tools);
+}
+
 void ComposeOverlay(const MeasurementList& list, const OverlayScene& scene) {
     RasterSurface& overlay = scene.overlay;
     prepareOverlayCanvas(overlay, scene.settings);
     if (!scene.overlayHoldsTrace) overlay.draw(0, 0, scene.trace);
-    if (scene.underMeasurements) scene.underMeasurements(overlay);
+    drawUnderMeasurements(overlay, scene);
     const int completed = completedCount(list);
     // All lines first, then all numbers, so that no line crosses a number.
     for (int i = 0; i < completed; ++i) drawMeasurementLines(overlay, list.entries[i], scene.traceHeight);

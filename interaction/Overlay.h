@@ -42,6 +42,8 @@ void drawMeasurementLines(Canvas& overlay, const Measurement& m, int traceHeight
 // Writes a measurement's interval centred over its bar.
 void drawMeasurementNumber(Canvas& overlay, const Measurement& m, int traceHeight, const IntervalLabel& label = {});
 
+// The scene's underMeasurements, with the canvas's pen, brush and font put back afterwards.
+void drawUnderMeasurements(Canvas& overlay, const OverlayScene& scene);
 // TraceSurface plus every complete measurement into the OverlaySurface: all lines first, then
 // all numbers (onto the overlay as it is when it holds the traces already). The trace box is
 // left alone.
