@@ -2,9 +2,9 @@
 
 #include "app/About.h"
 #include "app/Dialogs.h"
-#include "app/OverviewColumnsWorker.h"
 #include "app/PageDocking.h"
 #include "app/ProgramIcon.h"
+#include "app/SectionNavigator.h"
 #include "app/VelundiaApplication.h"
 #include "app/WidgetHelpers.h"
 
@@ -72,8 +72,8 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
     PageControl1->setCurrentIndex(0);
     measurePageOverhead();
 
+    sections_ = std::make_unique<SectionNavigator>(*this, session_);
     bindEvents();
-    createSectionNavigation();
 
     const QSize start = DesignPageSize + pageOverhead_;
     setMinimumSize(start);
@@ -88,7 +88,7 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
 // The controls outlive the window's state during destruction; none of their last signals
 // (a page control losing its pages, a list being emptied) may reach a handler.
 TSDIAppForm::~TSDIAppForm() {
-    overviewWorker_.reset();  // its pass ends before the controls it reports to go
+    sections_.reset();  // its pass ends before the controls it reports to go
     for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
 }
 
@@ -177,5 +177,15 @@ void TSDIAppForm::BrClick(QObject*) { invert(CheckBox5); }
 void TSDIAppForm::RooClick(QObject*) { invert(CheckBox2); }
 void TSDIAppForm::GBackClick(QObject*) { invert(CheckBox6); }
 void TSDIAppForm::TwelveClick(QObject*) { invert(CheckBox3); }
+
+// --- the overview strip: a click or a drag shows that place of the file ---
+
+void TSDIAppForm::PaintBox3MouseDown(QObject*, MouseButton Button, ShiftState, int X, int) {
+    if (Button == MouseButton::Left) sections_->stripPress(X);
+}
+void TSDIAppForm::PaintBox3MouseMove(QObject*, ShiftState, int X, int) { sections_->stripMove(X); }
+void TSDIAppForm::PaintBox3MouseUp(QObject*, MouseButton, ShiftState, int, int) { sections_->stripRelease(); }
+QString TSDIAppForm::sectionStatus() const { return sections_->status(); }
+void TSDIAppForm::waitForOverviewColumns() { sections_->waitForColumns(); }
 
 }  // namespace velundia

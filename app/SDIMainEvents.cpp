@@ -7,7 +7,9 @@
 #include "app/ClickLabel.h"
 #include "app/PictureBox.h"
 #include "app/ScrollSteering.h"
+#include "app/SectionNavigator.h"
 #include "app/VelundiaApplication.h"
+#include "view/TraceGeometry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,22 +29,9 @@
 namespace velundia {
 
 namespace {
-MouseButton mouseButton(Qt::MouseButton button) {
-    switch (button) {
-        case Qt::RightButton: return MouseButton::Right;
-        case Qt::MiddleButton: return MouseButton::Middle;
-        default: return MouseButton::Left;
-    }
-}
-
 // Every handler runs at its own edge of the error display: an error leaving it is shown there,
 // so it never unwinds through the toolkit's signal frames.
 void guarded(const std::function<void()>& handler) { VelundiaApplication::runHandler(handler); }
-
-ShiftState shiftState(Qt::KeyboardModifiers modifiers) {
-    return ShiftState{modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::AltModifier),
-                      modifiers.testFlag(Qt::ControlModifier)};
-}
 
 // The one local file a drag carries; several files or anything else are not taken.
 QString draggedFile(const QMimeData* data) {
@@ -117,6 +106,15 @@ void TSDIAppForm::bindEvents() {
     PaintBox1->onMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
         guarded([&] { PaintBox1MouseUp(PaintBox1, mouseButton(button), shiftState(modifiers), x, y); });
     };
+    PaintBox3->onMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
+        guarded([&] { PaintBox3MouseDown(PaintBox3, mouseButton(button), shiftState(modifiers), x, y); });
+    };
+    PaintBox3->onMouseMove = [this](Qt::KeyboardModifiers modifiers, int x, int y) {
+        guarded([&] { PaintBox3MouseMove(PaintBox3, shiftState(modifiers), x, y); });
+    };
+    PaintBox3->onMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
+        guarded([&] { PaintBox3MouseUp(PaintBox3, mouseButton(button), shiftState(modifiers), x, y); });
+    };
     for (QScrollBar* bar : ScrollBarE) onValue(bar, &TSDIAppForm::ScrollBarE0Change);
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
@@ -124,8 +122,11 @@ void TSDIAppForm::bindEvents() {
     });
 
     // The wheel over the trace box or the strip, and the keys of the trace box once a click has
-    // given it the keyboard, move ScrollBarX, so that ScrollBarXChange redraws.
-    new ScrollSteering(ScrollBarX, {PaintBox1, PaintBox3}, PaintBox1, this);
+    // given it the keyboard, move ScrollBarX, so that ScrollBarXChange redraws. A page is one
+    // window less a small overlap; past either end of the section they go on into the next.
+    auto* steering = new ScrollSteering(ScrollBarX, {PaintBox1, PaintBox3}, PaintBox1, this);
+    steering->largeStep = [this] { return scrollPage(visibleWindow(PaintBox1->width(), viewSettings())); };
+    steering->beyondEnds = [this](int64_t target) { return sections_->scrollTo(target); };
     setAcceptDrops(true);
 }
 

@@ -102,13 +102,14 @@ std::optional<PaperScale> TSDIAppForm::paperScale() const {
 
 void TSDIAppForm::printPageOn(QPrinter& target) {
     const ViewControls controls = currentControls();
-    const PrintInputs inputs{recording_, leads_, settings_, controls, PrintLeadName->isChecked()};
+    const PrintInputs inputs{session_.recording(), session_.leads(), session_.settings(), controls,
+                             PrintLeadName->isChecked()};
     if (const std::optional<PaperScale> scale = paperScale()) {
         const SamplingRate rate = samplingRate();
         // The page may reach past the loaded section: it reads on from the file.
         std::string unreadable;
         const std::unique_ptr<ExportFileFrames> file =
-            ExportFileFrames::open(recordingPath_, recording_.header, unreadable);
+            ExportFileFrames::open(session_.path(), session_.recording().header, unreadable);
         printCalibratedJob(target, windowTitle().toStdString(), inputs, *scale, rate.milliPerSecond, rate.assumed(),
                            file.get());
     } else {
@@ -120,7 +121,7 @@ bool TSDIAppForm::writeExport(const QString& path, const std::function<bool(cons
     std::string error;
     // The dialog has asked before an existing file is replaced; that answer also lets a file that
     // holds an export recording go. The open recording itself is refused whatever was answered.
-    if (writeExportFile(localPath(path), recordingPath_, true, produce, error)) return true;
+    if (writeExportFile(localPath(path), session_.path(), true, produce, error)) return true;
     dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Export"), QString::fromStdString(error));
     return false;
 }
@@ -148,12 +149,12 @@ void TSDIAppForm::ExportPdfClick(QObject*) {
 }
 
 void TSDIAppForm::ExportPictureClick(QObject*) {
-    if (!TraceSurface) return;
+    if (!surfacesExist()) return;
     const std::optional<QString> path = dialogs_->chooseExportFile(
         this, QStringLiteral("Picture"), QStringLiteral("PNG (*.png)|*.png"), QStringLiteral("png"), nullptr);
     if (!path) return;
     // Exactly what Copy places on the clipboard.
-    const QImage picture = renderedTraces().toImage();
+    const QImage picture = session_.traceSurface()->toImage();
     writeExport(*path, [&picture](const std::string& temporary, std::string& error) {
         if (picture.save(QFile::decodeName(temporary.c_str()), "PNG")) return true;
         error = "the picture could not be written (the disk may be full)";
@@ -165,7 +166,7 @@ void TSDIAppForm::ExportEdfClick(QObject*) { exportRecording(true); }
 void TSDIAppForm::ExportCsvClick(QObject*) { exportRecording(false); }
 
 void TSDIAppForm::exportRecording(bool edf) {
-    if (recordingPath_.empty()) {
+    if (session_.path().empty()) {
         dialogs_->showMessage(this, QMessageBox::Information, QStringLiteral("Export"),
                               QStringLiteral("Open a recording first."));
         return;
@@ -180,32 +181,20 @@ void TSDIAppForm::exportRecording(bool edf) {
     anonymizeExports_ = anonymize;
 
     // The file's own header and channels in file order, whatever the window has rearranged.
-    ReadResult read = readExportFile(recordingPath_);
+    ReadResult read = readExportFile(session_.path());
     std::string error;
     std::unique_ptr<ExportFileFrames> frames;
-    if (read.accepted() && read.file) frames = ExportFileFrames::open(recordingPath_, read.file->header, error);
+    if (read.accepted() && read.file) frames = ExportFileFrames::open(session_.path(), read.file->header, error);
     if (!frames) {
         dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Export"),
                               QStringLiteral("The recording can no longer be read: ") +
                                   QString::fromStdString(error.empty() ? read.message + read.reason : error));
         return;
     }
-    RecordingExport job;
-    job.header = read.file->header;
-    job.channels = read.file->channels;
-    const SamplingRate rate = samplingRate();
-    job.milliRate = rate.milliPerSecond;
-    job.rateAssumed = rate.assumed();
+    // At the rate the window's readings give (the shown channels'), the one velundia-cli gives
+    // right after an open; the completed measurements go into EDF+ as annotations.
+    RecordingExport job = session_.exportJob(read.file->header, read.file->channels, samplingRate(), anonymize, edf);
     job.to = frames->frameCount();
-    job.anonymize = anonymize;
-    if (edf) {
-        for (const MeasurementReading& r : measurementReadings(measurements_, settings_.sweepNumerator,
-                                                               settings_.sweepDenominator, rate.milliPerSecond)) {
-            const Measurement& m = measurements_.entries[static_cast<std::size_t>(r.number - 1)];
-            job.annotations.push_back({measurementStartSample(m, settings_.sweepNumerator, settings_.sweepDenominator),
-                                       r.samples, "caliper " + intervalLabelText(r.samples, IntervalLabel{true, rate})});
-        }
-    }
     const auto progress = dialogs_->exportProgress(this, edf ? QStringLiteral("Writing EDF+...")
                                                              : QStringLiteral("Writing CSV..."));
     writeExport(*path, [&](const std::string& temporary, std::string& why) {

@@ -1,10 +1,10 @@
 #include "app/SDIMain.h"
 
 #include "app/Dialogs.h"
+#include "app/SectionNavigator.h"
 #include "app/WidgetHelpers.h"
 #include "interaction/LeadFollow.h"
 #include "interaction/OpenedFile.h"
-#include "recording/ExportReader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +60,8 @@ void TSDIAppForm::openPath(const QString& path) {
             sincePainted.restart();
         }
     };
-    ReadResult result = readExportFile(QFile::encodeName(path).toStdString(), progress);
+    const std::string localPath = QFile::encodeName(path).toStdString();
+    ReadResult result = ViewSession::read(localPath, progress);
     ProgressBar1->setUpdatesEnabled(true);
     ProgressBar1->hide();
 
@@ -83,11 +84,12 @@ void TSDIAppForm::openPath(const QString& path) {
         ComboBox1->clear();
         CheckListBox1->clear();
     }
-    installExportFile(std::move(*result.file), recording_, leads_);
-    sectionsAfterOpen(QFile::encodeName(path).toStdString());
+    sections_->beforeOpen();
     // Move mode already ended above, before the old channels went.
     ViewControls reset = currentControls();
-    resetViewAfterOpen(recording_, settings_, reset, measurements_);
+    const std::string shortFile = result.outcome == ReadOutcome::LoadedShort ? result.message : std::string();
+    session_.install(std::move(result), localPath, reset);
+    sections_->afterOpen();
     fillChannelGrid();
     fillLeadLists(reset);
     setScrollRangeX();
@@ -96,23 +98,19 @@ void TSDIAppForm::openPath(const QString& path) {
     setWindowTitle(path);
     syncDividerCaption();
     // The per-lead controls show the reset values of the lead they act on, without a redraw.
-    settings_.currentLead = currentLeadAfterOpen(settings_.currentLead, recording_.channelCount);
+    ViewSettings& settings = session_.settings();
+    settings.currentLead = currentLeadAfterOpen(settings.currentLead, recording().channelCount);
     loadingLeadControls = true;
     showCurrentLeadValues();
     loadingLeadControls = false;
 
     FillHeaderPage();
     showSheetLeadNotice();
-    PlaceLeadLabels();
-    RenderTraces();
-    RenderOverview();
-    DrawViewportFrame();
-    PresentOverlay();
+    // The labels come first here: the rows they name are the reset ones.
+    redraw({DrawStep::Labels, DrawStep::Traces, DrawStep::Overview, DrawStep::Frame, DrawStep::Overlay});
 
-    if (result.outcome == ReadOutcome::LoadedShort) {
-        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Warning"),
-                              QString::fromStdString(result.message));
-    }
+    if (!shortFile.empty())
+        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Warning"), QString::fromStdString(shortFile));
 }
 
 // Items in channel order with the shown flags as check marks, and the overview lead and list
@@ -123,12 +121,12 @@ void TSDIAppForm::fillLeadLists(const ViewControls& reset) {
     ComboBox1->clear();
     CheckListBox1->clear();
     const QFontMetrics metrics = CheckListBox1->fontMetrics();
-    for (int channel = 0; channel < recording_.channelCount; ++channel) {
-        const QString name = fromFileText(recording_.channelTable.leadName(channel));
+    for (int channel = 0; channel < recording().channelCount; ++channel) {
+        const QString name = fromFileText(recording().channelTable.leadName(channel));
         ComboBox1->addItem(name);
         auto* item = new QListWidgetItem(name, CheckListBox1);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(leads_.shown[static_cast<std::size_t>(channel)] ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(leads().shown[static_cast<std::size_t>(channel)] ? Qt::Checked : Qt::Unchecked);
         item->setSizeHint(QSize(metrics.horizontalAdvance(name) + 2 * LeadListItemHeight, LeadListItemHeight));
     }
     ComboBox1->setCurrentIndex(reset.overviewLead);

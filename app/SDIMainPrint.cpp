@@ -48,8 +48,8 @@ void TSDIAppForm::PrintSetup1Click(QObject*) {
 void TSDIAppForm::Copy1Click(QObject*) {
     // The traces as last rendered: the measurements live only on the OverlaySurface and the
     // lead names are controls of their own, so neither is on the copy.
-    if (!TraceSurface) return;
-    QGuiApplication::clipboard()->setImage(renderedTraces().toImage());
+    if (!surfacesExist()) return;
+    QGuiApplication::clipboard()->setImage(session_.traceSurface()->toImage());
 }
 
 void TSDIAppForm::PrintLeadNameClick(QObject*) { flipCheck(PrintLeadName); }
@@ -60,7 +60,8 @@ void TSDIAppForm::PrintReport() {
     if (paperScale()) return printPageOn(printer());
     const ViewControls controls = currentControls();
     printReportJob(printer(), windowTitle().toStdString(),
-                   PrintInputs{{recording_, leads_, settings_, controls}, PrintLeadName->isChecked()});
+                   PrintInputs{{session_.recording(), session_.leads(), session_.settings(), controls},
+                               PrintLeadName->isChecked()});
 }
 
 }  // namespace velundia

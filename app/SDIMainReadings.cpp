@@ -16,15 +16,10 @@
 
 namespace velundia {
 
-SamplingRate TSDIAppForm::samplingRate() const {
-    return recordingSamplingRate(recording_.channelTable, leads_, recording_.channelCount);
-}
+SamplingRate TSDIAppForm::samplingRate() const { return session_.samplingRate(); }
 
 std::string TSDIAppForm::measurementTableText() const {
-    const SamplingRate rate = samplingRate();
-    return velundia::measurementTableText(
-        measurementReadings(measurements_, settings_.sweepNumerator, settings_.sweepDenominator, rate.milliPerSecond),
-        rate);
+    return velundia::measurementTableText(session_.readings(), samplingRate());
 }
 
 IntervalLabel TSDIAppForm::intervalLabel() const {
@@ -33,17 +28,10 @@ IntervalLabel TSDIAppForm::intervalLabel() const {
     return IntervalLabel{true, samplingRate()};
 }
 
-void TSDIAppForm::noteCompletedMeasurement(int countBefore) {
-    if (measurements_.count != countBefore + 1 || countBefore < 0 || countBefore >= MaxMeasurements) return;
-    // In file frames, so that a start read in another section still names the same place.
-    measurements_.entries[static_cast<std::size_t>(countBefore)].firstVisibleSample =
-        recording_.sectionStart + ScrollBarX->value();
-}
-
 void TSDIAppForm::RefreshReadings(const std::vector<Colour>& markColours) {
     const SamplingRate rate = samplingRate();
     // An assumed rate is said once for each file and reason; before any file there is none.
-    if (recording_.channelCount > 0 && rate.assumed()) {
+    if (session_.recording().channelCount > 0 && rate.assumed()) {
         const QString note = QString::fromStdString(samplingRateNote(rate));
         if (windowTitle() + note != rateNoteSaidFor_) {
             rateNoteSaidFor_ = windowTitle() + note;
@@ -51,9 +39,7 @@ void TSDIAppForm::RefreshReadings(const std::vector<Colour>& markColours) {
         }
     }
     if (!MeasurementTableWindow || !MeasurementTableWindow->isVisible()) return;
-    MeasurementTableWindow->showReadings(
-        measurementReadings(measurements_, settings_.sweepNumerator, settings_.sweepDenominator, rate.milliPerSecond),
-        rate, markColours);
+    MeasurementTableWindow->showReadings(session_.readings(), rate, markColours);
 }
 
 void TSDIAppForm::CopyMeasurementsClick(QObject*) {
@@ -62,7 +48,7 @@ void TSDIAppForm::CopyMeasurementsClick(QObject*) {
 
 void TSDIAppForm::IntervalInMsClick(QObject*) {
     flipCheck(IntervalInMs);
-    PresentOverlay();
+    redraw({DrawStep::Overlay});
 }
 
 void TSDIAppForm::MeasurementTableClick(QObject*) {

@@ -37,11 +37,11 @@ void TSDIAppForm::createSheetLeadNotice() {
 }
 
 void TSDIAppForm::showSheetLeadNotice() {
-    const int channels = recording_.channelCount;
-    const bool other = channels > 0 && !sheetLeadsAreStandard(recording_.channelTable, channels);
+    const int channels = session_.recording().channelCount;
+    const bool other = channels > 0 && !sheetLeadsAreStandard(session_.recording().channelTable, channels);
     SheetCellLeads->setText(
         other ? QStringLiteral("The first twelve channels are not the leads I..V6. The sheet's cells show:\n") +
-                    fromFileText(sheetCellLeads(recording_.channelTable, channels))
+                    fromFileText(sheetCellLeads(session_.recording().channelTable, channels))
               : QString());
     SheetCellLeads->setVisible(other);
     const bool sheetShown = CheckBox3->isChecked() && PageControl1->currentWidget() == TabSheet3;

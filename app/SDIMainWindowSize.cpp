@@ -34,7 +34,10 @@ void TSDIAppForm::showEvent(QShowEvent* event) {
     LimitWindowSize();
     if (!followsScreen_ && windowHandle()) {
         followsScreen_ = true;
-        connect(windowHandle(), &QWindow::screenChanged, this, [this] { LimitWindowSize(); });
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+            LimitWindowSize();
+            followScreenRatio();
+        });
     }
 }
 

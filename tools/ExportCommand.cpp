@@ -4,6 +4,7 @@
 #include "output/SafeOutput.h"
 #include "recording/ExportFileFrames.h"
 #include "recording/ExportReader.h"
+#include "session/ViewSession.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/NumberText.h"
@@ -97,17 +98,14 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     for (const std::string& warning : read.file->warnings) err << Prefix << "warning: " << warning << '\n';
 
-    RecordingExport job;
-    job.header = read.file->header;
-    job.channels = read.file->channels;
-    job.anonymize = options.anonymize;
-    // The rate as the program gives it right after opening the file.
-    const auto recording = std::make_unique<Recording>();
-    LeadSettings leads;
-    installExportFile(std::move(*read.file), *recording, leads);
-    const SamplingRate rate = recordingSamplingRate(recording->channelTable, leads, recording->channelCount);
-    job.milliRate = rate.milliPerSecond;
-    job.rateAssumed = rate.assumed();
+    // The file's own header and channels; the rate as the program gives it right after opening
+    // the file (every channel shown), through the same session and job as the window's export.
+    const ExportHeader header = read.file->header;
+    const std::vector<ChannelRecord> channels = read.file->channels;
+    ViewSession session;
+    ViewControls controls;
+    session.install(std::move(read), options.file, controls);
+    RecordingExport job = session.exportJob(header, channels, session.samplingRate(), options.anonymize, options.edf);
 
     std::unique_ptr<ExportFileFrames> frames = ExportFileFrames::open(options.file, job.header, error);
     if (!frames) {

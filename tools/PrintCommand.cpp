@@ -134,12 +134,13 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(options.view.file, ec);
     const std::string caption = ec ? options.view.file : absolute.string();
-    const PrintInputs inputs{scene.recording, scene.leads, scene.settings, scene.controls, options.names};
-    const SamplingRate rate = recordingSamplingRate(scene.recording.channelTable, scene.leads, scene.recording.channelCount);
+    const ViewSession& session = scene.session;
+    const PrintInputs inputs{session.recording(), session.leads(), session.settings(), scene.controls, options.names};
+    const SamplingRate rate = session.samplingRate();
     // A calibrated page may reach past the loaded section: it reads on from the file.
     std::string unreadable;
     const std::unique_ptr<ExportFileFrames> file =
-        options.calibrated ? ExportFileFrames::open(options.view.file, scene.recording.header, unreadable) : nullptr;
+        options.calibrated ? ExportFileFrames::open(session.path(), session.recording().header, unreadable) : nullptr;
     QByteArray pdf;
     if (!printPdf(options, caption, inputs, rate, file.get(), pdf)) {
         err << Prefix << "the page could not be made\n";

@@ -1,16 +1,14 @@
 // velundia-cli render: the picture the program's renderers draw, written to the file named by --out.
-#include "interaction/Overlay.h"
+#include "recording/OverviewColumns.h"
+#include "session/ViewSession.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/GuiSession.h"
 #include "tools/OutputFile.h"
 #include "tools/ViewOptions.h"
 #include "tools/ViewScene.h"
-#include "view/OverviewStrip.h"
 #include "view/RasterSurface.h"
-#include "view/TraceRenderer.h"
 #include "view/TwelveLeadSheet.h"
-#include "view/WholeOverview.h"
 
 #include <QIODevice>
 #include <QImage>
@@ -18,12 +16,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace velundia::cli {
@@ -78,39 +74,39 @@ bool readRenderOptions(const CommandLine& line, RenderOptions& options, std::str
     return true;
 }
 
-// Draws what the options ask for, in the program's order, and returns the surface to write.
+// Draws what the options ask for through the view session, in the program's order, and returns
+// the picture to write.
 std::unique_ptr<RasterSurface> drawPicture(const RenderOptions& options, ViewScene& scene) {
     const ViewControls& controls = scene.controls;
+    ViewSession& session = scene.session;
+    // The strip spans the whole file, read once for the strip's lead where the store does not hold it all.
+    session.columnsWanted = [&session](int32_t channel, int width) {
+        session.setOverviewColumns(
+            computeOverviewColumnsFromFile(session.path(), session.sectionLayout(), channel, width));
+    };
+    session.rebuildSurfaces(controls, 1, 1);
     if (options.view.overview) {
         // The strip as it stands on screen: the overview copied onto it, then the frame.
-        RasterSurface overview(controls.stripWidth, controls.stripHeight);
         auto strip = std::make_unique<RasterSurface>(controls.stripWidth, controls.stripHeight);
-        // The strip spans the whole file, read once for the strip's lead where the store does not hold it all.
-        OverviewColumns columns;
-        const int lead = controls.overviewLead;
-        if (overviewNeedsColumns(scene.recording) && lead >= 0 && lead < MaxChannels) {
-            std::error_code error;
-            const auto size = std::filesystem::file_size(options.view.file, error);
-            columns = computeOverviewColumnsFromFile(
-                options.view.file, sectionLayout(scene.recording, error ? 0 : static_cast<int64_t>(size)),
-                scene.recording.fileChannel[static_cast<std::size_t>(lead)], controls.stripWidth);
-        }
-        RenderWholeOverview(overview, scene.recording, scene.leads, controls, &columns);
-        strip->draw(0, 0, overview);
-        DrawViewportFrame(*strip, overview, scene.recording, scene.settings, controls);
+        DrawTargets targets;
+        targets.strip = strip.get();
+        session.redraw({DrawStep::Overview, DrawStep::Frame}, targets, controls);
         return strip;
     }
-    const bool sheet = controls.twelveLead;
-    auto trace = std::make_unique<RasterSurface>(sheet ? SheetWidth : controls.traceWidth,
-                                                 sheet ? SheetHeight : controls.traceHeight);
-    RenderTraces(*trace, scene.recording, scene.leads, scene.settings, controls);
-    if (sheet || scene.measurements.count == 0) return trace;
-
-    auto overlay = std::make_unique<RasterSurface>(controls.traceWidth, controls.traceHeight);
-    RasterSurface traceBox(controls.traceWidth, controls.traceHeight);
-    PresentOverlay(scene.measurements,
-                   OverlayScene{*overlay, *trace, traceBox, controls.traceWidth, controls.traceHeight, scene.settings});
-    return overlay;
+    if (controls.twelveLead) {
+        // The sheet, shown in a picture of its own.
+        auto sheet = std::make_unique<RasterSurface>(SheetWidth, SheetHeight);
+        DrawTargets targets;
+        targets.sheet = sheet.get();
+        session.redraw({DrawStep::Traces}, targets, controls);
+        return sheet;
+    }
+    // The trace box as the window shows it: the traces, then the measurements on them.
+    auto box = std::make_unique<RasterSurface>(controls.traceWidth, controls.traceHeight);
+    DrawTargets targets;
+    targets.box = box.get();
+    session.redraw({DrawStep::Traces, DrawStep::Overlay}, targets, controls);
+    return box;
 }
 
 }  // namespace

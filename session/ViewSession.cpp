@@ -1,0 +1,187 @@
+#include "session/ViewSession.h"
+
+#include "interaction/OpenedFile.h"
+#include "view/OverviewStrip.h"
+#include "view/TraceRenderer.h"
+#include "view/TwelveLeadSheet.h"
+#include "view/WholeOverview.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace velundia {
+
+ViewSession::ViewSession() : recording_(std::make_unique<Recording>()) {}
+ViewSession::~ViewSession() = default;
+
+ReadResult ViewSession::read(const std::string& path, const ReadProgress& progress) {
+    return readExportFile(path, progress);
+}
+
+void ViewSession::install(ReadResult&& read, const std::string& path, ViewControls& controls) {
+    installExportFile(std::move(*read.file), *recording_, leads_);
+    overviewColumns_ = OverviewColumns{};
+    path_ = path;
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    sectionLayout_ = velundia::sectionLayout(*recording_, error ? 0 : static_cast<int64_t>(size));
+    resetViewAfterOpen(*recording_, settings_, controls, measurements_);
+    if (samplesLoaded) samplesLoaded();
+}
+
+ReadResult ViewSession::open(const std::string& path, ViewControls& controls) {
+    ReadResult result = read(path);
+    if (result.accepted() && result.file) install(std::move(result), path, controls);
+    return result;
+}
+
+SectionRead ViewSession::showSection(int64_t start, int32_t position, ViewControls& controls) {
+    SectionRead read;
+    read.outcome = SectionOutcome::Loaded;
+    read.loaded = recording_->loadedSamples;
+    if (start != recording_->sectionStart) {
+        auto samples = std::make_unique<SampleMatrix>();
+        read = readSectionFile(path_, *recording_, start, *samples);
+        if (!read.accepted()) return read;
+        installSection(std::move(*samples), read, start, *recording_);
+        if (samplesLoaded) samplesLoaded();
+    }
+    controls.firstSample = position;
+    return read;
+}
+
+const OverviewColumns* ViewSession::overviewColumns(const ViewControls& controls) {
+    const int lead = controls.overviewLead;
+    if (!overviewNeedsColumns(*recording_) || lead < 0 || lead >= MaxChannels || path_.empty()) return nullptr;
+    const int32_t channel = recording_->fileChannel[static_cast<std::size_t>(lead)];
+    const auto ready = [&] { return overviewColumns_.describes(channel, controls.stripWidth, recording_->totalSamples); };
+    if (ready()) return &overviewColumns_;
+    if (columnsWanted) columnsWanted(channel, controls.stripWidth);
+    return ready() ? &overviewColumns_ : nullptr;  // a provider may have answered at once
+}
+
+SamplingRate ViewSession::samplingRate() const {
+    return recordingSamplingRate(recording_->channelTable, leads_, recording_->channelCount);
+}
+
+std::vector<MeasurementReading> ViewSession::readings() const {
+    return measurementReadings(measurements_, settings_.sweepNumerator, settings_.sweepDenominator,
+                               samplingRate().milliPerSecond);
+}
+
+void ViewSession::dateCompletedMeasurement(int countBefore, int32_t firstVisible) {
+    if (measurements_.count != countBefore + 1 || countBefore < 0 || countBefore >= MaxMeasurements) return;
+    // In file frames, so that a start read in another section still names the same place.
+    measurements_.entries[static_cast<std::size_t>(countBefore)].firstVisibleSample =
+        static_cast<int32_t>(fileFrame(firstVisible));
+}
+
+// --- surfaces and drawing ---
+
+void ViewSession::rebuildSurfaces(const ViewControls& controls, int traceScale, int stripScale) {
+    traces_.rebuilt(nullptr);
+    overview_.reset();
+    overview_ = std::make_unique<RasterSurface>(controls.stripWidth, controls.stripHeight, stripScale);
+    traces_.rebuilt(controls.twelveLead
+                        ? std::make_unique<RasterSurface>(SheetWidth, SheetHeight, traceScale)
+                        : std::make_unique<RasterSurface>(controls.traceWidth, controls.traceHeight, traceScale));
+}
+
+void ViewSession::redraw(std::initializer_list<DrawStep> steps, const DrawTargets& targets,
+                         const ViewControls& controls) {
+    for (const DrawStep step : steps) {
+        switch (step) {
+            case DrawStep::Traces: renderTraces(targets, controls); break;
+            case DrawStep::Overlay: presentOverlay(targets, controls); break;
+            case DrawStep::Overview: renderOverview(targets, controls); break;
+            case DrawStep::Frame: drawViewportFrame(targets, controls); break;
+            case DrawStep::Labels:
+                if (targets.placeLabels) targets.placeLabels(PlaceLeadLabels(*recording_, leads_, controls));
+                break;
+        }
+    }
+}
+
+// The rows the renderer lays out are stored into position here, so the renderer itself reads
+// its inputs only.
+void ViewSession::renderTraces(const DrawTargets& targets, const ViewControls& controls) {
+    RasterSurface* const surface = traces_.raw();
+    if (!surface) return;
+    StoreRowCentres(leads_, *recording_, controls);
+    traces_.drewIntoSurface();
+    RasterSurface* const box = targets.box;
+    if (controls.twelveLead || !box || box->width() != surface->width() || box->height() != surface->height() ||
+        box->scale() != surface->scale()) {
+        DrawTraces(*surface, RenderInputs{*recording_, leads_, settings_, controls});
+        // The sheet is shown in a picture of its own and the pipeline ends there.
+        if (controls.twelveLead && targets.sheet) targets.sheet->draw(0, 0, *surface);
+        if (targets.drawn) targets.drawn(DrawStep::Traces);
+        return;
+    }
+    // The picture TraceSurface would hold, drawn where the measurements go on it next; the box
+    // keeps its own pen, brush, font and current point for them.
+    const Canvas::Tools tools = box->tools();
+    const Point at = box->currentPoint();
+    DrawTraces(*box, RenderInputs{*recording_, leads_, settings_, controls});
+    box->setTools(tools);
+    box->moveTo(at.x, at.y);
+    traces_.drewIntoBox(TraceCache::Inputs{leads_, settings_, controls});
+    if (targets.drawn) targets.drawn(DrawStep::Traces);
+}
+
+// The trace box shows the OverlaySurface itself, so presenting the overlay copies nothing.
+// Whoever is handed the scene may draw on the box, so it no longer holds the traces alone.
+OverlayScene ViewSession::overlayScene(const DrawTargets& targets, const ViewControls& controls) {
+    traces_.boxDrawnOn();
+    return OverlayScene{*targets.box,         traces_.surface(*recording_), *targets.box, controls.traceWidth,
+                        controls.traceHeight, settings_,                    targets.intervalLabel};
+}
+
+void ViewSession::presentOverlay(const DrawTargets& targets, const ViewControls& controls) {
+    if (!surfacesExist() || !targets.box) return;
+    if (traces_.takeBoxAlone()) {
+        // The box holds the traces just rendered: the measurements go on them, nothing is copied.
+        RasterSurface& box = *targets.box;
+        OverlayScene scene{box, box, box, controls.traceWidth, controls.traceHeight, settings_, targets.intervalLabel};
+        scene.overlayHoldsTrace = true;
+        PresentOverlay(measurements_, scene);
+    } else {
+        PresentOverlay(measurements_, overlayScene(targets, controls));
+    }
+    if (targets.drawn) targets.drawn(DrawStep::Overlay);
+}
+
+void ViewSession::renderOverview(const DrawTargets& targets, const ViewControls& controls) {
+    if (!overview_ || !targets.strip) return;
+    RenderWholeOverview(*overview_, *recording_, leads_, controls, overviewColumns(controls));
+    targets.strip->draw(0, 0, *overview_);
+    if (targets.drawn) targets.drawn(DrawStep::Overview);
+}
+
+void ViewSession::drawViewportFrame(const DrawTargets& targets, const ViewControls& controls) {
+    if (!overview_ || !targets.strip || recording_->totalSamples == 0) return;
+    DrawViewportFrame(*targets.strip, *overview_, *recording_, settings_, controls);
+    if (targets.drawn) targets.drawn(DrawStep::Frame);
+}
+
+// --- exports ---
+
+RecordingExport ViewSession::exportJob(const ExportHeader& header, const std::vector<ChannelRecord>& channels,
+                                       const SamplingRate& rate, bool anonymize, bool annotations) const {
+    RecordingExport job;
+    job.header = header;
+    job.channels = channels;
+    job.milliRate = rate.milliPerSecond;
+    job.rateAssumed = rate.assumed();
+    job.anonymize = anonymize;
+    if (!annotations) return job;
+    for (const MeasurementReading& r :
+         measurementReadings(measurements_, settings_.sweepNumerator, settings_.sweepDenominator, rate.milliPerSecond)) {
+        const Measurement& m = measurements_.entries[static_cast<std::size_t>(r.number - 1)];
+        job.annotations.push_back({measurementStartSample(m, settings_.sweepNumerator, settings_.sweepDenominator),
+                                   r.samples, "caliper " + intervalLabelText(r.samples, IntervalLabel{true, rate})});
+    }
+    return job;
+}
+
+}  // namespace velundia
