@@ -5,12 +5,14 @@
 #include "app/PageDocking.h"
 #include "app/ProgramIcon.h"
 #include "app/SectionNavigator.h"
+#include "app/SheetLeadNotice.h"
 #include "app/VelundiaApplication.h"
 #include "app/WidgetHelpers.h"
+#include "app/WindowOutput.h"
+#include "app/WindowReadings.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QMenuBar>
@@ -46,7 +48,9 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
     ImageList1 = imageList();
 
     createMenus();
-    createExportMenu();
+    output_ = std::make_unique<WindowOutput>(*this);
+    readings_ = std::make_unique<WindowReadings>(*this);
+    output_->createMenus();
     StatusBar = named(new QStatusBar(this), "StatusBar");
     StatusBar->setFixedHeight(StatusBarHeight);
     setStatusBar(StatusBar);
@@ -67,7 +71,8 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
     createChannelPage(TabSheet2);
     createIcecgPage(TabSheet3);
     createCalibrationPage(TabSheet4);
-    createSheetLeadNotice();
+    sheetNotice_ =
+        std::make_unique<SheetLeadNotice>(session_, StatusBar, PageControl1, TabSheet3, TabSheet4, CheckBox3);
     setCentralWidget(central);
     PageControl1->setCurrentIndex(0);
     measurePageOverhead();
@@ -118,20 +123,6 @@ void TSDIAppForm::setPageFromCode(int index) {
     settingPageFromCode = false;
 }
 
-// A click on an item's check box makes that item current first (running CheckListBox1Click
-// when it changes), then CheckListBox1ClickCheck runs. Focus from the keyboard must not make
-// the first item current by itself, as the list would: nothing is selected until the user does.
-bool TSDIAppForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == CheckListBox1 && event->type() == QEvent::FocusIn) {
-        const auto* focus = static_cast<QFocusEvent*>(event);
-        if (focus->reason() != Qt::MouseFocusReason && CheckListBox1->currentRow() < 0) {
-            CheckListBox1->viewport()->update();
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void TSDIAppForm::flipCheck(QAction* item) { item->setChecked(!item->isChecked()); }
 
 // A checkable item toggles itself when chosen; here only the handlers set its mark, so the
@@ -141,13 +132,6 @@ void TSDIAppForm::bindMenuItem(QAction* item, void (TSDIAppForm::*handler)(QObje
         if (item->isCheckable()) item->setChecked(!checked);
         VelundiaApplication::runHandler([&] { (this->*handler)(item); });
     });
-}
-
-// In the printer's own dots, as the printed report's geometry counts them (a screen-resolution
-// printer would round the page to 96 dots per inch and print every stroke at width 0).
-QPrinter& TSDIAppForm::printer() {
-    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *printer_;
 }
 
 // --- shell handlers ---
@@ -177,6 +161,22 @@ void TSDIAppForm::BrClick(QObject*) { invert(CheckBox5); }
 void TSDIAppForm::RooClick(QObject*) { invert(CheckBox2); }
 void TSDIAppForm::GBackClick(QObject*) { invert(CheckBox6); }
 void TSDIAppForm::TwelveClick(QObject*) { invert(CheckBox3); }
+
+void TSDIAppForm::showSheetLeadNotice() { sheetNotice_->update(); }
+
+// --- output (app/WindowOutput): none of it changes the program's state or redraws ---
+
+void TSDIAppForm::PrintECGClick(QObject*) { output_->print(); }
+void TSDIAppForm::PrintSetup1Click(QObject*) { output_->setUpPrinter(); }
+void TSDIAppForm::Copy1Click(QObject*) { output_->copy(); }
+void TSDIAppForm::PrintLeadNameClick(QObject*) { flipCheck(PrintLeadName); }
+void TSDIAppForm::PrintReport() { output_->printPage(); }
+void TSDIAppForm::ExportPdfClick(QObject*) { output_->exportPdf(); }
+void TSDIAppForm::ExportPictureClick(QObject*) { output_->exportPicture(); }
+void TSDIAppForm::ExportEdfClick(QObject*) { output_->exportRecording(true); }
+void TSDIAppForm::ExportCsvClick(QObject*) { output_->exportRecording(false); }
+void TSDIAppForm::PaperScaleClick(QObject* Sender) { output_->paperScaleChosen(Sender); }
+MeasurementTable* TSDIAppForm::measurementTable() const { return readings_->table(); }
 
 // --- the overview strip: a click or a drag shows that place of the file ---
 

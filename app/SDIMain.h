@@ -1,39 +1,26 @@
 #pragma once
 
 #include "app/PointerInput.h"
-#include "interaction/Measurement.h"
-#include "interaction/MeasurementReadings.h"
-#include "interaction/Overlay.h"
-#include "interaction/SamplingRate.h"
-#include "output/CalibratedPage.h"
 #include "session/ViewSession.h"
-#include "view/RasterSurface.h"
-#include "view/ViewControls.h"
-#include "view/ViewSettings.h"
 
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
 
 #include <array>
-#include <chrono>
-#include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QActionGroup;
 class QFrame;
 class QLabel;
 class QListWidget;
 class QMenu;
 class QObject;
-class QPrinter;
 class QProgressBar;
 class QRadioButton;
 class QScrollArea;
@@ -43,7 +30,6 @@ class QTabWidget;
 class QTableWidget;
 class QToolButton;
 class QWidget;
-class QActionGroup;
 
 namespace velundia {
 
@@ -52,7 +38,10 @@ class Dialogs;
 class MeasurementTable;
 class PictureBox;
 class SectionNavigator;
+class SheetLeadNotice;
 class TAboutBox;
+class WindowOutput;
+class WindowReadings;
 
 // The main window. It owns every control under its documented name (also its object name) and
 // the values those controls hold; the open recording and everything drawn from it live in the
@@ -169,9 +158,9 @@ public:
     // The recording's rate from the shown channels, and the table as it is copied.
     SamplingRate samplingRate() const;
     std::string measurementTableText() const;
-    MeasurementTable* measurementTable() const { return MeasurementTableWindow; }
+    MeasurementTable* measurementTable() const;
 
-    // --- exports (SDIMainExport.cpp): the only files the program writes, each named by the
+    // --- exports (app/WindowOutput): the only files the program writes, each named by the
     // user in a save dialog ---
     void ExportPdfClick(QObject* Sender);      // the page Print would print, as PDF
     void ExportPictureClick(QObject* Sender);  // what Copy would copy, as PNG
@@ -200,19 +189,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     // Construction of the window's parts (SDIMainMenus.cpp, SDIMainPages.cpp, SDIMainTextPages.cpp).
     void createMenus();
-    void createExportMenu();  // File, Export and Paper scale, before Exit's separator
-    void printPageOn(QPrinter& target);  // the printed page, calibrated when a paper scale is chosen
-    std::optional<PaperScale> paperScale() const;  // nothing while "As on screen" is chosen
-    void exportRecording(bool edf);
-    bool writeExport(const QString& path, const std::function<bool(const std::string&, std::string&)>& produce);
     void createIcecgPage(QWidget* page);
     void createCalibrationPage(QWidget* page);
     void createHeaderPage(QWidget* page);
@@ -233,34 +214,29 @@ private:
     // drew is shown at once (SDIMainView.cpp).
     void redraw(std::initializer_list<DrawStep> steps);
     DrawTargets drawTargets();
-    void placeLeadLabels(const LeadLabelPlacements& placements);  // LabelE1..LabelE69 where the step put them
     void FillHeaderPage();
     void ReorderLeadsByPosition();
     void PrintReport();
     void runSelectionSteps();      // the common body of CheckListBox1Click and LabelE1Click
     void showCurrentLeadValues();  // NN marks, Label49, Label50, Label63, ScrollBar1, ScrollBar4
-    void createSheetLeadNotice();  // SheetLeadNotice and SheetCellLeads (SDIMainSheetNotice.cpp)
     void showSheetLeadNotice();    // after a change of the channels, the sheet switch or the page
     void setGainStepFromMenu(int step);
     void setScrollRangeX();        // maximum of ScrollBarX from the visible window
     void clearMeasurementList();   // count 0, divider idle, its caption black
     void syncDividerCaption();
     void fillChannelGrid();        // SGChannel from the channel table
-    void fillLeadLists(const ViewControls& reset);  // ComboBox1 and CheckListBox1 after an open
     void flipCheck(QAction* item); // a Tool item's mark, flipped by its box's handler
     OverlayScene overlayScene();   // what the divider and the hover draw on; needs the surfaces
     // The OverlaySurface is PaintBox1's own picture: PaintBox1 owns it and re-creates it when its
     // size changes, so it is asked for at every use and never kept. It exists with the others.
     RasterSurface& OverlaySurface();
     bool surfacesExist() const { return session_.surfacesExist(); }
-    QPrinter& printer();
     IntervalLabel intervalLabel() const;  // how the trace writes the intervals now
-    // The table and the status bar follow the measurements; markColours as the trace drew them.
-    void RefreshReadings(const std::vector<Colour>& markColours = {});
     // The screen's pixel ratio changed: the pictures are drawn anew at the new ratio.
     void followScreenRatio();
 
     friend class SectionNavigator;  // it moves ScrollBarX, ends move mode and redraws for a section
+    friend class WindowOutput;      // it adds File, Export and Paper scale and reads the view
 
     // --- state: the open recording and what is drawn from it ---
     ViewSession session_;
@@ -271,7 +247,7 @@ private:
     bool settingPageFromCode = false;  // PageControl1Change runs only for the user's picks
     bool followsScreen_ = false;       // LimitWindowSize runs again when the window changes screens
     std::unique_ptr<Dialogs> dialogs_;
-    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<WindowOutput> output_;  // print, copy, exports
     TAboutBox* AboutBox = nullptr;
     qreal screenRatio_ = 0;  // the device pixel ratio the surfaces were made for
 
@@ -310,14 +286,8 @@ private:
     QAction* N2 = nullptr;                    // Tool: separator before the readings items
     QAction* IntervalInMs = nullptr;
     QAction* MeasurementTableItem = nullptr;
-    MeasurementTable* MeasurementTableWindow = nullptr;  // created when first asked for
-    QString rateNoteSaidFor_;  // the caption and note last said in the status bar
+    std::unique_ptr<WindowReadings> readings_;  // the measurement table and the rate note
     QMenu* PopupMenu1 = nullptr;
-    QMenu* ExportMenu = nullptr;      // File, Export
-    QMenu* PaperScaleMenu = nullptr;  // File, Paper scale
-    QActionGroup* PaperSpeedGroup = nullptr;  // "As on screen" or a speed in mm/s
-    QActionGroup* PaperGainGroup = nullptr;   // mm/mV
-    bool anonymizeExports_ = false;   // the export dialog's check box, kept between exports
     std::array<QAction*, 8> NN{};  // NN0 "x1" .. NN7 "x128"
 
     // --- client area ---
@@ -387,9 +357,7 @@ private:
     std::array<QLabel*, 12> CalibrationCaptions{};  // Label51 .. Label62
     std::array<QScrollBar*, 12> ScrollBarE{};       // ScrollBarE0 .. ScrollBarE11
     std::array<QLabel*, 12> LabelA{};               // LabelA0 .. LabelA11
-    // Which leads the twelve-lead sheet draws, when they are not I..V6
-    QLabel* SheetLeadNotice = nullptr;  // in the status bar, while the sheet is shown
-    QLabel* SheetCellLeads = nullptr;   // on the ECG-caliblation page, cell by cell
+    std::unique_ptr<SheetLeadNotice> sheetNotice_;  // which leads the sheet draws, when not I..V6
 };
 
 }  // namespace velundia

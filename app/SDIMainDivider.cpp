@@ -3,6 +3,7 @@
 #include "app/SDIMain.h"
 
 #include "app/PictureBox.h"
+#include "app/WindowReadings.h"
 #include "interaction/Divider.h"
 
 #include <QCheckBox>
@@ -18,7 +19,7 @@ void TSDIAppForm::SpeedButtonS1Click(QObject*) {
     toggleDivider(list, overlayScene());
     if (wasArmed) PaintBox1->picturePresented();  // disarming presented the overlay
     syncDividerCaption();
-    if (wasArmed) RefreshReadings();
+    if (wasArmed) readings_->refresh();
 }
 
 void TSDIAppForm::SpeedButtonS3Click(QObject*) {
@@ -36,7 +37,7 @@ void TSDIAppForm::PaintBox1MouseDown(QObject*, MouseButton Button, ShiftState Sh
     session_.dateCompletedMeasurement(countBefore, ScrollBarX->value());
     if (edits) PaintBox1->picturePresented();
     syncDividerCaption();
-    RefreshReadings(edits ? editedMarkColours(list, X, Y, PaintBox1->height()) : std::vector<Colour>{});
+    readings_->refresh(edits ? editedMarkColours(list, X, Y, PaintBox1->height()) : std::vector<Colour>{});
 }
 
 void TSDIAppForm::PaintBox1MouseMove(QObject*, ShiftState, int X, int Y) {
@@ -46,7 +47,7 @@ void TSDIAppForm::PaintBox1MouseMove(QObject*, ShiftState, int X, int Y) {
     PaintBox1->picturePresented();
     syncDividerCaption();
     const bool edited = !list.dividerArmed;  // else the rubber band: nothing highlighted
-    RefreshReadings(edited ? editedMarkColours(list, X, Y, PaintBox1->height()) : std::vector<Colour>{});
+    readings_->refresh(edited ? editedMarkColours(list, X, Y, PaintBox1->height()) : std::vector<Colour>{});
 }
 
 void TSDIAppForm::PaintBox1MouseUp(QObject*, MouseButton Button, ShiftState, int, int) {

@@ -9,20 +9,17 @@
 #include "app/ScrollSteering.h"
 #include "app/SectionNavigator.h"
 #include "app/VelundiaApplication.h"
+#include "app/WindowFilters.h"
 #include "view/TraceGeometry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QListWidget>
-#include <QMimeData>
 #include <QMenu>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 
 #include <functional>
 
@@ -33,13 +30,6 @@ namespace {
 // so it never unwinds through the toolkit's signal frames.
 void guarded(const std::function<void()>& handler) { VelundiaApplication::runHandler(handler); }
 
-// The one local file a drag carries; several files or anything else are not taken.
-QString draggedFile(const QMimeData* data) {
-    if (!data || !data->hasUrls()) return {};
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
-    return urls.first().toLocalFile();
-}
 }  // namespace
 
 void TSDIAppForm::bindEvents() {
@@ -85,7 +75,7 @@ void TSDIAppForm::bindEvents() {
             CheckListBox1ClickCheck(CheckListBox1);
         });
     });
-    CheckListBox1->installEventFilter(this);
+    new NoSelectionOnFocus(CheckListBox1);
 
     for (ClickLabel* lead : LabelE) {
         lead->onClick = [this, lead] { guarded([&] { LabelE1Click(lead); }); };
@@ -117,6 +107,8 @@ void TSDIAppForm::bindEvents() {
     };
     for (QScrollBar* bar : ScrollBarE) onValue(bar, &TSDIAppForm::ScrollBarE0Change);
 
+    // The sheet's notice follows the page whichever way it changes, by the user or by an open.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { showSheetLeadNotice(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (!settingPageFromCode) guarded([&] { PageControl1Change(PageControl1); });
     });
@@ -127,22 +119,8 @@ void TSDIAppForm::bindEvents() {
     auto* steering = new ScrollSteering(ScrollBarX, {PaintBox1, PaintBox3}, PaintBox1, this);
     steering->largeStep = [this] { return scrollPage(visibleWindow(PaintBox1->width(), viewSettings())); };
     steering->beyondEnds = [this](int64_t target) { return sections_->scrollTo(target); };
-    setAcceptDrops(true);
-}
-
-// A file dropped on the window is opened as File, Open opens the file its dialog gives.
-void TSDIAppForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (draggedFile(event->mimeData()).isEmpty()) return;
-    event->acceptProposedAction();
-}
-
-// The open runs once the drop is over: the program that dragged the file waits for the drop's
-// end, and must not wait through the read or a message box.
-void TSDIAppForm::dropEvent(QDropEvent* event) {
-    const QString path = draggedFile(event->mimeData());
-    if (path.isEmpty()) return;
-    event->acceptProposedAction();
-    QTimer::singleShot(0, this, [this, path] {
+    // A file dropped on the window is opened as File, Open opens the file its dialog gives.
+    new FileDrop(this, [this](const QString& path) {
         activateWindow();  // the messages of the open belong to this window, not to the file manager
         guarded([&] { openPath(path); });
     });

@@ -2,6 +2,7 @@
 #include "app/SDIMain.h"
 
 #include "app/Dialogs.h"
+#include "app/LeadLists.h"
 #include "app/PictureBox.h"
 #include "app/WidgetHelpers.h"
 #include "interaction/LeadArrangement.h"
@@ -173,32 +174,13 @@ void TSDIAppForm::ScrollBar2Change(QObject*) {
 // current item follow their channel to its new index, so the per-lead controls go on naming
 // and changing the lead they show.
 void TSDIAppForm::ReorderLeadsByPosition() {
-    std::vector<LeadListItem> items;
-    items.reserve(static_cast<std::size_t>(CheckListBox1->count()));
-    for (int row = 0; row < CheckListBox1->count(); ++row) {
-        const QListWidgetItem* item = CheckListBox1->item(row);
-        items.push_back({item->text().toLatin1().toStdString(), item->checkState() == Qt::Checked});
-    }
+    std::vector<LeadListItem> items = leadListItems(CheckListBox1);
     std::vector<int> origins;
     velundia::ReorderLeadsByPosition(session_.recording(), session_.leads(), items, PaintBox1->height(), &origins);
     session_.settings().currentLead = channelAfterReorder(origins, session_.settings().currentLead);
-    {
-        const QSignalBlocker listBlocker(CheckListBox1);
-        for (int row = 0; row < CheckListBox1->count(); ++row) {
-            QListWidgetItem* item = CheckListBox1->item(row);
-            item->setText(fromFileText(items[at(row)].name));
-            item->setCheckState(items[at(row)].checked ? Qt::Checked : Qt::Unchecked);
-        }
-        if (const int row = CheckListBox1->currentRow(); row >= 0)
-            CheckListBox1->setCurrentRow(channelAfterReorder(origins, row));
-    }
+    // The list's current item follows its channel, as currentLead does.
+    showReorderedLeads(ComboBox1, CheckListBox1, recording(), items, origins);
     fillChannelGrid();
-    const QSignalBlocker comboBlocker(ComboBox1);
-    ComboBox1->clear();
-    for (int channel = 0; channel < session_.recording().channelCount; ++channel)
-        ComboBox1->addItem(fromFileText(session_.recording().channelTable.leadName(channel)));
-    // The box selects its first item by itself; the open's rule picks the overview lead again.
-    ComboBox1->setCurrentIndex(defaultOverviewLead(session_.recording().channelCount));
     showSheetLeadNotice();  // the sheet's first twelve channels may be others now
 }
 

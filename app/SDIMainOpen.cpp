@@ -1,6 +1,8 @@
 #include "app/SDIMain.h"
 
 #include "app/Dialogs.h"
+#include "app/LeadLists.h"
+#include "app/ReadProgressBar.h"
 #include "app/SectionNavigator.h"
 #include "app/WidgetHelpers.h"
 #include "interaction/LeadFollow.h"
@@ -8,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -20,9 +21,6 @@ namespace velundia {
 
 namespace {
 const char* const OpenDialogFilter = "DATファイル(*.dat)|*.dat|すべてのファイル(*.*)|*.*";
-constexpr int LeadListItemHeight = 16;
-// How often the progress bar is painted during a read, in milliseconds.
-constexpr qint64 ProgressPaintMs = 40;
 }  // namespace
 
 // The file is read and checked before anything changes: a file that cannot be opened or is
@@ -38,32 +36,12 @@ void TSDIAppForm::FileOpen1Execute(QObject*) {
 void TSDIAppForm::openPath(const QString& path) {
     if (path.isEmpty()) return;
 
-    bool reading = false;
-    QElapsedTimer sincePainted;
-    const ReadProgress progress = [this, &reading, &sincePainted](int frame, int frameCount) {
-        if (!reading) {
-            reading = true;
-            ProgressBar1->setRange(0, frameCount);
-            ProgressBar1->setValue(0);
-            ProgressBar1->show();
-            // The read holds the event loop, so the bar is painted from here, but only as often
-            // as an eye can follow: a bar that paints itself at each new position took many times
-            // longer than a fast read itself.
-            ProgressBar1->setUpdatesEnabled(false);
-            sincePainted.start();
-        }
-        ProgressBar1->setValue(frame);
-        if (ProgressBar1->isVisible() && sincePainted.elapsed() >= ProgressPaintMs) {
-            ProgressBar1->setUpdatesEnabled(true);
-            ProgressBar1->repaint();
-            ProgressBar1->setUpdatesEnabled(false);
-            sincePainted.restart();
-        }
-    };
     const std::string localPath = QFile::encodeName(path).toStdString();
-    ReadResult result = ViewSession::read(localPath, progress);
-    ProgressBar1->setUpdatesEnabled(true);
-    ProgressBar1->hide();
+    ReadResult result;
+    {
+        ReadProgressBar progress(ProgressBar1);
+        result = ViewSession::read(localPath, progress.reporter());
+    }
 
     if (result.outcome == ReadOutcome::CannotOpen) {
         // The system's reason on a line of its own: the file may exist and still not open.
@@ -91,7 +69,7 @@ void TSDIAppForm::openPath(const QString& path) {
     session_.install(std::move(result), localPath, reset);
     sections_->afterOpen();
     fillChannelGrid();
-    fillLeadLists(reset);
+    fillLeadLists(ComboBox1, CheckListBox1, recording(), leads(), reset.overviewLead, reset.listSelection);
     setScrollRangeX();
     ScrollBarX->setValue(reset.firstSample);
     setPageFromCode(0);
@@ -111,26 +89,6 @@ void TSDIAppForm::openPath(const QString& path) {
 
     if (!shortFile.empty())
         dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Warning"), QString::fromStdString(shortFile));
-}
-
-// Items in channel order with the shown flags as check marks, and the overview lead and list
-// selection of the open's reset, all set without running handlers.
-void TSDIAppForm::fillLeadLists(const ViewControls& reset) {
-    const QSignalBlocker comboBlocker(ComboBox1);
-    const QSignalBlocker listBlocker(CheckListBox1);
-    ComboBox1->clear();
-    CheckListBox1->clear();
-    const QFontMetrics metrics = CheckListBox1->fontMetrics();
-    for (int channel = 0; channel < recording().channelCount; ++channel) {
-        const QString name = fromFileText(recording().channelTable.leadName(channel));
-        ComboBox1->addItem(name);
-        auto* item = new QListWidgetItem(name, CheckListBox1);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(leads().shown[static_cast<std::size_t>(channel)] ? Qt::Checked : Qt::Unchecked);
-        item->setSizeHint(QSize(metrics.horizontalAdvance(name) + 2 * LeadListItemHeight, LeadListItemHeight));
-    }
-    ComboBox1->setCurrentIndex(reset.overviewLead);
-    CheckListBox1->setCurrentRow(reset.listSelection);
 }
 
 }  // namespace velundia

@@ -2,17 +2,11 @@
 // on the clipboard and the trace's numbers in milliseconds.
 #include "app/SDIMain.h"
 
-#include "app/MeasurementTable.h"
-#include "app/VelundiaApplication.h"
+#include "app/WindowReadings.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPoint>
-#include <QRect>
-#include <QScreen>
-#include <QScrollBar>
-#include <QStatusBar>
 
 namespace velundia {
 
@@ -28,20 +22,6 @@ IntervalLabel TSDIAppForm::intervalLabel() const {
     return IntervalLabel{true, samplingRate()};
 }
 
-void TSDIAppForm::RefreshReadings(const std::vector<Colour>& markColours) {
-    const SamplingRate rate = samplingRate();
-    // An assumed rate is said once for each file and reason; before any file there is none.
-    if (session_.recording().channelCount > 0 && rate.assumed()) {
-        const QString note = QString::fromStdString(samplingRateNote(rate));
-        if (windowTitle() + note != rateNoteSaidFor_) {
-            rateNoteSaidFor_ = windowTitle() + note;
-            StatusBar->showMessage(note);
-        }
-    }
-    if (!MeasurementTableWindow || !MeasurementTableWindow->isVisible()) return;
-    MeasurementTableWindow->showReadings(session_.readings(), rate, markColours);
-}
-
 void TSDIAppForm::CopyMeasurementsClick(QObject*) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(measurementTableText()));
 }
@@ -51,20 +31,6 @@ void TSDIAppForm::IntervalInMsClick(QObject*) {
     redraw({DrawStep::Overlay});
 }
 
-void TSDIAppForm::MeasurementTableClick(QObject*) {
-    if (!MeasurementTableWindow) {
-        MeasurementTableWindow = new MeasurementTable(this);
-        MeasurementTableWindow->setCopyHandler(
-            [this] { VelundiaApplication::runHandler([this] { CopyMeasurementsClick(MeasurementTableWindow); }); });
-        // First shown beside the main window, so that it covers neither the menus nor the traces.
-        QRect place(frameGeometry().topRight() + QPoint(8, 0), MeasurementTableWindow->size());
-        const QRect desk = screen()->availableGeometry();
-        if (place.right() > desk.right()) place.moveRight(desk.right());
-        MeasurementTableWindow->move(place.topLeft());
-    }
-    MeasurementTableWindow->show();
-    MeasurementTableWindow->raise();
-    RefreshReadings();
-}
+void TSDIAppForm::MeasurementTableClick(QObject*) { readings_->showTable(); }
 
 }  // namespace velundia

@@ -2,6 +2,7 @@
 
 #include "app/PictureBox.h"
 #include "app/WidgetHelpers.h"
+#include "app/WindowReadings.h"
 #include "interaction/Divider.h"
 #include "interaction/Overlay.h"
 #include "view/QtColour.h"
@@ -21,7 +22,6 @@
 namespace velundia {
 
 namespace {
-constexpr int LeadLabelHeight = 16;
 constexpr int MoveBarMargin = 40;  // ScrollBar2 reaches trace-box height - 40
 }  // namespace
 
@@ -102,7 +102,7 @@ DrawTargets TSDIAppForm::drawTargets() {
                 break;
             case DrawStep::Overlay:
                 PaintBox1->picturePresented();
-                RefreshReadings();
+                readings_->refresh();
                 break;
             case DrawStep::Overview:
             case DrawStep::Frame: PaintBox3->picturePresented(); break;
@@ -114,23 +114,8 @@ DrawTargets TSDIAppForm::drawTargets() {
 
 void TSDIAppForm::redraw(std::initializer_list<DrawStep> steps) {
     DrawTargets targets = drawTargets();
-    targets.placeLabels = [this](const LeadLabelPlacements& placements) { placeLeadLabels(placements); };
+    targets.placeLabels = [this](const LeadLabelPlacements& placements) { placeLeadLabels(LabelE, placements); };
     session_.redraw(steps, targets, currentControls());
-}
-
-void TSDIAppForm::placeLeadLabels(const LeadLabelPlacements& placements) {
-    for (std::size_t i = 0; i < LabelE.size(); ++i) {
-        ClickLabel* lead = LabelE[i];
-        const LeadLabelPlacement& p = placements[i];
-        if (!p.visible) {
-            lead->hide();
-            continue;
-        }
-        lead->setGeometry(p.left, p.top, p.width, LeadLabelHeight);
-        lead->setText(fromFileText(p.caption));
-        setFontColour(lead, toQColor(p.colour));
-        lead->show();
-    }
 }
 
 // --- handlers of the global view settings ---

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "recording/Colour.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace velundia {
+
+class MeasurementTable;
+class TSDIAppForm;
+
+// The readings of the divider's measurements beside the trace box: the measurement table
+// window (made when first asked for, beside the main window) and the status-bar note of an
+// assumed sampling rate, said once for each file and reason.
+class WindowReadings {
+public:
+    explicit WindowReadings(TSDIAppForm& window) : window_(window) {}
+
+    // The table and the note follow the measurements; markColours as the trace drew them.
+    void refresh(const std::vector<Colour>& markColours = {});
+    void showTable();
+    MeasurementTable* table() const { return table_; }
+
+private:
+    TSDIAppForm& window_;
+    MeasurementTable* table_ = nullptr;  // MeasurementTableWindow; the main window owns it
+    QString rateNoteSaidFor_;            // the caption and note last said in the status bar
+};
+
+}  // namespace velundia
