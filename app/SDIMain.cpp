@@ -10,22 +10,18 @@
 #include "app/WidgetHelpers.h"
 #include "app/WindowOutput.h"
 #include "app/WindowReadings.h"
+#include "app/WindowSize.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QGuiApplication>
-#include <QListWidget>
-#include <QMenuBar>
-#include <QPrinter>
-#include <QProgressBar>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
-#include <QStyle>
-#include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -33,8 +29,6 @@ namespace velundia {
 
 namespace {
 constexpr int StatusBarHeight = 19;
-// Fusion frames a tab page with 2 pixels on every side.
-constexpr int TabPaneFrame = 2;
 const char* const SaveDialogFilter = "すべてのファイル(*.*)|*.*";
 
 void invert(QCheckBox* box) { box->setChecked(!box->isChecked()); }
@@ -99,16 +93,26 @@ TSDIAppForm::~TSDIAppForm() {
 
 void TSDIAppForm::setDialogs(std::unique_ptr<Dialogs> dialogs) { dialogs_ = std::move(dialogs); }
 
-// The page control fills the client area above the status bar. What the menu bar, the tabs, the
-// page frame and the status bar take depends on the fonts at hand, so it is measured: the start
-// (and smallest) window is the page's design size plus that, and the pages grow one for one.
+// The page control fills the client area above the status bar; the start (and smallest) window
+// is the page's design size plus what the bars take, and the pages grow one for one.
 void TSDIAppForm::measurePageOverhead() {
-    centralWidget()->layout()->setContentsMargins(0, 0, 0, 0);
-    const int width = DesignPageSize.width() + 2 * TabPaneFrame;
-    const int menuHeight = std::max(menuBar()->sizeHint().height(), menuBar()->heightForWidth(width));
-    const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, PageControl1);
-    const int tabOverhead = PageControl1->tabBar()->sizeHint().height() - overlap + 2 * TabPaneFrame;
-    pageOverhead_ = QSize(2 * TabPaneFrame, menuHeight + tabOverhead + StatusBarHeight);
+    pageOverhead_ = velundia::measurePageOverhead(*this, PageControl1, DesignPageSize.width(), StatusBarHeight);
+}
+
+// LimitWindowSize: the start size, capped to what the screen shows (app/WindowSize).
+void TSDIAppForm::LimitWindowSize() { limitWindowSize(*this, DesignPageSize + pageOverhead_); }
+
+void TSDIAppForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (event->spontaneous()) return;
+    LimitWindowSize();
+    if (!followsScreen_ && windowHandle()) {
+        followsScreen_ = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+            LimitWindowSize();
+            followScreenRatio();
+        });
+    }
 }
 
 void TSDIAppForm::resizeEvent(QResizeEvent* event) {
@@ -176,7 +180,22 @@ void TSDIAppForm::ExportPictureClick(QObject*) { output_->exportPicture(); }
 void TSDIAppForm::ExportEdfClick(QObject*) { output_->exportRecording(true); }
 void TSDIAppForm::ExportCsvClick(QObject*) { output_->exportRecording(false); }
 void TSDIAppForm::PaperScaleClick(QObject* Sender) { output_->paperScaleChosen(Sender); }
+
+// --- readings of the measurements (app/WindowReadings) ---
+
+SamplingRate TSDIAppForm::samplingRate() const { return session_.samplingRate(); }
+std::string TSDIAppForm::measurementTableText() const { return readings_->tableText(); }
+IntervalLabel TSDIAppForm::intervalLabel() const {
+    return readings_->intervalLabel(IntervalInMs && IntervalInMs->isChecked());
+}
 MeasurementTable* TSDIAppForm::measurementTable() const { return readings_->table(); }
+void TSDIAppForm::CopyMeasurementsClick(QObject*) { readings_->copy(); }
+void TSDIAppForm::MeasurementTableClick(QObject*) { readings_->showTable(); }
+
+void TSDIAppForm::IntervalInMsClick(QObject*) {
+    flipCheck(IntervalInMs);
+    redraw({DrawStep::Overlay});
+}
 
 // --- the overview strip: a click or a drag shows that place of the file ---
 

@@ -7,7 +7,6 @@
 #include "interaction/Divider.h"
 
 #include <QCheckBox>
-#include <QScrollBar>
 
 namespace velundia {
 
@@ -30,24 +29,19 @@ void TSDIAppForm::SpeedButtonS3Click(QObject*) {
 void TSDIAppForm::PaintBox1MouseDown(QObject*, MouseButton Button, ShiftState Shift, int X, int Y) {
     if (CheckBox3->isChecked() || !surfacesExist()) return;
     // A press while armed only places an end and draws nothing; the next move shows it.
-    MeasurementList& list = session_.measurements();
-    const bool edits = !list.dividerArmed;
-    const int countBefore = list.count;
-    pointerPress(list, pointerButton(Button), pointerModifiers(Shift), X, Y, overlayScene());
-    session_.dateCompletedMeasurement(countBefore, ScrollBarX->value());
+    const bool edits =
+        session_.press(pointerButton(Button), pointerModifiers(Shift), X, Y, drawTargets(), currentControls());
     if (edits) PaintBox1->picturePresented();
     syncDividerCaption();
-    readings_->refresh(edits ? editedMarkColours(list, X, Y, PaintBox1->height()) : std::vector<Colour>{});
+    readings_->refresh(edits ? session_.markColours(X, Y, PaintBox1->height()) : std::vector<Colour>{});
 }
 
 void TSDIAppForm::PaintBox1MouseMove(QObject*, ShiftState, int X, int Y) {
     if (CheckBox3->isChecked() || !surfacesExist()) return;
-    MeasurementList& list = session_.measurements();
-    pointerMove(list, X, Y, overlayScene());
+    session_.move(X, Y, drawTargets(), currentControls());
     PaintBox1->picturePresented();
     syncDividerCaption();
-    const bool edited = !list.dividerArmed;  // else the rubber band: nothing highlighted
-    readings_->refresh(edited ? editedMarkColours(list, X, Y, PaintBox1->height()) : std::vector<Colour>{});
+    readings_->refresh(session_.markColours(X, Y, PaintBox1->height()));
 }
 
 void TSDIAppForm::PaintBox1MouseUp(QObject*, MouseButton Button, ShiftState, int, int) {

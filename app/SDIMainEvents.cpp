@@ -87,24 +87,24 @@ void TSDIAppForm::bindEvents() {
     onValue(ScrollBarG, &TSDIAppForm::ScrollBarGChange);
     PaintBox3->onPaint = [this] { guarded([&] { PaintBox3Paint(PaintBox3); }); };
     PaintBox1->onPaint = [this] { guarded([&] { PaintBox1Paint(PaintBox1); }); };
-    PaintBox1->onMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
-        guarded([&] { PaintBox1MouseDown(PaintBox1, mouseButton(button), shiftState(modifiers), x, y); });
+    // The pointer over the trace box and the strip, translated once (app/PointerInput).
+    using ButtonHandler = void (TSDIAppForm::*)(QObject*, MouseButton, ShiftState, int, int);
+    using MoveHandler = void (TSDIAppForm::*)(QObject*, ShiftState, int, int);
+    const auto onPointer = [this](PictureBox* box, ButtonHandler down, MoveHandler move, ButtonHandler up) {
+        box->onMouseDown = [=](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+            guarded([&] { (this->*down)(box, mouseButton(b), shiftState(m), x, y); });
+        };
+        box->onMouseMove = [=](Qt::KeyboardModifiers m, int x, int y) {
+            guarded([&] { (this->*move)(box, shiftState(m), x, y); });
+        };
+        box->onMouseUp = [=](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+            guarded([&] { (this->*up)(box, mouseButton(b), shiftState(m), x, y); });
+        };
     };
-    PaintBox1->onMouseMove = [this](Qt::KeyboardModifiers modifiers, int x, int y) {
-        guarded([&] { PaintBox1MouseMove(PaintBox1, shiftState(modifiers), x, y); });
-    };
-    PaintBox1->onMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
-        guarded([&] { PaintBox1MouseUp(PaintBox1, mouseButton(button), shiftState(modifiers), x, y); });
-    };
-    PaintBox3->onMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
-        guarded([&] { PaintBox3MouseDown(PaintBox3, mouseButton(button), shiftState(modifiers), x, y); });
-    };
-    PaintBox3->onMouseMove = [this](Qt::KeyboardModifiers modifiers, int x, int y) {
-        guarded([&] { PaintBox3MouseMove(PaintBox3, shiftState(modifiers), x, y); });
-    };
-    PaintBox3->onMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
-        guarded([&] { PaintBox3MouseUp(PaintBox3, mouseButton(button), shiftState(modifiers), x, y); });
-    };
+    onPointer(PaintBox1, &TSDIAppForm::PaintBox1MouseDown, &TSDIAppForm::PaintBox1MouseMove,
+              &TSDIAppForm::PaintBox1MouseUp);
+    onPointer(PaintBox3, &TSDIAppForm::PaintBox3MouseDown, &TSDIAppForm::PaintBox3MouseMove,
+              &TSDIAppForm::PaintBox3MouseUp);
     for (QScrollBar* bar : ScrollBarE) onValue(bar, &TSDIAppForm::ScrollBarE0Change);
 
     // The sheet's notice follows the page whichever way it changes, by the user or by an open.

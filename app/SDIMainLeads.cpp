@@ -8,7 +8,6 @@
 #include "interaction/LeadArrangement.h"
 #include "interaction/LeadFollow.h"
 #include "interaction/LeadSelection.h"
-#include "interaction/OpenedFile.h"
 #include "recording/Constants.h"
 #include "view/DisplaySlots.h"
 #include "view/QtColour.h"
@@ -16,7 +15,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QColor>
-#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>

@@ -5,15 +5,12 @@
 #include "app/ReadProgressBar.h"
 #include "app/SectionNavigator.h"
 #include "app/WidgetHelpers.h"
-#include "interaction/LeadFollow.h"
-#include "interaction/OpenedFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
@@ -76,8 +73,6 @@ void TSDIAppForm::openPath(const QString& path) {
     setWindowTitle(path);
     syncDividerCaption();
     // The per-lead controls show the reset values of the lead they act on, without a redraw.
-    ViewSettings& settings = session_.settings();
-    settings.currentLead = currentLeadAfterOpen(settings.currentLead, recording().channelCount);
     loadingLeadControls = true;
     showCurrentLeadValues();
     loadingLeadControls = false;

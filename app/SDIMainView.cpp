@@ -95,19 +95,13 @@ DrawTargets TSDIAppForm::drawTargets() {
     targets.strip = &PaintBox3->canvas();
     if (CheckBox3->isChecked()) targets.sheet = &Image1->canvas();
     targets.intervalLabel = intervalLabel();
+    // Each picture is shown as soon as its step has drawn it.
     targets.drawn = [this](DrawStep step) {
-        switch (step) {
-            case DrawStep::Traces:
-                if (CheckBox3->isChecked()) Image1->picturePresented();
-                break;
-            case DrawStep::Overlay:
-                PaintBox1->picturePresented();
-                readings_->refresh();
-                break;
-            case DrawStep::Overview:
-            case DrawStep::Frame: PaintBox3->picturePresented(); break;
-            case DrawStep::Labels: break;
-        }
+        if (step == DrawStep::Traces && CheckBox3->isChecked()) Image1->picturePresented();
+        if (step == DrawStep::Overview || step == DrawStep::Frame) PaintBox3->picturePresented();
+        if (step != DrawStep::Overlay) return;
+        PaintBox1->picturePresented();
+        readings_->refresh();
     };
     return targets;
 }

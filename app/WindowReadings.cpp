@@ -4,6 +4,8 @@
 #include "app/SDIMain.h"
 #include "app/VelundiaApplication.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
@@ -24,6 +26,19 @@ void WindowReadings::refresh(const std::vector<Colour>& markColours) {
     }
     if (!table_ || !table_->isVisible()) return;
     table_->showReadings(session.readings(), rate, markColours);
+}
+
+std::string WindowReadings::tableText() const {
+    const ViewSession& session = window_.session();
+    return measurementTableText(session.readings(), session.samplingRate());
+}
+
+void WindowReadings::copy() const { QGuiApplication::clipboard()->setText(QString::fromStdString(tableText())); }
+
+IntervalLabel WindowReadings::intervalLabel(bool inMilliseconds) const {
+    // In samples, the numbers are the samples as drawn and the rate is not even looked at.
+    if (!inMilliseconds) return IntervalLabel{};
+    return IntervalLabel{true, window_.session().samplingRate()};
 }
 
 void WindowReadings::showTable() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "interaction/MeasurementReadings.h"
 #include "recording/Colour.h"
 
 #include <QString>
 
+#include <string>
 #include <vector>
 
 namespace velundia {
@@ -21,6 +23,11 @@ public:
     // The table and the note follow the measurements; markColours as the trace drew them.
     void refresh(const std::vector<Colour>& markColours = {});
     void showTable();
+    // The table as it is copied: tab-separated, at the session's rate.
+    std::string tableText() const;
+    void copy() const;  // the table on the clipboard
+    // How the trace writes the intervals: in samples, or in ms at the session's rate.
+    IntervalLabel intervalLabel(bool inMilliseconds) const;
     MeasurementTable* table() const { return table_; }
 
 private:

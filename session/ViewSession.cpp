@@ -1,5 +1,6 @@
 #include "session/ViewSession.h"
 
+#include "interaction/LeadFollow.h"
 #include "interaction/OpenedFile.h"
 #include "view/OverviewStrip.h"
 #include "view/TraceRenderer.h"
@@ -26,6 +27,7 @@ void ViewSession::install(ReadResult&& read, const std::string& path, ViewContro
     const auto size = std::filesystem::file_size(path, error);
     sectionLayout_ = velundia::sectionLayout(*recording_, error ? 0 : static_cast<int64_t>(size));
     resetViewAfterOpen(*recording_, settings_, controls, measurements_);
+    settings_.currentLead = currentLeadAfterOpen(settings_.currentLead, recording_->channelCount);
     if (samplesLoaded) samplesLoaded();
 }
 
@@ -135,6 +137,25 @@ OverlayScene ViewSession::overlayScene(const DrawTargets& targets, const ViewCon
     traces_.boxDrawnOn();
     return OverlayScene{*targets.box,         traces_.surface(*recording_), *targets.box, controls.traceWidth,
                         controls.traceHeight, settings_,                    targets.intervalLabel};
+}
+
+bool ViewSession::press(PointerButton button, PointerModifiers modifiers, int x, int y, const DrawTargets& targets,
+                        const ViewControls& controls) {
+    const bool edits = !measurements_.dividerArmed;
+    const int countBefore = measurements_.count;
+    pointerPress(measurements_, button, modifiers, x, y, overlayScene(targets, controls));
+    dateCompletedMeasurement(countBefore, controls.firstSample);
+    return edits;
+}
+
+void ViewSession::move(int x, int y, const DrawTargets& targets, const ViewControls& controls) {
+    pointerMove(measurements_, x, y, overlayScene(targets, controls));
+}
+
+std::vector<Colour> ViewSession::markColours(int x, int y, int traceHeight) const {
+    // While the divider is armed the rubber band is drawn: nothing is highlighted.
+    if (measurements_.dividerArmed) return {};
+    return editedMarkColours(measurements_, x, y, traceHeight);
 }
 
 void ViewSession::presentOverlay(const DrawTargets& targets, const ViewControls& controls) {

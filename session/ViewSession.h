@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interaction/Divider.h"
 #include "interaction/Measurement.h"
 #include "interaction/MeasurementReadings.h"
 #include "interaction/Overlay.h"
@@ -64,7 +65,8 @@ public:
     // Reads a file without changing anything here.
     static ReadResult read(const std::string& path, const ReadProgress& progress = {});
     // Takes an accepted read (read.file set) as the open recording: the store, the lead settings,
-    // the section state of path and what an open resets (settings, controls, measurements).
+    // the section state of path and what an open resets (settings, controls, measurements; the
+    // current lead stays when the new file has it).
     void install(ReadResult&& read, const std::string& path, ViewControls& controls);
     // read, then install when accepted; a refused or unreadable file changes nothing.
     ReadResult open(const std::string& path, ViewControls& controls);
@@ -117,6 +119,13 @@ public:
     void redraw(std::initializer_list<DrawStep> steps, const DrawTargets& targets, const ViewControls& controls);
     // What the divider and the hover compose on: the trace box over the traces last rendered.
     OverlayScene overlayScene(const DrawTargets& targets, const ViewControls& controls);
+    // The pointer over the trace box, for the divider: a press (a measurement it completes is
+    // dated with the first visible sample; true when it edited rather than placed an end), a
+    // move, a release; and the colours the edited measurements are marked in at the pointer.
+    bool press(PointerButton button, PointerModifiers modifiers, int x, int y, const DrawTargets& targets,
+               const ViewControls& controls);
+    void move(int x, int y, const DrawTargets& targets, const ViewControls& controls);
+    std::vector<Colour> markColours(int x, int y, int traceHeight) const;
 
     // --- exports ---
     // The job for the whole file in file order at the rate given; the completed measurements
