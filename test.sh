@@ -4,6 +4,7 @@
 # VELUNDIA_FUZZ=1 runs the reader's fuzzer instead (clang 14) for VELUNDIA_FUZZ_SECONDS (60) in build-fuzz/.
 source "$(dirname "$0")/scripts/common.sh"
 ensure_packages "${VELUNDIA_PACKAGES[@]}"
+ensure_packages "${VELUNDIA_TEST_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
 if [ "${VELUNDIA_FUZZ:-0}" = 1 ]; then
   ensure_packages "${VELUNDIA_FUZZ_PACKAGES[@]}"

@@ -169,7 +169,6 @@ void TSDIAppForm::TwelveClick(QObject*) { invert(CheckBox3); }
 void TSDIAppForm::showSheetLeadNotice() { sheetNotice_->update(); }
 
 // --- output (app/WindowOutput): none of it changes the program's state or redraws ---
-
 void TSDIAppForm::PrintECGClick(QObject*) { output_->print(); }
 void TSDIAppForm::PrintSetup1Click(QObject*) { output_->setUpPrinter(); }
 void TSDIAppForm::Copy1Click(QObject*) { output_->copy(); }
@@ -179,11 +178,11 @@ void TSDIAppForm::ExportPdfClick(QObject*) { output_->exportPdf(); }
 void TSDIAppForm::ExportPictureClick(QObject*) { output_->exportPicture(); }
 void TSDIAppForm::ExportEdfClick(QObject*) { output_->exportRecording(true); }
 void TSDIAppForm::ExportCsvClick(QObject*) { output_->exportRecording(false); }
+void TSDIAppForm::ExportDicomClick(QObject*) { output_->exportDicom(false); }
+void TSDIAppForm::ExportDicomEcgClick(QObject*) { output_->exportDicom(true); }
 void TSDIAppForm::PaperScaleClick(QObject* Sender) { output_->paperScaleChosen(Sender); }
 
 // --- readings of the measurements (app/WindowReadings) ---
-
-SamplingRate TSDIAppForm::samplingRate() const { return session_.samplingRate(); }
 std::string TSDIAppForm::measurementTableText() const { return readings_->tableText(); }
 IntervalLabel TSDIAppForm::intervalLabel() const {
     return readings_->intervalLabel(IntervalInMs && IntervalInMs->isChecked());
@@ -198,7 +197,6 @@ void TSDIAppForm::IntervalInMsClick(QObject*) {
 }
 
 // --- the overview strip: a click or a drag shows that place of the file ---
-
 void TSDIAppForm::PaintBox3MouseDown(QObject*, MouseButton Button, ShiftState, int X, int) {
     if (Button == MouseButton::Left) sections_->stripPress(X);
 }

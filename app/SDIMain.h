@@ -151,12 +151,12 @@ public:
     void PrintSetup1Click(QObject* Sender);
     void Copy1Click(QObject* Sender);
 
-    // --- readings of the measurements (SDIMainReadings.cpp) ---
+    // --- readings of the measurements (app/WindowReadings) ---
     void CopyMeasurementsClick(QObject* Sender);  // the table as tab-separated text on the clipboard
     void IntervalInMsClick(QObject* Sender);      // the trace's numbers in ms or in samples
     void MeasurementTableClick(QObject* Sender);  // shows the measurement table
     // The recording's rate from the shown channels, and the table as it is copied.
-    SamplingRate samplingRate() const;
+    SamplingRate samplingRate() const { return session_.samplingRate(); }
     std::string measurementTableText() const;
     MeasurementTable* measurementTable() const;
 
@@ -166,6 +166,8 @@ public:
     void ExportPictureClick(QObject* Sender);  // what Copy would copy, as PNG
     void ExportEdfClick(QObject* Sender);      // the whole recording as EDF+
     void ExportCsvClick(QObject* Sender);      // the whole recording as CSV
+    void ExportDicomClick(QObject* Sender);     // the whole recording as DICOM EP objects
+    void ExportDicomEcgClick(QObject* Sender);  // ten seconds of the twelve leads as a DICOM ECG
     void PaperScaleClick(QObject* Sender);     // File, Paper scale: true millimetres on the page
 
     // --- controls by their role (the names above are the window description's) ---

@@ -6,6 +6,7 @@
 #include "app/Dialogs.h"
 #include "app/SDIMain.h"
 #include "output/CsvExport.h"
+#include "output/DicomExport.h"
 #include "output/EdfExport.h"
 #include "output/PrintJob.h"
 #include "output/PrintReport.h"
@@ -24,6 +25,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -72,6 +74,8 @@ void WindowOutput::createMenus() {
         {"ExportPicture", "Picture...", &TSDIAppForm::ExportPictureClick},
         {"ExportEdf", "EDF+...", &TSDIAppForm::ExportEdfClick},
         {"ExportCsv", "CSV...", &TSDIAppForm::ExportCsvClick},
+        {"ExportDicom", "DICOM EP study...", &TSDIAppForm::ExportDicomClick},
+        {"ExportDicomEcg", "DICOM 12-lead ECG...", &TSDIAppForm::ExportDicomEcgClick},
     };
     TSDIAppForm& w = window_;
     ExportMenu = new QMenu(QStringLiteral("Export"), &w);
@@ -258,6 +262,62 @@ void WindowOutput::printPage() { printPageOn(printer()); }
 QPrinter& WindowOutput::printer() {
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *printer_;
+}
+
+// The DICOM items: the recording as EP study objects for the hospital's archive, and ten seconds
+// of the twelve leads as a 12-lead ECG object; all files or none.
+void WindowOutput::exportDicom(bool twelveLead) {
+    const ViewSession& session = window_.session();
+    Dialogs& dialogs = window_.dialogs();
+    const QString title = twelveLead ? QStringLiteral("DICOM 12-lead ECG") : QStringLiteral("DICOM EP study");
+    if (session.path().empty()) {
+        dialogs.showMessage(&window_, QMessageBox::Information, QStringLiteral("Export"),
+                            QStringLiteral("Open a recording first."));
+        return;
+    }
+    bool anonymize = anonymizeExports_;
+    const std::optional<QString> path = dialogs.chooseExportFile(&window_, title, QStringLiteral("DICOM (*.dcm)|*.dcm"),
+                                                                 QStringLiteral("dcm"), &anonymize);
+    if (!path) return;
+    anonymizeExports_ = anonymize;
+
+    // The file's own header and channels in file order, whatever the window has rearranged.
+    ReadResult read = readExportFile(session.path());
+    std::string error;
+    std::unique_ptr<ExportFileFrames> frames;
+    if (read.accepted() && read.file) frames = ExportFileFrames::open(session.path(), read.file->header, error);
+    if (!frames) {
+        dialogs.showMessage(&window_, QMessageBox::Warning, QStringLiteral("Export"),
+                            QStringLiteral("The recording can no longer be read: ") +
+                                QString::fromStdString(error.empty() ? read.message + read.reason : error));
+        return;
+    }
+    RecordingExport job =
+        session.exportJob(read.file->header, read.file->channels, session.samplingRate(), anonymize, true);
+    job.to = frames->frameCount();
+    // The ECG begins where the visible window does.
+    if (twelveLead) job.from = std::min<int64_t>(session.fileFrame(window_.currentControls().firstSample), job.to - 1);
+
+    const std::string target = localPath(*path);
+    DicomWritten written;
+    bool ok = false;
+    if (twelveLead) {
+        ok = writeDicomEcg(*frames, job, target, session.path(), true, written, error);
+    } else {
+        const auto progress = dialogs.exportProgress(&window_, QStringLiteral("Writing DICOM..."));
+        ok = writeDicomEpSeries(*frames, job, target, session.path(), true, 0, progress, written, error);
+    }
+    if (!ok) {
+        dialogs.showMessage(&window_, QMessageBox::Warning, QStringLiteral("Export"), QString::fromStdString(error));
+        return;
+    }
+    // A split series or a resampled ECG is said; a plain export is silent, as the others are.
+    if (!written.notes.empty()) {
+        QString text;
+        for (const std::string& note : written.notes)
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(note);
+        dialogs.showMessage(&window_, QMessageBox::Information, title, text);
+    }
 }
 
 }  // namespace velundia

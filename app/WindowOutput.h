@@ -19,7 +19,7 @@ namespace velundia {
 class TSDIAppForm;
 
 // What the window puts out: the printed page and the printer set-up, the copy on the clipboard,
-// and the exports (the page as PDF, the picture as PNG, the whole recording as EDF+ or CSV) with
+// and the exports (the page as PDF, the picture as PNG, the whole recording as EDF+, CSV or DICOM) with
 // File, Export and File, Paper scale. These are the only files the program writes, each at a
 // path the user named in a save dialog and never over the open recording. Nothing here changes
 // what the window shows.
@@ -39,6 +39,7 @@ public:
     void exportPdf();
     void exportPicture();
     void exportRecording(bool edf);
+    void exportDicom(bool twelveLead);  // the EP study, or ten seconds of the twelve leads as an ECG
     void paperScaleChosen(QObject* item);
 
 private:

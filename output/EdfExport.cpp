@@ -213,6 +213,10 @@ std::optional<EdfStart> studyStart(const ExportHeader& header) {
     return s;
 }
 
+bool readHeaderDate(const std::string& text, bool twoDigitYears, int& year, int& month, int& day) {
+    return parseDate(text, twoDigitYears, year, month, day);
+}
+
 EdfStart edfStartAfter(const EdfStart& start, int64_t samples, int64_t milliRate) {
     // In 100 ns: samples x 1000 / milliRate seconds.
     const int64_t ticks = samples * 1000 * 10000000 / std::max<int64_t>(milliRate, 1) + start.subsecond;

@@ -34,6 +34,8 @@ struct EdfStart {
 // writes it, or year-month-day, or day.month.year; two-digit years 85..99 are 19xx, the rest
 // 20xx) and a time (hh:mm or hh:mm:ss) within the years EDF+ can hold; else nothing.
 std::optional<EdfStart> studyStart(const ExportHeader& header);
+// A header date as studyStart reads it (two-digit years only when twoDigitYears says so).
+bool readHeaderDate(const std::string& text, bool twoDigitYears, int& year, int& month, int& day);
 // start moved on by a number of samples at rate.
 EdfStart edfStartAfter(const EdfStart& start, int64_t samples, int64_t milliRate);
 

@@ -35,6 +35,10 @@ _velundia_cli() {
             _filedir csv
             return
             ;;
+        --dicom | --dicom-ecg)
+            _filedir dcm
+            return
+            ;;
         --sweep)
             COMPREPLY=($(compgen -W "0.25 0.5 1 2 4" -- "$cur"))
             return
@@ -59,7 +63,7 @@ _velundia_cli() {
         synth) options="--out --channels --samples --seed --gain-text --force --help" ;;
         render) options="--out $view --help" ;;
         print) options="--pdf --no-names --page --landscape $view --help" ;;
-        export) options="--edf --csv --from --to --anonymize --raw --force" ;;
+        export) options="--edf --csv --dicom --dicom-ecg --from --to --anonymize --raw --force" ;;
         *) return ;;
     esac
     if [[ $cur == -* ]]; then

@@ -3,7 +3,7 @@ set -euo pipefail
 
 VELUNDIA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Build tools, Qt 6, EDFlib (the EDF+ export), test and benchmark libraries, and the fonts the
+# Build tools, Qt 6, EDFlib (the EDF+ export), DCMTK (the DICOM export), test and benchmark libraries, and the fonts the
 # captions need (Liberation for Arial and Courier New, Noto CJK for the Japanese texts); the icon
 # renderer and the manual page maker the installed files are built with, and the validators and
 # the file-type lookup their tests run.
@@ -11,11 +11,15 @@ VELUNDIA_PACKAGES=(
   cmake g++ make pkg-config
   qt6-base-dev libgl-dev
   libgtest-dev libbenchmark-dev
-  libedf-dev
+  libedf-dev libdcmtk-dev
   fonts-liberation fonts-noto-cjk fontconfig
   librsvg2-bin help2man
   desktop-file-utils appstream shared-mime-info libglib2.0-bin
 )
+
+# The readers the DICOM export's tests check its objects with: dicom3tools' dciodvfy, DCMTK's
+# dcmdump and pydicom (with numpy) under Debian's own python3. Only test.sh installs them.
+VELUNDIA_TEST_PACKAGES=(dicom3tools dcmtk python3-pydicom python3-numpy)
 
 # The Debian package (scripts/package.sh): dpkg-shlibdeps finds its dependencies, lintian checks it.
 VELUNDIA_DEB_PACKAGES=(dpkg-dev file lintian)

@@ -1,5 +1,6 @@
 #include "interaction/SamplingRate.h"
 #include "output/CsvExport.h"
+#include "output/DicomExport.h"
 #include "output/EdfExport.h"
 #include "output/SafeOutput.h"
 #include "recording/ExportFileFrames.h"
@@ -22,10 +23,12 @@ namespace {
 
 constexpr const char* Prefix = "velundia-cli export: ";
 
+enum class ExportFormat { Edf, Csv, DicomEp, DicomEcg };
+
 struct ExportOptions {
     std::string file;
     std::string out;
-    bool edf = false;
+    ExportFormat format = ExportFormat::Csv;
     int64_t from = 0;
     int64_t to = -1;  // -1: the end of the recording
     bool anonymize = false;
@@ -34,7 +37,8 @@ struct ExportOptions {
 };
 
 constexpr const char* ExportUsage =
-    "usage: velundia-cli export FILE --edf OUT.edf | --csv OUT.csv [--from S] [--to E] [--anonymize] [--raw] [--force]";
+    "usage: velundia-cli export FILE --edf OUT.edf | --csv OUT.csv | --dicom OUT.dcm | --dicom-ecg OUT.dcm [--from S] "
+    "[--to E] [--anonymize] [--raw] [--force]";
 
 bool frameNumber(const CommandLine& line, const char* name, int64_t& value, std::string& error) {
     if (!line.isSet(name)) return true;
@@ -46,18 +50,31 @@ bool frameNumber(const CommandLine& line, const char* name, int64_t& value, std:
 
 // The options of `export`, read from a parsed command line; false with a one-line reason.
 bool readExportOptions(const CommandLine& line, ExportOptions& options, std::string& error) {
-    if (line.isSet("edf") == line.isSet("csv")) {
-        error = "give one of --edf OUT.edf and --csv OUT.csv";
+    const std::pair<const char*, ExportFormat> formats[] = {{"edf", ExportFormat::Edf},
+                                                            {"csv", ExportFormat::Csv},
+                                                            {"dicom", ExportFormat::DicomEp},
+                                                            {"dicom-ecg", ExportFormat::DicomEcg}};
+    int given = 0;
+    for (const auto& [name, format] : formats) {
+        if (!line.isSet(name)) continue;
+        ++given;
+        options.format = format;
+        options.out = line.value(name);
+    }
+    if (given != 1) {
+        error = "give one of --edf OUT.edf, --csv OUT.csv, --dicom OUT.dcm and --dicom-ecg OUT.dcm";
         return false;
     }
     options.file = line.file();
-    options.edf = line.isSet("edf");
-    options.out = line.value(options.edf ? "edf" : "csv");
     options.anonymize = line.isSet("anonymize");
     options.raw = line.isSet("raw");
     options.force = line.isSet(ForceOption.name);
-    if (options.raw && options.edf) {
-        error = "--raw is for --csv; EDF+ always holds the raw samples with their scale";
+    if (options.raw && options.format != ExportFormat::Csv) {
+        error = "--raw is for --csv; EDF+ and DICOM always hold the raw samples with their scale";
+        return false;
+    }
+    if (options.format == ExportFormat::DicomEcg && line.isSet("to")) {
+        error = "--dicom-ecg takes ten seconds from --from; --to is for the other formats";
         return false;
     }
     return frameNumber(line, "from", options.from, error) && frameNumber(line, "to", options.to, error);
@@ -69,6 +86,8 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     CommandLine line("export", ExportUsage, "FILE");
     line.add({"edf", "OUT.edf", "the EDF+ file to write"});
     line.add({"csv", "OUT.csv", "the CSV file to write"});
+    line.add({"dicom", "OUT.dcm", "the DICOM EP study to write (OUT-001.dcm ... when it needs several objects)"});
+    line.add({"dicom-ecg", "OUT.dcm", "ten seconds of the twelve leads as a DICOM 12-lead ECG"});
     line.add({"from", "S", "first frame (0)"});
     line.add({"to", "E", "the frame after the last (the end of the recording)"});
     line.add({"anonymize", nullptr, "nothing of the patient or the study"});
@@ -105,7 +124,9 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     ViewSession session;
     ViewControls controls;
     session.install(std::move(read), options.file, controls);
-    RecordingExport job = session.exportJob(header, channels, session.samplingRate(), options.anonymize, options.edf);
+    // Annotations are the completed measurements, of which the command line has none.
+    RecordingExport job = session.exportJob(header, channels, session.samplingRate(), options.anonymize,
+                                            options.format != ExportFormat::Csv);
 
     std::unique_ptr<ExportFileFrames> frames = ExportFileFrames::open(options.file, job.header, error);
     if (!frames) {
@@ -119,13 +140,22 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return ExitUsage;
     }
 
-    const bool written = writeExportFile(
-        options.out, options.file, options.force,
-        [&](const std::string& temporary, std::string& why) {
-            return options.edf ? writeEdf(*frames, job, temporary, {}, why)
-                               : writeCsv(*frames, job, options.raw, temporary, {}, why);
-        },
-        error);
+    bool written = false;
+    if (options.format == ExportFormat::DicomEp || options.format == ExportFormat::DicomEcg) {
+        DicomWritten dicom;
+        written = options.format == ExportFormat::DicomEp
+                      ? writeDicomEpSeries(*frames, job, options.out, options.file, options.force, 0, {}, dicom, error)
+                      : writeDicomEcg(*frames, job, options.out, options.file, options.force, dicom, error);
+        for (const std::string& note : dicom.notes) out << Prefix << note << '\n';
+    } else {
+        written = writeExportFile(
+            options.out, options.file, options.force,
+            [&](const std::string& temporary, std::string& why) {
+                return options.format == ExportFormat::Edf ? writeEdf(*frames, job, temporary, {}, why)
+                                                           : writeCsv(*frames, job, options.raw, temporary, {}, why);
+            },
+            error);
+    }
     if (!written) {
         err << Prefix << error << '\n';
         return ExitFileProblem;

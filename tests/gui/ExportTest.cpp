@@ -72,7 +72,8 @@ TEST_F(ExportTest, TheExportAndPaperItemsStandBeforeExitsSeparator) {
                                   "PrintSetup1", "ExportMenu", "PaperScaleMenu", "N1", "FileExitItem"}));
     QStringList captions;
     for (QAction* a : child<QMenu>("ExportMenu")->actions()) captions << a->text();
-    EXPECT_EQ(captions, (QStringList{"PDF report...", "Picture...", "EDF+...", "CSV..."}));
+    EXPECT_EQ(captions, (QStringList{"PDF report...", "Picture...", "EDF+...", "CSV...", "DICOM EP study...",
+                                     "DICOM 12-lead ECG..."}));
 }
 
 TEST_F(ExportTest, PdfIsThePrintedPageAndPictureIsTheCopy) {
@@ -130,6 +131,25 @@ TEST_F(ExportTest, EdfHoldsEveryFrameTheMeasurementsAndAnonymisesOnRequest) {
         EXPECT_EQ(edf.left(256 * 5).indexOf(text), -1) << text;
 }
 
+TEST_F(ExportTest, DicomHoldsEveryFrameAndTheMeasurementsAndAnonymisesOnRequest) {
+    measure(100, 300);
+    for (const bool anonymize : {false, true}) {
+        dialogs->messages.clear();
+        dialogs->exportAnswer = out(anonymize ? "anon.dcm" : "study.dcm");
+        dialogs->exportAnonymize = anonymize;
+        child<QAction>("ExportDicom")->trigger();
+        ASSERT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
+        EXPECT_TRUE(dialogs->exportOfferedAnonymize);
+        const QByteArray dicom = bytes(*dialogs->exportAnswer);
+        EXPECT_EQ(dicom.mid(128, 4), "DICM");
+        EXPECT_GT(dicom.size(), 3 * 2 * 12000);
+        EXPECT_NE(dicom.indexOf("caliper 200 ms"), -1);
+        // Long enough never to turn up by chance among the random digits of the UIDs.
+        for (const char* text : {"JANE", "SAMPLE", "0004711-22", "19570719", "EPS-0042"})
+            EXPECT_EQ(dicom.indexOf(text) == -1, anonymize) << text;
+    }
+}
+
 TEST_F(ExportTest, RefusedAndCancelledExportsSayWhyAndLeaveNothing) {
     const QString link = out("link.csv");
     ASSERT_EQ(::symlink(recording.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
@@ -148,6 +168,9 @@ TEST_F(ExportTest, RefusedAndCancelledExportsSayWhyAndLeaveNothing) {
         {QStringLiteral("/proc/x.png"), "ExportPicture", -1, "cannot write"},
         {out("half.csv"), "ExportCsv", 0, "cancelled"},
         {out("half.edf"), "ExportEdf", 1, "cancelled"},
+        {link, "ExportDicom", -1, "open recording"},
+        {out("half.dcm"), "ExportDicom", 0, "cancelled"},
+        {out("ecg.dcm"), "ExportDicomEcg", -1, "no channel is named III, aVR, aVL, aVF, V2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.toStdString());

@@ -72,6 +72,11 @@ TEST_F(ExportCommand, ExitCodesSayWhatWentWrong) {
         {{recording}, ExitUsage, "one of --edf"},
         {{recording, "--edf", "a.edf", "--csv", "b.csv"}, ExitUsage, "one of --edf"},
         {{recording, "--edf", path("a.edf"), "--raw"}, ExitUsage, "--raw"},
+        {{recording, "--dicom", path("a.dcm"), "--dicom-ecg", path("b.dcm")}, ExitUsage, "one of --edf"},
+        {{recording, "--dicom", path("a.dcm"), "--raw"}, ExitUsage, "--raw"},
+        {{recording, "--dicom-ecg", path("a.dcm"), "--to", "100"}, ExitUsage, "--to"},
+        {{recording, "--dicom-ecg", path("a.dcm")}, ExitFileProblem, "no channel is named I, II, III, aVR"},
+        {{recording, "--dicom", recording}, ExitFileProblem, "open recording"},
         {{recording, "--csv", path("a.csv"), "--from", "-3"}, ExitUsage, "--from"},
         {{recording, "--csv", path("a.csv"), "--from", "20", "--to", "20"}, ExitUsage, "not a stretch"},
         {{recording, "--csv", path("a.csv"), "--to", "99999"}, ExitUsage, "not a stretch"},
@@ -88,6 +93,25 @@ TEST_F(ExportCommand, ExitCodesSayWhatWentWrong) {
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("a.csv")));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("a.edf")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("a.dcm")));
+}
+
+// The DICOM exports say on stdout what the user would not expect: here an ECG shorter than ten
+// seconds because the recording ends first.
+TEST_F(ExportCommand, DicomObjectsAreWrittenAndWhatDiffersIsSaid) {
+    ExportFileBuilder b = ExportFileBuilder::standard(12, Frames);
+    const char* leads[] = {"I", "II", "III", "aVR", "aVL", "aVF", "V1", "V2", "V3", "V4", "V5", "V6"};
+    for (std::size_t c = 0; c < 12; ++c) b.channels[c].leadName.assign(leads[c]);
+    const std::vector<unsigned char> bytes = b.bytes();
+    const std::string twelve = path("twelve.dat");
+    std::ofstream(twelve, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(run({twelve, "--dicom", path("ep.dcm"), "--from", "100", "--anonymize"}), ExitOk) << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_GT(QFileInfo(dir.filePath("ep.dcm")).size(), 12 * 2 * (Frames - 100));
+    ASSERT_EQ(run({twelve, "--dicom-ecg", path("ecg.dcm"), "--from", "5000"}), ExitOk) << err.str();
+    EXPECT_EQ(out.str(), "velundia-cli export: the recording ends 7.345 s after the start: the ECG is that long\n");
+    EXPECT_GT(QFileInfo(dir.filePath("ecg.dcm")).size(), 12 * 2 * 7345);
 }
 
 // As synth, render and print do: a file that holds an export recording is replaced only with
@@ -99,7 +123,7 @@ TEST_F(ExportCommand, ARecordingIsReplacedOnlyWithForce) {
         std::ifstream file(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), {});
     };
-    for (const char* option : {"--csv", "--edf"}) {
+    for (const char* option : {"--csv", "--edf", "--dicom"}) {
         SCOPED_TRACE(option);
         const std::string target = path("copy.out");
         std::ofstream(target, std::ios::binary) << original;

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "output/RecordingExport.h"
+#include "recording/FrameSource.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velundia {
+
+// DICOM waveform objects made through DCMTK: the whole study (or a stretch) as Basic Cardiac
+// Electrophysiology Waveform objects, and ten seconds of the twelve standard leads as a 12-lead
+// ECG Waveform object. Samples are the recording's own signed 16-bit values with each channel's
+// mV calibration; texts are the file's Latin-1 bytes (ISO_IR 100).
+//
+// Every UID is "2.25." followed by the decimal value of a new random (version 4) UUID, the root
+// DICOM gives for UUID-derived UIDs: no organisation root is needed and none is claimed. Apart
+// from the UIDs and the instance creation date and time, the same recording and options give
+// the same bytes.
+
+// What the twelve-lead object allows: its sampling rates and its length.
+constexpr int64_t EcgMinMilliRate = 200 * 1000;
+constexpr int64_t EcgMaxMilliRate = 1000 * 1000;
+constexpr int64_t EcgMaxSamples = 16384;
+constexpr int64_t EcgSeconds = 10;
+// The EP object's highest sampling rate.
+constexpr int64_t EpMaxMilliRate = 20000 * 1000;
+
+// The most frames one EP object can hold for a channel count: its waveform data is one value
+// of at most 0xFFFFFFFE bytes (the length field's largest even value).
+int64_t dicomEpFramesPerObject(int channels);
+
+// A series' file names: out itself for one object, else out with -001, -002 ... before its
+// extension ("study.dcm" -> "study-001.dcm").
+std::vector<std::string> dicomSeriesPaths(const std::string& out, int objects);
+
+// What the writers report back: the files written and notes for the user (a split series, a
+// resampled ECG).
+struct DicomWritten {
+    std::vector<std::string> files;
+    std::vector<std::string> notes;
+};
+
+// The EP study: every channel of job.from..job.to in one multiplex group, split into objects
+// of framesPerObject frames at most (0: as many as one object can hold) of one series. Written
+// through writeExportFile: all files or none, never over the recording (nor over a file holding
+// a recording when the stretch is split: replaceRecording is for out itself). Refused, with nothing
+// written, when the rate, the channel count or the length cannot be carried. progress is told
+// the frames written out of all.
+bool writeDicomEpSeries(FrameSource& source, const RecordingExport& job, const std::string& out,
+                        const std::string& recording, bool replaceRecording, int64_t framesPerObject,
+                        const ExportProgress& progress, DicomWritten& written, std::string& error);
+
+// The twelve leads found by name, in sheet order; false with the missing names ("III, V6").
+bool findTwelveLeads(const std::vector<ChannelRecord>& channels, std::array<int, 12>& found, std::string& error);
+
+// Ten seconds of the twelve leads from job.from (less where the recording ends first) as one
+// 12-lead ECG object at out. A rate outside 200..1000 per second is resampled to the nearest
+// of the two (said in written.notes); otherwise the samples are the recording's own.
+bool writeDicomEcg(FrameSource& source, const RecordingExport& job, const std::string& out,
+                   const std::string& recording, bool replaceRecording, DicomWritten& written, std::string& error);
+
+// A new UID under the root above.
+std::string newDicomUid();
+
+}  // namespace velundia

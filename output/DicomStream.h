@@ -1,0 +1,62 @@
+#pragma once
+
+// Inside the DICOM writer only: DCMTK's stream classes over a FrameSource, so that the waveform
+// samples are read from the recording while the object is written, a block at a time, instead
+// of being held in memory.
+#include "output/RecordingExport.h"
+#include "recording/FrameSource.h"
+
+#include <dcmtk/config/osconfig.h>
+#include <dcmtk/dcmdata/dcerror.h>
+#include <dcmtk/dcmdata/dcistrma.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velundia {
+
+// Frames [from, from + frames) of a source as the little-endian bytes of an interleaved
+// multiplex group. A read failure or a stop from progress is kept and makes the stream bad.
+class FrameBytes {
+public:
+    FrameBytes(FrameSource& source, int64_t from, int64_t frames, ExportProgress progress, int64_t progressBase,
+               int64_t progressTotal);
+    int64_t size() const { return frames_ * frameBytes_; }
+    // Up to length bytes from byte offset at; 0 at the end or on failure.
+    int64_t copy(int64_t at, unsigned char* to, int64_t length);
+    bool failed() const { return failed_; }
+    bool cancelled() const { return cancelled_; }
+    const std::string& error() const { return error_; }
+
+private:
+    bool load(int64_t frame);
+    FrameSource& source_;
+    int64_t from_, frames_, frameBytes_;
+    ExportProgress progress_;
+    int64_t progressBase_, progressTotal_;
+    int64_t blockFirst_ = -1;  // the frames in block_: [blockFirst_, blockFirst_ + blockFrames_)
+    int64_t blockFrames_ = 0;
+    std::vector<int16_t> frameValues_;
+    std::vector<unsigned char> block_;
+    bool failed_ = false;
+    bool cancelled_ = false;
+    std::string error_;
+};
+
+// The factory DCMTK asks for a stream whenever it writes the element's value.
+class FrameStreamFactory final : public DcmInputStreamFactory {
+public:
+    explicit FrameStreamFactory(std::shared_ptr<FrameBytes> bytes, int64_t offset = 0)
+        : bytes_(std::move(bytes)), offset_(offset) {}
+    DcmInputStream* create() const override;
+    DcmInputStreamFactory* clone() const override { return new FrameStreamFactory(bytes_, offset_); }
+    DcmInputStreamFactoryType ident() const override { return DFT_DcmInputTempFileStreamFactory; }
+
+private:
+    std::shared_ptr<FrameBytes> bytes_;
+    int64_t offset_;
+};
+
+}  // namespace velundia
