@@ -5,6 +5,7 @@
 source "$(dirname "$0")/scripts/common.sh"
 ensure_packages "${VELUNDIA_PACKAGES[@]}"
 ensure_packages "${VELUNDIA_TEST_PACKAGES[@]}"
+ensure_packages "${VELUNDIA_READBACK_PACKAGES[@]}"
 export QT_QPA_PLATFORM=offscreen
 if [ "${VELUNDIA_FUZZ:-0}" = 1 ]; then
   ensure_packages "${VELUNDIA_FUZZ_PACKAGES[@]}"

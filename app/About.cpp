@@ -3,6 +3,7 @@
 #include "app/ProgramIcon.h"
 #include "app/WidgetHelpers.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -24,7 +25,7 @@ QLabel* placedLabel(QWidget* parent, const char* name, const QString& text, int 
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("Version Info."));
+    setWindowTitle(QCoreApplication::translate("AboutBox", "Version Info."));
     setModal(true);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
@@ -48,11 +49,14 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     const QFont captionFont = systemBoldFont();
     ProductName = placedLabel(Panel1, "ProductName", QStringLiteral("VELUNDIA"), 88, 16, captionFont);
-    Version = placedLabel(Panel1, "Version", QStringLiteral("Version 1.03"), 88, 40, captionFont);
-    Author = placedLabel(Panel1, "Author", QStringLiteral("Author: the VELUNDIA team"), 64, 80, captionFont);
-    Contact = placedLabel(Panel1, "Contact", QStringLiteral("Contact: the VELUNDIA project"), 64, 104, captionFont);
+    Version =
+        placedLabel(Panel1, "Version", QCoreApplication::translate("AboutBox", "Version 1.03"), 88, 40, captionFont);
+    Author = placedLabel(Panel1, "Author", QCoreApplication::translate("AboutBox", "Author: the VELUNDIA team"), 64, 80,
+                         captionFont);
+    Contact = placedLabel(Panel1, "Contact", QCoreApplication::translate("AboutBox", "Contact: the VELUNDIA project"),
+                          64, 104, captionFont);
 
-    OKButton = named(new QPushButton(QStringLiteral("OK"), this), "OKButton");
+    OKButton = named(new QPushButton(QCoreApplication::translate("AboutBox", "OK"), this), "OKButton");
     OKButton->setFont(captionFont);
     OKButton->setGeometry(120, 178, 65, 33);
     OKButton->setDefault(true);

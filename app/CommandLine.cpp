@@ -92,8 +92,14 @@ CommandLineRequest parseCommandLine(const QStringList& arguments) {
                                   QStringLiteral("Shows this help and exits."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the program's version and exits."));
+    const QCommandLineOption language(
+        QStringLiteral("language"),
+        QStringLiteral("The window's language: ja, its own Japanese texts (the default), or en, English. Help, "
+                       "Language in the window switches too and can remember the choice."),
+        QStringLiteral("CODE"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(language);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The export file to open at start."),
                                  QStringLiteral("[FILE]"));
 
@@ -106,6 +112,11 @@ CommandLineRequest parseCommandLine(const QStringList& arguments) {
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) return usageError(name, QStringLiteral("only one FILE can be opened at a time"));
     CommandLineRequest request;
+    if (parser.isSet(language)) {
+        request.language = parser.value(language);
+        if (request.language != QLatin1String("ja") && request.language != QLatin1String("en"))
+            return usageError(name, QStringLiteral("unknown language '%1': ja or en").arg(request.language));
+    }
     if (!files.isEmpty()) request.file = files.first();
     return request;
 }

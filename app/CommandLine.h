@@ -11,6 +11,7 @@ struct CommandLineRequest {
     enum class Action { Start, Print };
     Action action = Action::Start;
     QString file;        // the file to open at start; empty for none
+    QString language;    // --language: "ja" or "en"; empty when not given
     QString text;        // what to print: help or version on stdout, a usage error on stderr
     bool toStderr = false;
     int exitCode = 0;    // 0 for help and version, 2 for a usage error

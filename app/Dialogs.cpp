@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QSettings>
 #include <QPrinterInfo>
@@ -115,10 +118,11 @@ bool QtDialogs::confirmPrint(QWidget* parent, QPrinter& printer) {
 // paper and orientation; confirming keeps them on the printer and prints nothing.
 bool QtDialogs::setUpPrinter(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    dialog.setWindowTitle(QCoreApplication::translate("Dialog", "Printer Setup"));
     dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
-        if (QPushButton* confirm = buttons->button(QDialogButtonBox::Ok)) confirm->setText(QStringLiteral("OK"));
+        if (QPushButton* confirm = buttons->button(QDialogButtonBox::Ok))
+            confirm->setText(QCoreApplication::translate("Dialog", "OK"));
     }
     const int answer = dialog.exec();
     returnKeyboard(parent);
@@ -131,7 +135,8 @@ std::optional<QString> Dialogs::chooseExportFile(QWidget*, const QString&, const
 
 std::function<bool(int64_t, int64_t)> Dialogs::exportProgress(QWidget* parent, const QString& text) {
     // Shown only when an export takes long enough to need it.
-    auto dialog = std::make_shared<QProgressDialog>(text, QStringLiteral("Cancel"), 0, 1000, parent);
+    auto dialog =
+        std::make_shared<QProgressDialog>(text, QCoreApplication::translate("Dialog", "Cancel"), 0, 1000, parent);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setMinimumDuration(500);
     dialog->setAutoClose(false);
@@ -154,7 +159,8 @@ std::optional<QString> QtDialogs::chooseExportFile(QWidget* parent, const QStrin
     dialog.setDefaultSuffix(suffix);
     QCheckBox* anonymous = nullptr;
     if (anonymize) {
-        anonymous = new QCheckBox(QStringLiteral("Anonymize: leave out name, ID, birth date and study date"), &dialog);
+        anonymous = new QCheckBox(
+            QCoreApplication::translate("Dialog", "Anonymize: leave out name, ID, birth date and study date"), &dialog);
         anonymous->setObjectName(QStringLiteral("ExportAnonymize"));
         anonymous->setChecked(*anonymize);
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
@@ -166,6 +172,21 @@ std::optional<QString> QtDialogs::chooseExportFile(QWidget* parent, const QStrin
     if (anonymous) *anonymize = anonymous->isChecked();
     return dialog.selectedFiles().first();
 }
+std::optional<bool> QtDialogs::chooseExportAsShown(QWidget* parent) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Export"),
+                    QStringLiteral("Display filters are on. Write the recording"), QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("ExportFormQuestion"));
+    QPushButton* recorded = box.addButton(QStringLiteral("as recorded"), QMessageBox::AcceptRole);
+    QPushButton* shown = box.addButton(QStringLiteral("as shown (filters applied)"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(recorded);
+    box.exec();
+    returnKeyboard(parent);
+    if (box.clickedButton() == shown) return true;
+    if (box.clickedButton() == recorded) return false;
+    return std::nullopt;
+}
+
 bool QtDialogs::printerInstalled() { return !QPrinterInfo::availablePrinters().isEmpty(); }
 
 }  // namespace velundia

@@ -47,6 +47,13 @@ public:
     // A progress dialog with Cancel for an export; the returned function is told the frames
     // written and returns false once Cancel has been pressed. It closes when the function goes.
     virtual std::function<bool(int64_t done, int64_t total)> exportProgress(QWidget* parent, const QString& text);
+    // Asked before an EDF+ or CSV export while a display filter is on: true for "as shown
+    // (filters applied)", false for "as recorded" (the default), nothing when cancelled.
+    // Without a person to answer: as recorded.
+    virtual std::optional<bool> chooseExportAsShown(QWidget* parent) {
+        (void)parent;
+        return false;
+    }
 };
 
 class QtDialogs final : public Dialogs {
@@ -62,6 +69,7 @@ public:
     bool printerInstalled() override;
     std::optional<QString> chooseExportFile(QWidget* parent, const QString& title, const QString& filter,
                                             const QString& suffix, bool* anonymize) override;
+    std::optional<bool> chooseExportAsShown(QWidget* parent) override;
 
 private:
     QString openFolder_;

@@ -3,6 +3,7 @@
 #include "app/WidgetHelpers.h"
 #include "interaction/LeadFollow.h"
 #include "interaction/OpenedFile.h"
+#include "recording/OneLineText.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -18,7 +19,7 @@ constexpr int LeadListItemHeight = 16;
 void fillChooser(QComboBox* chooser, const Recording& recording) {
     chooser->clear();
     for (int channel = 0; channel < recording.channelCount; ++channel)
-        chooser->addItem(fromFileText(recording.channelTable.leadName(channel)));
+        chooser->addItem(fromFileText(oneLineText(recording.channelTable.leadName(channel))));
 }
 }  // namespace
 
@@ -30,7 +31,7 @@ void fillLeadLists(QComboBox* chooser, QListWidget* list, const Recording& recor
     list->clear();
     const QFontMetrics metrics = list->fontMetrics();
     for (int channel = 0; channel < recording.channelCount; ++channel) {
-        const QString name = fromFileText(recording.channelTable.leadName(channel));
+        const QString name = fromFileText(oneLineText(recording.channelTable.leadName(channel)));
         auto* item = new QListWidgetItem(name, list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(leads.shown[static_cast<std::size_t>(channel)] ? Qt::Checked : Qt::Unchecked);
@@ -57,7 +58,7 @@ void showReorderedLeads(QComboBox* chooser, QListWidget* list, const Recording& 
         for (int row = 0; row < list->count(); ++row) {
             QListWidgetItem* item = list->item(row);
             const LeadListItem& now = items[static_cast<std::size_t>(row)];
-            item->setText(fromFileText(now.name));
+            item->setText(fromFileText(oneLineText(now.name)));
             item->setCheckState(now.checked ? Qt::Checked : Qt::Unchecked);
         }
         if (const int row = list->currentRow(); row >= 0) list->setCurrentRow(channelAfterReorder(origins, row));

@@ -4,6 +4,7 @@
 #include "interaction/Overlay.h"
 #include "view/QtColour.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,9 +18,10 @@ namespace {
 constexpr int Columns = 5;
 }  // namespace
 
-MeasurementTable::MeasurementTable(QWidget* parent) : QWidget(parent, Qt::Window) {
+// A tool window of the main window, as a palette is: it stays above it, also after a click there.
+MeasurementTable::MeasurementTable(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName(QStringLiteral("MeasurementTable"));
-    setWindowTitle(QStringLiteral("Measurements"));
+    setWindowTitle(QCoreApplication::translate("MeasurementTable", "Measurements"));
     RateLabel = named(new QLabel(this), "RateLabel");
     RateLabel->setWordWrap(true);
     Readings = named(new QTableWidget(0, Columns, this), "Readings");
@@ -27,7 +29,8 @@ MeasurementTable::MeasurementTable(QWidget* parent) : QWidget(parent, Qt::Window
     Readings->setSelectionMode(QAbstractItemView::NoSelection);
     Readings->verticalHeader()->setVisible(false);
     Readings->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    CopyButton = named(new QPushButton(QStringLiteral("Copy measurements"), this), "CopyButton");
+    CopyButton = named(new QPushButton(QCoreApplication::translate("MeasurementTable", "Copy measurements"), this),
+                       "CopyButton");
     connect(CopyButton, &QPushButton::clicked, this, [this] {
         if (copy_) copy_();
     });
@@ -45,12 +48,16 @@ MeasurementTable::MeasurementTable(QWidget* parent) : QWidget(parent, Qt::Window
 void MeasurementTable::showReadings(const std::vector<MeasurementReading>& readings, const SamplingRate& rate,
                                     const std::vector<Colour>& markColours) {
     const QString rateText = QString::fromStdString(samplingRateText(rate.milliPerSecond));
-    RateLabel->setText(rate.assumed() ? QString::fromStdString(samplingRateNote(rate))
-                                      : QStringLiteral("Sampling rate: %1 per second").arg(rateText));
+    RateLabel->setText(
+        rate.assumed() ? QString::fromStdString(samplingRateNote(rate))
+                       : QCoreApplication::translate("MeasurementTable", "Sampling rate: %1 per second").arg(rateText));
     // Every column that depends on the rate carries the mark while it is assumed.
-    const QString mark = rate.assumed() ? QStringLiteral("\n(assumed)") : QString();
-    Readings->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("samples"), QStringLiteral("ms") + mark,
-                                         QStringLiteral("bpm") + mark, QStringLiteral("start_s") + mark});
+    const QString mark = rate.assumed() ? QCoreApplication::translate("MeasurementTable", "\n(assumed)") : QString();
+    Readings->setHorizontalHeaderLabels({QCoreApplication::translate("MeasurementTable", "#"),
+                                         QCoreApplication::translate("MeasurementTable", "samples"),
+                                         QCoreApplication::translate("MeasurementTable", "ms") + mark,
+                                         QCoreApplication::translate("MeasurementTable", "bpm") + mark,
+                                         QCoreApplication::translate("MeasurementTable", "start_s") + mark});
 
     Readings->setRowCount(static_cast<int>(readings.size()));
     for (std::size_t row = 0; row < readings.size(); ++row) {

@@ -1,5 +1,7 @@
 #include "app/OverviewColumnsWorker.h"
 
+#include "filter/ShownBytes.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
@@ -24,19 +26,21 @@ void OverviewColumnsWorker::wait() {
     if (thread_.joinable()) thread_.join();
 }
 
-void OverviewColumnsWorker::request(const std::string& path, const SectionLayout& layout, int32_t fileChannel,
-                                    int stripWidth) {
+void OverviewColumnsWorker::request(const std::string& path, const FileIdentity& opened, const SectionLayout& layout,
+                                    int32_t fileChannel, int stripWidth, const FilterDesign& filter,
+                                    const std::string& shownAs) {
     if (busy_ && path == path_ && fileChannel == fileChannel_ && stripWidth == stripWidth_ &&
-        totalSamples_ == layout.totalSamples)
+        totalSamples_ == layout.totalSamples && shownAs == shownAs_)
         return;
     stop();
     path_ = path;
     fileChannel_ = fileChannel;
     stripWidth_ = stripWidth;
+    shownAs_ = shownAs;
     totalSamples_ = layout.totalSamples;
     busy_ = true;
     const int generation = generation_;
-    thread_ = std::thread([this, path, layout, fileChannel, stripWidth, generation] {
+    thread_ = std::thread([this, path, opened, layout, fileChannel, stripWidth, generation, filter, shownAs] {
         // Posts f to the context's thread; it runs there only if this request is still the current one.
         const auto post = [this, generation](auto f) {
             QMetaObject::invokeMethod(
@@ -57,7 +61,9 @@ void OverviewColumnsWorker::request(const std::string& path, const SectionLayout
             }
             return !stopping_.load();
         };
-        OverviewColumns columns = computeOverviewColumnsFromFile(path, layout, fileChannel, stripWidth, progress);
+        OverviewColumns columns =
+            computeShownOverviewColumns(path, opened, layout, fileChannel, stripWidth, filter, progress);
+        columns.shownAs = shownAs;
         if (stopping_) return;
         post([this, columns = std::move(columns)]() mutable {
             busy_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filter/FilterDesign.h"
 #include "recording/OverviewColumns.h"
 #include "recording/SectionReader.h"
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 class QObject;
 
@@ -25,8 +27,10 @@ public:
     OverviewColumnsWorker& operator=(const OverviewColumnsWorker&) = delete;
 
     // Starts a pass over path for the file's channel at a strip width, unless the same pass runs
-    // already; a pass for anything else is stopped first.
-    void request(const std::string& path, const SectionLayout& layout, int32_t fileChannel, int stripWidth);
+    // already; a pass for anything else is stopped first. With a filter (shownAs names it) the
+    // channel's values are the filtered ones.
+    void request(const std::string& path, const FileIdentity& opened, const SectionLayout& layout, int32_t fileChannel,
+                 int stripWidth, const FilterDesign& filter = {}, const std::string& shownAs = {});
     void stop();
     // Blocks until the running pass has ended (its result is then waiting as an event).
     void wait();
@@ -42,6 +46,7 @@ private:
     std::string path_;
     int32_t fileChannel_ = -1;
     int stripWidth_ = 0;
+    std::string shownAs_;
     int64_t totalSamples_ = -1;
     bool busy_ = false;  // a pass for path_/fileChannel_/stripWidth_ runs or its result is on its way
 };

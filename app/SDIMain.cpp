@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QScreen>
@@ -29,7 +30,7 @@ namespace velundia {
 
 namespace {
 constexpr int StatusBarHeight = 19;
-const char* const SaveDialogFilter = "すべてのファイル(*.*)|*.*";
+const char* const SaveDialogFilter = QT_TRANSLATE_NOOP("Dialog", "すべてのファイル(*.*)|*.*");
 
 void invert(QCheckBox* box) { box->setChecked(!box->isChecked()); }
 }  // namespace
@@ -45,6 +46,7 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
     output_ = std::make_unique<WindowOutput>(*this);
     readings_ = std::make_unique<WindowReadings>(*this);
     output_->createMenus();
+    createLanguageMenu();
     StatusBar = named(new QStatusBar(this), "StatusBar");
     StatusBar->setFixedHeight(StatusBarHeight);
     setStatusBar(StatusBar);
@@ -57,10 +59,10 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
     TabSheet2 = named(new QWidget, "TabSheet2");
     TabSheet3 = named(new QWidget, "TabSheet3");
     TabSheet4 = named(new QWidget, "TabSheet4");
-    PageControl1->addTab(TabSheet1, QStringLiteral("HEADER"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("CHANNEL DATA"));
-    PageControl1->addTab(TabSheet3, QStringLiteral("ICECG"));
-    PageControl1->addTab(TabSheet4, QStringLiteral("ECG-caliblation"));
+    PageControl1->addTab(TabSheet1, QCoreApplication::translate("Window", "HEADER"));
+    PageControl1->addTab(TabSheet2, QCoreApplication::translate("Window", "CHANNEL DATA"));
+    PageControl1->addTab(TabSheet3, QCoreApplication::translate("Window", "ICECG"));
+    PageControl1->addTab(TabSheet4, QCoreApplication::translate("Window", "ECG-caliblation"));
     createHeaderPage(TabSheet1);
     createChannelPage(TabSheet2);
     createIcecgPage(TabSheet3);
@@ -72,6 +74,7 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
     measurePageOverhead();
 
     sections_ = std::make_unique<SectionNavigator>(*this, session_);
+    session_.filtersFailed = [this](const std::string& error) { sayFiltersFailed(error); };
     bindEvents();
 
     const QSize start = DesignPageSize + pageOverhead_;
@@ -143,7 +146,7 @@ void TSDIAppForm::bindMenuItem(QAction* item, void (TSDIAppForm::*handler)(QObje
 void TSDIAppForm::FileNew1Execute(QObject*) {}
 
 void TSDIAppForm::FileSave1Execute(QObject*) {
-    dialogs_->chooseSaveFile(this, QString::fromUtf8(SaveDialogFilter));  // the answer is not used
+    dialogs_->chooseSaveFile(this, QCoreApplication::translate("Dialog", SaveDialogFilter));  // the answer is not used
 }
 
 void TSDIAppForm::FileExit1Execute(QObject*) { close(); }

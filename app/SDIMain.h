@@ -34,6 +34,8 @@ class QWidget;
 namespace velundia {
 
 class ClickLabel;
+class ExportFileFrames;
+struct RecordingExport;
 class Dialogs;
 class MeasurementTable;
 class PictureBox;
@@ -189,6 +191,14 @@ public:
     PictureBox* overviewStrip() const { return PaintBox3; }
     PictureBox* sheetPicture() const { return Image1; }
 
+    // --- display filters (SDIMainFilters.cpp) ---
+    void FiltersClick(QObject* Sender);  // Tool, Filters...: the dialog of the shown leads' filters
+    const DisplayFilters& displayFilters() const { return session_.filters(); }
+
+    // --- the window's language (SDIMainLanguage.cpp): Help, Language ---
+    void LanguageClick(QObject* Sender);          // an item of Help, Language: the window in that language
+    void RememberLanguageClick(QObject* Sender);  // Help, Language, Remember: kept for the next start, or forgotten
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -196,6 +206,8 @@ protected:
 private:
     // Construction of the window's parts (SDIMainMenus.cpp, SDIMainPages.cpp, SDIMainTextPages.cpp).
     void createMenus();
+    void createLanguageMenu();  // Help, Language, after the version item
+    void languageChanged();     // puts the texts made of several parts again, in the new language
     void createIcecgPage(QWidget* page);
     void createCalibrationPage(QWidget* page);
     void createHeaderPage(QWidget* page);
@@ -253,6 +265,13 @@ private:
     TAboutBox* AboutBox = nullptr;
     qreal screenRatio_ = 0;  // the device pixel ratio the surfaces were made for
 
+    // Display filters (the session keeps them): the lead list and labels say which leads are filtered.
+    bool displayFiltersMarked_ = false;  // the lead list and labels carry filter marks
+    void applyDisplayFilters();          // after a change of the filters: the store shows them
+    void sayFiltersFailed(const std::string& error);  // the filters that could not be made are off
+    void markFilteredLeads();
+    std::string leadFilterText(int channel) const;
+
     // --- menus and actions ---
     QObject* ActionList1 = nullptr;  // owns the actions; they sit on no widget, the menu items carry them
     QList<QIcon> ImageList1;
@@ -290,6 +309,10 @@ private:
     QAction* MeasurementTableItem = nullptr;
     std::unique_ptr<WindowReadings> readings_;  // the measurement table and the rate note
     QMenu* PopupMenu1 = nullptr;
+    QAction* FiltersItem = nullptr;  // Tool, after the readings items
+    QMenu* LanguageMenu = nullptr;    // Help, Language
+    QActionGroup* LanguageGroup = nullptr;  // one item per language, the current one marked
+    QAction* RememberLanguage = nullptr;    // whether the choice is kept for the next start
     std::array<QAction*, 8> NN{};  // NN0 "x1" .. NN7 "x128"
 
     // --- client area ---

@@ -6,6 +6,7 @@
 #include "app/PictureBox.h"
 #include "app/WidgetHelpers.h"
 #include "interaction/LeadArrangement.h"
+#include "recording/OneLineText.h"
 #include "interaction/LeadFollow.h"
 #include "interaction/LeadSelection.h"
 #include "recording/Constants.h"
@@ -90,7 +91,7 @@ void TSDIAppForm::showCurrentLeadValues() {
     const int lead = session_.settings().currentLead;
     const int step = session_.leads().gainStep[at(lead)];
     for (std::size_t k = 0; k < NN.size(); ++k) NN[k]->setChecked(static_cast<int>(k) == step);
-    setCaption(Label49, fromFileText(session_.recording().channelTable.leadName(lead)));  // empty beyond the table
+    setCaption(Label49, fromFileText(oneLineText(session_.recording().channelTable.leadName(lead))));  // empty beyond the table
     setCaption(Label50, QString::fromStdString(gainFactorText(step)));
     setCaption(Label63, QString::number(session_.leads().clipWidth[at(lead)]));
     ScrollBar1->setValue(step);

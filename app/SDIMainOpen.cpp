@@ -5,25 +5,29 @@
 #include "app/ReadProgressBar.h"
 #include "app/SectionNavigator.h"
 #include "app/WidgetHelpers.h"
+#include "recording/ExportFileCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStatusBar>
 
 namespace velundia {
 
 namespace {
-const char* const OpenDialogFilter = "DATファイル(*.dat)|*.dat|すべてのファイル(*.*)|*.*";
+const char* const OpenDialogFilter = QT_TRANSLATE_NOOP("Dialog", "DATファイル(*.dat)|*.dat|すべてのファイル(*.*)|*.*");
 }  // namespace
 
 // The file is read and checked before anything changes: a file that cannot be opened or is
 // refused leaves the recording, the lists, the pages, the caption and the pictures as they were.
 void TSDIAppForm::FileOpen1Execute(QObject*) {
-    const std::optional<QString> chosen = dialogs_->chooseOpenFile(this, QString::fromUtf8(OpenDialogFilter));
+    const std::optional<QString> chosen =
+        dialogs_->chooseOpenFile(this, QCoreApplication::translate("Dialog", OpenDialogFilter));
     if (!chosen) return;
     repaint();  // the place the dialog covered, before the long read
     openPath(*chosen);
@@ -41,16 +45,22 @@ void TSDIAppForm::openPath(const QString& path) {
     }
 
     if (result.outcome == ReadOutcome::CannotOpen) {
+        // The box's words stay; the status bar names the path, which the box does not.
+        StatusBar->showMessage(QStringLiteral("Cannot open ") + path + QStringLiteral(": ") +
+                               QString::fromStdString(result.reason));
         // The system's reason on a line of its own: the file may exist and still not open.
-        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Error"),
-                              QStringLiteral("doesn't exist\n") + QString::fromStdString(result.reason));
+        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Error"),
+                              QCoreApplication::translate("Message", "doesn't exist") + QLatin1Char('\n') +
+                                  QString::fromStdString(result.reason));
         return;
     }
     if (!result.accepted() || !result.file) {
-        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Error"), QString::fromStdString(result.message));
+        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Error"),
+                              QString::fromStdString(result.message));
         return;
     }
     dialogs_->setOpenFolder(QFileInfo(path).absolutePath());  // the next open dialog starts there
+    const bool exportFile = readsAsExportHeader(result.file->header);
 
     CheckBox1->setChecked(false);  // ends move mode through its handler while the old channels are still in place
     {
@@ -83,7 +93,12 @@ void TSDIAppForm::openPath(const QString& path) {
     redraw({DrawStep::Labels, DrawStep::Traces, DrawStep::Overview, DrawStep::Frame, DrawStep::Overlay});
 
     if (!shortFile.empty())
-        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Warning"), QString::fromStdString(shortFile));
+        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Warning"),
+                              QString::fromStdString(shortFile));
+    // Opened as any file is; then the user learns that what it shows is no recording.
+    if (!exportFile)
+        dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Warning"),
+                              QString::fromLatin1(NotAnExportFileMessage));
 }
 
 }  // namespace velundia

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -32,11 +33,11 @@ QFrame* panel(QWidget* parent, const char* name, int frameStyle = QFrame::NoFram
 }
 
 QLabel* label(QWidget* parent, const char* name, const char* caption, int x, int y, const char* hint = nullptr) {
-    QLabel* control = named(new QLabel(QString::fromUtf8(caption), parent), name);
+    QLabel* control = named(new QLabel(QCoreApplication::translate("Window", caption), parent), name);
     control->setTextFormat(Qt::PlainText);  // some of them show texts from the file
     control->move(x, y);
     control->adjustSize();
-    if (hint) setHint(control, QString::fromUtf8(hint));
+    if (hint) setHint(control, QCoreApplication::translate("Hint", hint));
     return control;
 }
 
@@ -46,16 +47,16 @@ QScrollBar* scrollBar(QWidget* parent, const char* name, Qt::Orientation orienta
     bar->setRange(minimum, maximum);
     bar->setValue(position);
     bar->setPageStep(1);  // a click beside the thumb moves one step unless the bar says otherwise
-    if (hint) setHint(bar, QString::fromUtf8(hint));
+    if (hint) setHint(bar, QCoreApplication::translate("Hint", hint));
     return bar;
 }
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, QRect geometry, bool checked,
                     const char* hint) {
-    QCheckBox* box = named(new QCheckBox(QString::fromUtf8(caption), parent), name);
+    QCheckBox* box = named(new QCheckBox(QCoreApplication::translate("Window", caption), parent), name);
     box->setGeometry(geometry);
     box->setChecked(checked);
-    setHint(box, QString::fromUtf8(hint));
+    setHint(box, QCoreApplication::translate("Hint", hint));
     return box;
 }
 
@@ -104,17 +105,19 @@ void TSDIAppForm::createToolStrip() {
         button->setGeometry(row.x, 4, row.width, 17);
         setTag(button, row.tag);
         button->setChecked(row.tag == 1);
-        setHint(button, QStringLiteral("画面のスウィープスピードを変更します"));
+        setHint(button, QCoreApplication::translate("Hint", "画面のスウィープスピードを変更します"));
         this->*row.member = button;
     }
-    ScrollBar3 = scrollBar(Panel1, "ScrollBar3", Qt::Horizontal, 1, 5, 1, "ブラシの太さを変更します");
+    ScrollBar3 =
+        scrollBar(Panel1, "ScrollBar3", Qt::Horizontal, 1, 5, 1, QT_TRANSLATE_NOOP("Hint", "ブラシの太さを変更します"));
     ScrollBar3->setGeometry(184, 4, 65, 16);
     Label109 = label(Panel1, "Label109", "1", 252, 4);
-    CheckBox1 = checkBox(Panel1, "CheckBox1", "clip", QRect(264, 4, 49, 17), false, "電位の位置を変更できるようにする");
+    CheckBox1 = checkBox(Panel1, "CheckBox1", QT_TRANSLATE_NOOP("Window", "clip"), QRect(264, 4, 49, 17), false,
+                         QT_TRANSLATE_NOOP("Hint", "電位の位置を変更できるようにする"));
     SpeedButtonS1 = named(new QToolButton(Panel1), "SpeedButtonS1");
     SpeedButtonS1->setText(QStringLiteral("|<-->|"));
     SpeedButtonS1->setGeometry(312, 4, 41, 17);
-    setHint(SpeedButtonS1, QStringLiteral("ディバイダーを使います"));
+    setHint(SpeedButtonS1, QCoreApplication::translate("Hint", "ディバイダーを使います"));
     SpeedButtonS3 = named(new QToolButton(Panel1), "SpeedButtonS3");
     SpeedButtonS3->setText(QStringLiteral("AC"));
     SpeedButtonS3->setGeometry(360, 4, 25, 17);
@@ -129,7 +132,7 @@ void TSDIAppForm::createToolStrip() {
         {"SpeedButton5", 12632256}, {"SpeedButton6", 16711680}, {"SpeedButton7", 16776960}, {"SpeedButton8", 32768},
         {"SpeedButton9", 255},      {"SpeedButton10", 32896},
     };
-    const QString colourHint = QStringLiteral("現在選択されている誘導の描画色を変更します");
+    const QString colourHint = QCoreApplication::translate("Hint", "現在選択されている誘導の描画色を変更します");
     for (std::size_t k = 0; k < ColourButtons.size(); ++k) {
         QToolButton* button = named(new QToolButton(Panel19), colours[k].name);
         button->setAutoRaise(true);
@@ -148,12 +151,16 @@ void TSDIAppForm::createToolStrip() {
     setTag(SpeedButton12, 0);
     setHint(SpeedButton12, colourHint);
 
-    CheckBox5 = checkBox(Panel19, "CheckBox5", "", QRect(280, 4, 17, 17), false, "丸いブラシを使う（速度低下します）");
-    CheckBox4 = checkBox(Panel19, "CheckBox4", "", QRect(296, 4, 17, 17), false, "大きい電位は上下を切る");
-    CheckBox2 = checkBox(Panel19, "CheckBox2", "", QRect(312, 4, 17, 17), true, "ルーラを表示する");
+    CheckBox5 = checkBox(Panel19, "CheckBox5", "", QRect(280, 4, 17, 17), false,
+                         QT_TRANSLATE_NOOP("Hint", "丸いブラシを使う（速度低下します）"));
+    CheckBox4 = checkBox(Panel19, "CheckBox4", "", QRect(296, 4, 17, 17), false,
+                         QT_TRANSLATE_NOOP("Hint", "大きい電位は上下を切る"));
+    CheckBox2 =
+        checkBox(Panel19, "CheckBox2", "", QRect(312, 4, 17, 17), true, QT_TRANSLATE_NOOP("Hint", "ルーラを表示する"));
     CheckBox6 = checkBox(Panel19, "CheckBox6", "", QRect(328, 4, 17, 17), false,
-                         "ディバイダーの数字にグレーのバックをつける");
-    CheckBox3 = checkBox(Panel19, "CheckBox3", "", QRect(344, 4, 17, 17), false, "１２誘導を表示する");
+                         QT_TRANSLATE_NOOP("Hint", "ディバイダーの数字にグレーのバックをつける"));
+    CheckBox3 = checkBox(Panel19, "CheckBox3", "", QRect(344, 4, 17, 17), false,
+                         QT_TRANSLATE_NOOP("Hint", "１２誘導を表示する"));
     Label66 = label(Panel19, "Label66", "25", 372, 4);
 }
 
@@ -162,21 +169,25 @@ void TSDIAppForm::createLeadColumn() {
     ComboBox1->setEditable(false);
     ComboBox1->setGeometry(0, 0, 137, 24);
     ComboBox1->setItemDelegate(new FixedRowDelegate(ComboBoxItemHeight, ComboBox1));
-    setHint(ComboBox1, QStringLiteral("右の画面に表示する誘導を選択します"));
-    Label49 = label(Panel14, "Label49", "lead", 0, 24, "現在選択されている誘導です");
-    Label65 = label(Panel14, "Label65", "Gain =", 64, 24);
-    Label64 = label(Panel14, "Label64", "25", 116, 24, "全体の電位の高さを示します");
-    ScrollBar1 = scrollBar(Panel14, "ScrollBar1", Qt::Horizontal, 0, 7, 4, "電位の大きさを個別に変更します");
+    setHint(ComboBox1, QCoreApplication::translate("Hint", "右の画面に表示する誘導を選択します"));
+    Label49 = label(Panel14, "Label49", QT_TRANSLATE_NOOP("Window", "lead"), 0, 24,
+                    QT_TRANSLATE_NOOP("Hint", "現在選択されている誘導です"));
+    Label65 = label(Panel14, "Label65", QT_TRANSLATE_NOOP("Window", "Gain ="), 64, 24);
+    Label64 = label(Panel14, "Label64", "25", 116, 24, QT_TRANSLATE_NOOP("Hint", "全体の電位の高さを示します"));
+    ScrollBar1 = scrollBar(Panel14, "ScrollBar1", Qt::Horizontal, 0, 7, 4,
+                           QT_TRANSLATE_NOOP("Hint", "電位の大きさを個別に変更します"));
     ScrollBar1->setGeometry(0, 40, 113, 16);
-    Label50 = label(Panel14, "Label50", "16", 116, 40, "全体の電位の高さを示します");
-    ScrollBar4 = scrollBar(Panel14, "ScrollBar4", Qt::Horizontal, 10, 200, 50, "大きい電位の上下を切る幅を調節します");
+    Label50 = label(Panel14, "Label50", "16", 116, 40, QT_TRANSLATE_NOOP("Hint", "全体の電位の高さを示します"));
+    ScrollBar4 = scrollBar(Panel14, "ScrollBar4", Qt::Horizontal, 10, 200, 50,
+                           QT_TRANSLATE_NOOP("Hint", "大きい電位の上下を切る幅を調節します"));
     ScrollBar4->setPageStep(10);
     ScrollBar4->setGeometry(0, 60, 113, 16);
-    Label63 = label(Panel14, "Label63", "40", 116, 60, "現在選択されている誘導の上下を切る幅を示します");
+    Label63 = label(Panel14, "Label63", "40", 116, 60,
+                    QT_TRANSLATE_NOOP("Hint", "現在選択されている誘導の上下を切る幅を示します"));
 
     // The lead labels lie under the list and its bar, as labels lie under windowed controls:
     // their right-aligned names show to the right of them, and the list keeps its clicks.
-    const QString labelHint = QStringLiteral("誘導を選択します");
+    const QString labelHint = QCoreApplication::translate("Hint", "誘導を選択します");
     for (std::size_t i = 0; i < LabelE.size(); ++i) {
         const int n = static_cast<int>(i) + 1;
         ClickLabel* lead = new ClickLabel(Panel15);
@@ -193,17 +204,21 @@ void TSDIAppForm::createLeadColumn() {
     CheckListBox1->setUniformItemSizes(true);
     CheckListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     CheckListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHint(CheckListBox1, QStringLiteral("誘導を選択、またチェックボックスをクリックすると誘導の表示・非表示"));
-    ScrollBar2 = scrollBar(Panel15, "ScrollBar2", Qt::Vertical, 0, 100, 0, "選択された誘導の表示する位置を移動できます");
+    setHint(CheckListBox1,
+            QCoreApplication::translate("Hint", "誘導を選択、またチェックボックスをクリックすると誘導の表示・非表示"));
+    ScrollBar2 = scrollBar(Panel15, "ScrollBar2", Qt::Vertical, 0, 100, 0,
+                           QT_TRANSLATE_NOOP("Hint", "選択された誘導の表示する位置を移動できます"));
     ScrollBar2->hide();
 }
 
 void TSDIAppForm::createDrawingArea() {
-    ScrollBarX = scrollBar(Panel11, "ScrollBarX", Qt::Horizontal, 0, 100, 0, "電位を表示する範囲を移動できます");
+    ScrollBarX = scrollBar(Panel11, "ScrollBarX", Qt::Horizontal, 0, 100, 0,
+                           QT_TRANSLATE_NOOP("Hint", "電位を表示する範囲を移動できます"));
     ScrollBarX->setSingleStep(10);
     ScrollBarX->setPageStep(100);
     PaintBox3 = named(new PictureBox(Panel17), "PaintBox3");
-    ScrollBarG = scrollBar(Panel12, "ScrollBarG", Qt::Vertical, 1, 50, 25, "電位の大きさを調節します");
+    ScrollBarG = scrollBar(Panel12, "ScrollBarG", Qt::Vertical, 1, 50, 25,
+                           QT_TRANSLATE_NOOP("Hint", "電位の大きさを調節します"));
     PaintBox1 = named(new PictureBox(Panel16), "PaintBox1");
 
     ScrollBox1 = named(new QScrollArea(Panel16), "ScrollBox1");

@@ -108,7 +108,10 @@ DrawTargets TSDIAppForm::drawTargets() {
 
 void TSDIAppForm::redraw(std::initializer_list<DrawStep> steps) {
     DrawTargets targets = drawTargets();
-    targets.placeLabels = [this](const LeadLabelPlacements& placements) { placeLeadLabels(LabelE, placements); };
+    targets.placeLabels = [this](const LeadLabelPlacements& placements) {
+        placeLeadLabels(LabelE, placements);
+        markFilteredLeads();
+    };
     session_.redraw(steps, targets, currentControls());
 }
 

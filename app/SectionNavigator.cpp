@@ -36,14 +36,20 @@ SectionNavigator::SectionNavigator(TSDIAppForm& window, ViewSession& session)
     worker_->onProgress = [this](int64_t done, int64_t toRead) { passProgress(done, toRead); };
     worker_->onFinished = [this](OverviewColumns&& columns) {
         VelundiaApplication::runHandler([&] {
+            // A pass that could not read the file leaves the strip showing the loaded section only,
+            // as it does while a pass runs, and the status bar says why.
+            const std::string error = columns.error;
+            if (!error.empty()) columns.width = window_.PaintBox3->width();
             session_.setOverviewColumns(std::move(columns));
             window_.ProgressBar1->hide();
+            if (!error.empty()) updateStatus("the overview cannot be drawn: " + error);
             window_.redraw({DrawStep::Overview, DrawStep::Frame});
         });
     };
-    session_.columnsWanted = [this](int32_t channel, int width) {
+    session_.columnsWanted = [this](const ViewSession::ColumnsWanted& wanted) {
         passStarted_ = std::chrono::steady_clock::now();
-        worker_->request(session_.path(), session_.sectionLayout(), channel, width);
+        worker_->request(session_.path(), session_.identity(), session_.sectionLayout(), wanted.channel, wanted.width,
+                         wanted.filter, wanted.shownAs);
     };
 
     const struct {
@@ -112,7 +118,9 @@ void SectionNavigator::updateStatus(const std::string& note) {
     std::string text =
         sectionStatusText({recording.sectionStart, recording.loadedSamples}, recording.totalSamples, rate);
     if (layout.framesInFile < layout.totalSamples)
-        text += "; the file ends at " + secondsText(layout.framesInFile, rate) + " s";
+        text += QCoreApplication::translate("Window", "; the file ends at %1 s")
+                    .arg(QString::fromStdString(secondsText(layout.framesInFile, rate)))
+                    .toStdString();
     if (!note.empty()) text += ": " + note;
     SectionLabel->setText(QString::fromStdString(text));
     SectionLabel->show();
@@ -142,7 +150,7 @@ bool SectionNavigator::show(int64_t start, int32_t position, bool quiet) {
     window_.redraw({DrawStep::Traces, DrawStep::Overlay, DrawStep::Overview, DrawStep::Frame});
     updateStatus(read.outcome == SectionOutcome::LoadedShort ? read.message : std::string());
     if (read.outcome == SectionOutcome::LoadedShort && !quiet)
-        window_.dialogs().showMessage(&window_, QMessageBox::Warning, QStringLiteral("Warning"),
+        window_.dialogs().showMessage(&window_, QMessageBox::Warning, QCoreApplication::translate("Message", "Warning"),
                                       QString::fromStdString(read.message));
     return true;
 }

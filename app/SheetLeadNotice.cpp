@@ -5,6 +5,7 @@
 #include "view/SheetLeadNames.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QRect>
 #include <QStatusBar>
@@ -21,9 +22,10 @@ SheetLeadNotice::SheetLeadNotice(const ViewSession& session, QStatusBar* statusB
                                  QWidget* tracePage, QWidget* calibrationPage, QCheckBox* sheetBox)
     : session_(session), pages_(pages), tracePage_(tracePage), sheetBox_(sheetBox) {
     notice_ = named(new QLabel(statusBar), "SheetLeadNotice");
-    notice_->setText(QStringLiteral(
-        "The twelve-lead sheet shows channels that are not the leads I..V6; the ECG-caliblation page says which is "
-        "which."));
+    notice_->setText(QCoreApplication::translate(
+        "Window",
+        "The twelve-lead sheet shows channels that are not the leads I..V6; the ECG-caliblation page says "
+        "which is which."));
     statusBar->addWidget(notice_, 1);
     notice_->hide();
     cellLeads_ = named(new QLabel(calibrationPage), "SheetCellLeads");
@@ -39,7 +41,8 @@ void SheetLeadNotice::update() {
     const int channels = recording.channelCount;
     const bool other = channels > 0 && !sheetLeadsAreStandard(recording.channelTable, channels);
     cellLeads_->setText(
-        other ? QStringLiteral("The first twelve channels are not the leads I..V6. The sheet's cells show:\n") +
+        other ? QCoreApplication::translate(
+                    "Window", "The first twelve channels are not the leads I..V6. The sheet's cells show:\n") +
                     fromFileText(sheetCellLeads(recording.channelTable, channels))
               : QString());
     cellLeads_->setVisible(other);

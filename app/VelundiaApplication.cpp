@@ -1,5 +1,7 @@
 #include "app/VelundiaApplication.h"
 
+#include "app/Language.h"
+
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -40,11 +42,20 @@ public:
 
 VelundiaApplication::VelundiaApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setStyle(new ProgramStyle);  // the application owns its style
+    translator_ = std::make_unique<WindowTranslator>();
+    installTranslator(translator_.get());
     showError = [](const QString& text) {
         QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
                         QApplication::activeWindow());
         box.exec();
     };
+}
+
+VelundiaApplication::~VelundiaApplication() { removeTranslator(translator_.get()); }
+
+WindowTranslator* VelundiaApplication::translator() {
+    auto* application = dynamic_cast<VelundiaApplication*>(QCoreApplication::instance());
+    return application ? application->translator_.get() : nullptr;
 }
 
 void VelundiaApplication::runHandler(const std::function<void()>& handler) {
@@ -72,7 +83,7 @@ void VelundiaApplication::showCurrentError() {
     } catch (const std::exception& error) {
         text = QString::fromLocal8Bit(error.what());
     } catch (...) {
-        text = QStringLiteral("unknown error");
+        text = QCoreApplication::translate("Message", "unknown error");
     }
     if (showError) showError(text);
 }

@@ -16,6 +16,8 @@ class QPrinter;
 
 namespace velundia {
 
+class ExportFileFrames;
+struct RecordingExport;
 class TSDIAppForm;
 
 // What the window puts out: the printed page and the printer set-up, the copy on the clipboard,
@@ -45,7 +47,11 @@ public:
 private:
     QPrinter& printer();
     std::optional<PaperScale> paperScale() const;  // nothing while "As on screen" is chosen
-    void printPageOn(QPrinter& target);            // calibrated when a paper scale is chosen
+    // Calibrated when a paper scale is chosen; a PDF file passes its title.
+    void printPageOn(QPrinter& target, const std::optional<std::string>& documentTitle = std::nullopt);
+    std::unique_ptr<ExportFileFrames> openForExport(bool anonymize, bool annotations, RecordingExport& job);
+    bool refuseRecordingTarget(const std::string& target, std::string& error) const;
+    bool sayNothingOpen();  // says "Open a recording first." when nothing is open
     bool writeExport(const QString& path, const std::function<bool(const std::string&, std::string&)>& produce);
 
     TSDIAppForm& window_;

@@ -1,10 +1,12 @@
 #include "app/About.h"
 #include "app/CommandLine.h"
+#include "app/Language.h"
 #include "app/SDIMain.h"
 #include "app/Startup.h"
 #include "app/VelundiaApplication.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 int printAnswer(const velundia::CommandLineRequest& request) {
@@ -26,6 +28,16 @@ int main(int argc, char** argv) {
     // The file, from the arguments as the application object has left them.
     const velundia::CommandLineRequest request = velundia::parseCommandLine(QCoreApplication::arguments());
     if (request.action == velundia::CommandLineRequest::Action::Print) return printAnswer(request);
+
+    // The window speaks its own texts unless English is asked for, on the command line or by a
+    // choice the user had it remember; the desktop's language alone changes nothing.
+    const std::optional<velundia::UiLanguage> language =
+        request.language.isEmpty() ? velundia::rememberedLanguage() : velundia::languageFromCode(request.language);
+    if (language && *language != velundia::UiLanguage::Japanese) {
+        QString error;
+        if (!velundia::VelundiaApplication::translator()->setLanguage(*language, error))
+            std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(error));
+    }
 
     velundia::TSDIAppForm SDIAppForm;
     velundia::TAboutBox AboutBox;  // hidden until Help, Version

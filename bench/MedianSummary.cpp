@@ -123,6 +123,18 @@ void MedianSummary::printTargets() const {
             shortOpen > 0 && open / shortOpen < 2.0, format("%.2fx", shortOpen > 0 ? open / shortOpen : 0.0));
     const double jump = median("section_jump");
     verdict("section jump under 10 ms", jump >= 0, jump < 10.0, format("%.3f ms", jump));
+    const double filteredJump = median("section_jump_filtered");
+    verdict("filtered section jump (HP 30, LP 250, notch 50 on 80 leads) under 50 ms", filteredJump >= 0,
+            filteredJump < 50.0, format("%.3f ms", filteredJump));
+    ratioTarget("filtered section jump at most 10x the plain jump", "section_jump_filtered", "section_jump", 10.0, false);
+    const double slowJump = median("section_jump_filtered_hp005");
+    verdict("filtered section jump with a 0.05 Hz high-pass under 50 ms", slowJump >= 0, slowJump < 50.0,
+            format("%.3f ms", slowJump) + (jump > 0 ? format(", %.1fx the plain jump", slowJump / jump) : ""));
+    const double switched = median("filter_switch_80x10000");
+    verdict("a filter switched on for 80 leads of a 10 s section, redrawn, under 100 ms", switched >= 0,
+            switched < 100.0, format("%.3f ms", switched));
+    ratioTarget("scroll step with every lead filtered at most 1.2x the step without", "scroll_step_filtered/filtered:1",
+                "scroll_step_filtered/filtered:0", 1.2, false);
     const double whole = median("overview_whole_3600000");
     const double plain = median("plain_read_3600000");
     verdict("whole-file overview of one lead under 500 ms", whole >= 0, whole < 500.0,

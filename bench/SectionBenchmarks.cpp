@@ -2,6 +2,7 @@
 // drawing the first section, jumping to another section, and the whole-file overview of one lead
 // against a plain sequential read of the same bytes.
 #include "bench/BenchScene.h"
+#include "filter/DisplayFilters.h"
 #include "recording/Constants.h"
 #include "recording/ExportFileBuilder.h"
 #include "recording/ExportReader.h"
@@ -153,7 +154,7 @@ void section_jump(benchmark::State& state) {
     for (auto _ : state) {
         const int64_t start = starts[next++ % std::size(starts)];
         auto samples = std::make_unique<SampleMatrix>();
-        const SectionRead read = readSectionFile(file.path(), *opened.recording, start, *samples);
+        const SectionRead read = readSectionFile(file.path(), {}, *opened.recording, start, *samples);
         if (read.outcome != SectionOutcome::Loaded) {
             state.SkipWithError("the section was not loaded");
             break;
@@ -164,6 +165,120 @@ void section_jump(benchmark::State& state) {
     }
 }
 BENCHMARK(section_jump)->Unit(benchmark::kMillisecond);
+
+// Display filters on every lead: each filter switched on through the store, as Tool, Filters... does.
+DisplayFilters filtersOnAll(const char* given, Recording& recording) {
+    DisplayFilters filters;
+    LeadFilter filter;
+    std::string why;
+    parseFilterText(given, 1000, filter, why);
+    for (int c = 0; c < recording.channelCount; ++c) filters.setFilter(c, filter, 1000, why);
+    return filters;
+}
+
+// section_jump with high-pass, low-pass and notch, zero-phase, on all 80 leads: the section's
+// filtered values are made from the file (with the frames the filters need around it) when it
+// is loaded. The filters' slowest pole sets how much is read around the section.
+void sectionJumpFiltered(benchmark::State& state, const char* given) {
+    const LongFile& file = longFile(HourFrames);
+    Opened opened;
+    if (!file.ok() || !openFile(file.path(), opened)) {
+        state.SkipWithError("the file was not loaded");
+        return;
+    }
+    const ViewSettings settings;
+    const ViewControls controls = stripControls();
+    RasterSurface traces(controls.traceWidth, controls.traceHeight);
+    DisplayFilters filters = filtersOnAll(given, *opened.recording);
+    const int64_t starts[] = {1800000, 3590000, 9380, 2718281};
+    std::size_t next = 0;
+    std::string error;
+    for (auto _ : state) {
+        const int64_t start = starts[next++ % std::size(starts)];
+        auto samples = std::make_unique<SampleMatrix>();
+        const SectionRead read = readSectionFile(file.path(), {}, *opened.recording, start, *samples);
+        if (read.outcome != SectionOutcome::Loaded) {
+            state.SkipWithError("the section was not loaded");
+            break;
+        }
+        installSection(std::move(*samples), read, start, *opened.recording);
+        filters.samplesLoaded();
+        if (!filters.applyFromFile(*opened.recording, file.path(), {}, 1000, error)) {
+            state.SkipWithError("the filters could not be applied");
+            break;
+        }
+        RenderTraces(traces, *opened.recording, opened.leads, settings, controls);
+        benchmark::DoNotOptimize(traces.pixel(0, 0));
+    }
+}
+
+// The intracardiac band with the mains notch: a margin of about 2.7 s around the section.
+void section_jump_filtered(benchmark::State& state) { sectionJumpFiltered(state, "hp30,lp250,notch50"); }
+BENCHMARK(section_jump_filtered)->Unit(benchmark::kMillisecond);
+
+// The surface ECG's 0.05 Hz high-pass: its pole sets a margin of about 63 s on each side.
+void section_jump_filtered_hp005(benchmark::State& state) { sectionJumpFiltered(state, "hp0.05,lp150,notch50"); }
+BENCHMARK(section_jump_filtered_hp005)->Unit(benchmark::kMillisecond);
+
+// A filter switched on (or changed) for all 80 leads of a loaded 10 s section, and the redraw:
+// each repetition changes the notch, so the section is filtered again every time.
+void filter_switch_80x10000(benchmark::State& state) {
+    const LongFile& file = longFile(HourFrames);
+    Opened opened;
+    if (!file.ok() || !openFile(file.path(), opened)) {
+        state.SkipWithError("the file was not loaded");
+        return;
+    }
+    const ViewSettings settings;
+    const ViewControls controls = stripControls();
+    RasterSurface traces(controls.traceWidth, controls.traceHeight);
+    DisplayFilters filters;
+    filters.samplesLoaded();
+    std::string error, why;
+    bool fifty = false;
+    for (auto _ : state) {
+        fifty = !fifty;
+        LeadFilter filter;
+        parseFilterText(fifty ? "surface-diagnostic" : "hp0.05,lp150,notch60", 1000, filter, why);
+        for (int c = 0; c < Channels; ++c) filters.setFilter(c, filter, 1000, why);
+        if (!filters.applyFromFile(*opened.recording, file.path(), {}, 1000, error)) {
+            state.SkipWithError("the filters could not be applied");
+            break;
+        }
+        RenderTraces(traces, *opened.recording, opened.leads, settings, controls);
+        benchmark::DoNotOptimize(traces.pixel(0, 0));
+    }
+}
+BENCHMARK(filter_switch_80x10000)->Unit(benchmark::kMillisecond);
+
+// A scroll step of the same section with every lead filtered: the store holds the shown values,
+// so the step draws exactly as without filters.
+void scroll_step_filtered(benchmark::State& state) {
+    const LongFile& file = longFile(HourFrames);
+    Opened opened;
+    if (!file.ok() || !openFile(file.path(), opened)) {
+        state.SkipWithError("the file was not loaded");
+        return;
+    }
+    const bool filtered = state.range(0) != 0;
+    DisplayFilters filters = filtersOnAll("hp0.05,lp150,notch50", *opened.recording);
+    std::string error;
+    filters.samplesLoaded();
+    if (filtered && !filters.applyFromFile(*opened.recording, file.path(), {}, 1000, error)) {
+        state.SkipWithError("the filters could not be applied");
+        return;
+    }
+    const ViewSettings settings;
+    ViewControls controls = stripControls();
+    RasterSurface traces(controls.traceWidth, controls.traceHeight);
+    int step = 0;
+    for (auto _ : state) {
+        controls.firstSample = (step++ % 50) * 20;
+        RenderTraces(traces, *opened.recording, opened.leads, settings, controls);
+        benchmark::DoNotOptimize(traces.pixel(0, 0));
+    }
+}
+BENCHMARK(scroll_step_filtered)->Arg(0)->Arg(1)->ArgNames({"filtered"})->Unit(benchmark::kMillisecond);
 
 // The strip's columns of one lead over the whole hour (the file in the page cache after the
 // first repetition).
@@ -176,7 +291,7 @@ void overview_whole_3600000(benchmark::State& state) {
     }
     const SectionLayout layout = sectionLayout(*opened.recording, file.bytes());
     for (auto _ : state) {
-        const OverviewColumns columns = computeOverviewColumnsFromFile(file.path(), layout, 2, 643);
+        const OverviewColumns columns = computeOverviewColumnsFromFile(file.path(), {}, layout, 2, 643);
         if (!columns.complete) {
             state.SkipWithError("the pass did not end");
             break;

@@ -52,6 +52,12 @@ void applyDrag(MeasurementList& list, Measurement& m, int x, int y, const Overla
 
 }  // namespace
 
+void dateDraggedMeasurement(MeasurementList& list, int32_t viewFirstFrame) {
+    if (!list.dragging || list.dividerArmed || list.dragPart == MeasurementPart::None) return;
+    if (list.hoverIndex < 0 || list.hoverIndex >= completedCount(list) || list.hoverIndex >= list.count) return;
+    list.entries[static_cast<std::size_t>(list.hoverIndex)].firstVisibleSample = viewFirstFrame;
+}
+
 void TrackMeasurementEdit(MeasurementList& list, int x, int y, const OverlayScene& scene) {
     RasterSurface& overlay = scene.overlay;
     prepareOverlayCanvas(overlay, scene.settings);

@@ -15,4 +15,9 @@ MeasurementPart hitTest(const Measurement& m, int x, int y, int traceHeight);
 // Ends with the traces and all measurements copied to the trace box.
 void TrackMeasurementEdit(MeasurementList& list, int x, int y, const OverlayScene& scene);
 
+// A measurement being dragged stands, with both its marks, in the view it is edited in: it
+// reads its start from that view's first frame (viewFirstFrame, in file frames) from now on,
+// not from the view it was made in.
+void dateDraggedMeasurement(MeasurementList& list, int32_t viewFirstFrame);
+
 }  // namespace velundia

@@ -1,5 +1,7 @@
 #include "output/CalibratedPage.h"
 
+#include "recording/FileText.h"
+
 #include "output/PrintDots.h"
 #include "output/PrinterCanvas.h"
 #include "output/RecordingExport.h"
@@ -106,8 +108,16 @@ int64_t drawTrace(Canvas& page, const PrintInputs& inputs, const CalibratedPageI
     // of the twelve-lead layout carry theirs above the trace.
     if (inputs.printLeadNames) {
         const bool margin = t.x0 == leftEdge;
-        page.textOut(margin ? 0 : t.x0 + dots(in.dotsPerMmX), dots(t.baseline - (margin ? 1 : 4) * nameLift),
-                     rec.channelTable.leadName(t.channel));
+        const std::string name = fileTextUtf8(rec.channelTable.leadName(t.channel));
+        int below = 0;  // how far a name broken over lines reaches below its first line
+        if (margin)
+            below = printMarginName(page, 0, dots(t.baseline - nameLift), name, leftEdge) - dots(t.baseline - nameLift);
+        else
+            page.textOut(t.x0 + dots(in.dotsPerMmX), dots(t.baseline - 4 * nameLift), name);
+        const std::string mark = printedFilterMark(inputs, t.channel);
+        if (!mark.empty())
+            page.textOut(margin ? 0 : t.x0 + dots(in.dotsPerMmX),
+                         below + dots(t.baseline - (margin ? -0.5 : 2.5) * nameLift), mark);
     }
     const int64_t end = std::min<int64_t>(t.first + t.count, frames.end());
     if (t.channel < 0 || t.channel >= MaxChannels || t.first >= end) return t.first;
@@ -207,8 +217,9 @@ CalibratedPageInputs calibratedInputsFor(const QPaintDevice& device, const Paper
 }
 
 void printCalibratedJob(QPrinter& printer, const std::string& caption, const PrintInputs& inputs,
-                        const PaperScale& scale, int64_t milliRate, bool rateAssumed, FrameSource* file) {
-    printer.setDocName(QString::fromStdString(printJobTitle(caption)));
+                        const PaperScale& scale, int64_t milliRate, bool rateAssumed, FrameSource* file,
+                        const std::optional<std::string>& documentTitle) {
+    printer.setDocName(QString::fromStdString(documentTitle ? *documentTitle : printJobTitle(caption)));
     QPainter painter;
     if (!painter.begin(&printer)) {
         const QString output = printer.outputFileName();

@@ -4,6 +4,7 @@
 #include "recording/FrameSource.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QPaintDevice;
@@ -49,8 +50,10 @@ std::string calibratedLegend(const PaperScale& scale, int64_t milliRate, bool ra
                              int64_t endSample);
 
 // One print job of the calibrated page on a printer or Qt's PDF engine, at the device's
-// resolution. Throws std::runtime_error with the reason when the job cannot start.
+// resolution, titled as printReportJob titles it. Throws std::runtime_error with the reason when
+// the job cannot start.
 void printCalibratedJob(QPrinter& printer, const std::string& caption, const PrintInputs& inputs,
-                        const PaperScale& scale, int64_t milliRate, bool rateAssumed, FrameSource* file);
+                        const PaperScale& scale, int64_t milliRate, bool rateAssumed, FrameSource* file,
+                        const std::optional<std::string>& documentTitle = std::nullopt);
 
 }  // namespace velundia

@@ -1,9 +1,13 @@
 #include "output/CsvExport.h"
 
+#include "recording/FileText.h"
+
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -35,6 +39,27 @@ void appendInteger(std::string& line, int64_t value) {
 
 }  // namespace
 
+bool plainNumber(const std::string& text) {
+    std::size_t i = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(text[i])))
+            digits = true;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+std::string csvTextCell(const std::string& text) {
+    static constexpr char Leading[] = {'=', '+', '-', '@', '\t', '\r'};
+    const bool formula =
+        !text.empty() && std::find(std::begin(Leading), std::end(Leading), text[0]) != std::end(Leading);
+    return formula && !plainNumber(text) ? "'" + text : text;
+}
+
 std::string csvQuoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
@@ -52,7 +77,7 @@ bool writeCsv(FrameSource& source, const RecordingExport& job, bool raw, const s
         return false;
     }
     int64_t from = job.from, to = job.to;
-    if (!exportStretch(source.frameCount(), from, to, error)) return false;
+    if (!exportStretch(source.frameCount(), from, to, error) || !heldStretch(source, from, to, error)) return false;
 
     errno = 0;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
@@ -63,7 +88,7 @@ bool writeCsv(FrameSource& source, const RecordingExport& job, bool raw, const s
     std::string line = "time_s";
     std::vector<double> perMv;
     for (const ChannelRecord& channel : job.channels) {
-        line += "," + csvQuoted(trimmedLeadName(channel));
+        line += "," + csvQuoted(csvTextCell(fileTextUtf8(trimmedLeadName(channel))));
         perMv.push_back(rawUnitsPerMillivolt(channel));
     }
     line += "\r\n";
@@ -76,8 +101,10 @@ bool writeCsv(FrameSource& source, const RecordingExport& job, bool raw, const s
             error = "the export was cancelled";
             return false;
         }
-        const int64_t last = std::min(first + FramesPerStep, to);
+        int64_t last = std::min(first + FramesPerStep, to);
         if (!source.read(first, last, frames, error)) return false;
+        // The file was cut while it is read: its last whole frame ends the export.
+        if (source.framesHeld() < last) to = last = std::max(first, source.framesHeld());
         line.clear();
         for (int64_t s = first; s < last; ++s) {
             appendNumber(line, static_cast<double>(s) * 1000.0 / rate);
@@ -91,6 +118,12 @@ bool writeCsv(FrameSource& source, const RecordingExport& job, bool raw, const s
             }
             line += "\r\n";
         }
+        ok = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
+    }
+    if (ok && endedEarly(source, job.to)) {
+        // A comment line after the last frame, with no comma, so that it stays one cell.
+        line = "# the recording's file ends after this frame (frame " + std::to_string(to - 1) +
+               "); its header states " + std::to_string(source.frameCount()) + " frames\r\n";
         ok = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
     }
     ok = ok && std::fflush(file.get()) == 0;

@@ -24,7 +24,6 @@
 #include <memory>
 #include <mutex>
 #include <random>
-#include <tuple>
 
 namespace velundia {
 
@@ -83,16 +82,6 @@ std::string decimalString(double value) {
     return "0";
 }
 
-std::string rateText(int64_t milliRate) {
-    std::string text = std::to_string(milliRate / 1000);
-    if (milliRate % 1000 != 0) {
-        std::string decimals = std::to_string(1000 + milliRate % 1000).substr(1);
-        while (decimals.back() == '0') decimals.pop_back();
-        text += "." + decimals;
-    }
-    return text;
-}
-
 // A filter setting when the channel's text is a plain number ("0.05", "500"); else empty.
 std::string filterValue(const std::string& raw) {
     const std::string text = trimmed(raw);
@@ -109,13 +98,13 @@ std::string filterValue(const std::string& raw) {
 }
 
 std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-std::string dateValue(const EdfStart& t) {
+std::string dateValue(const ClockTime& t) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", t.year, t.month, t.day);
     return buffer;
 }
-std::string timeValue(const EdfStart& t) { return twoDigits(t.hour) + twoDigits(t.minute) + twoDigits(t.second); }
-std::string fractionValue(const EdfStart& t) {
+std::string timeValue(const ClockTime& t) { return twoDigits(t.hour) + twoDigits(t.minute) + twoDigits(t.second); }
+std::string fractionValue(const ClockTime& t) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, ".%06d", t.subsecond / 10);  // 100 ns -> microseconds
     return buffer;
@@ -204,7 +193,7 @@ bool describeObject(DcmDataset& data, const RecordingExport& job, const SeriesId
         const std::time_t now = std::time(nullptr);
         std::tm local{};
         localtime_r(&now, &local);
-        EdfStart made;
+        ClockTime made;
         made.year = local.tm_year + 1900, made.month = local.tm_mon + 1, made.day = local.tm_mday;
         made.hour = local.tm_hour, made.minute = local.tm_min, made.second = local.tm_sec;
         w.text(DCM_InstanceCreationDate, dateValue(made));
@@ -229,8 +218,8 @@ bool describeObject(DcmDataset& data, const RecordingExport& job, const SeriesId
         w.text(DCM_PatientName, name);
         w.text(DCM_PatientID, valueText(h.hospitalId.text(), 64));
         int y = 0, m = 0, d = 0;
-        if (readHeaderDate(h.birthDate.text(), false, y, m, d) && y >= 1800 && y <= 9999) {
-            EdfStart birth;
+        if (parseStudyDate(h.birthDate.text(), false, y, m, d) && y >= 1800 && y <= 9999) {
+            ClockTime birth;
             birth.year = y, birth.month = m, birth.day = d;
             w.text(DCM_PatientBirthDate, dateValue(birth));
         } else {
@@ -241,21 +230,12 @@ bool describeObject(DcmDataset& data, const RecordingExport& job, const SeriesId
 
     // Study and series. Unknown or removed times start at 1 January 1985, 00:00, as the EDF+
     // export's do; the objects of a series keep their distances in time.
-    const std::optional<EdfStart> study = job.anonymize ? std::nullopt : studyStart(h);
-    EdfStart base;
-    if (study) base = *study;
-    // The frames begin at the header's export start on the study's day (the next day when that
-    // clock time lies before the study's); the study time where the export start is no time.
-    if (study) {
-        ExportHeader exported = h;
-        exported.studyTime.assign(h.exportStart.text());
-        if (const std::optional<EdfStart> start = studyStart(exported)) {
-            const bool nextDay = std::make_tuple(start->hour, start->minute, start->second) <
-                                 std::make_tuple(study->hour, study->minute, study->second);
-            base = nextDay ? edfStartAfter(*start, 86400, 1000 * 1000) : *start;
-        }
-    }
-    const EdfStart acquired = edfStartAfter(base, plan.firstFrame, job.milliRate);
+    const std::optional<ClockTime> study = job.anonymize ? std::nullopt : studyStart(h);
+    // The clock time of the object's first frame, as every output states it (frameClockTime:
+    // the header's export start on the study's day, the next day past midnight).
+    std::optional<ClockTime> first;
+    if (study) first = frameClockTime(h, plan.firstFrame, job.milliRate);
+    const ClockTime acquired = first ? *first : clockAfter(ClockTime{}, plan.firstFrame, job.milliRate);
     w.text(DCM_StudyInstanceUID, ids.study);
     if (study) {
         w.text(DCM_StudyDate, dateValue(*study));
@@ -493,7 +473,10 @@ bool writeDicomEpSeries(FrameSource& source, const RecordingExport& job, const s
         return false;
     }
     RecordingExport stretch = job;
-    if (!exportStretch(source.frameCount(), stretch.from, stretch.to, error)) return false;
+    // Only the frames the file holds: a file that ends early ends the series there.
+    if (!exportStretch(source.frameCount(), stretch.from, stretch.to, error) ||
+        !heldStretch(source, stretch.from, stretch.to, error))
+        return false;
     if (!dcmtkReady(error)) return false;
     const int64_t limit = dicomEpFramesPerObject(channels);
     const int64_t perObject = framesPerObject > 0 ? std::min(framesPerObject, limit) : limit;
@@ -557,7 +540,7 @@ bool writeDicomEcg(FrameSource& source, const RecordingExport& job, const std::s
     if (!dcmtkReady(error)) return false;
     // Ten seconds, or what the recording holds after the start.
     const int64_t tenSeconds = job.milliRate * EcgSeconds / 1000;
-    const int64_t frames = std::min(tenSeconds, source.frameCount() - job.from);
+    const int64_t frames = std::min(tenSeconds, source.framesHeld() - job.from);
     std::vector<int16_t> values;
     if (frames < 1 || !source.read(job.from, job.from + frames, values, error)) {
         if (error.empty()) error = "the recording has no frames to write";

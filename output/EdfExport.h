@@ -3,6 +3,7 @@
 #include "output/RecordingExport.h"
 #include "recording/ExportHeader.h"
 #include "recording/FrameSource.h"
+#include "recording/StudyClock.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,33 +12,24 @@
 
 namespace velundia {
 
-// EDF+ stores a rate as a whole number of samples per data record of a stated duration
-// (1 ms to 60 s, in steps of 10 microseconds). The record is chosen so that the two give the
-// rate exactly: the shortest duration that holds a whole number of samples, lengthened towards
-// one second (to a duration that divides a second where one fits) while a record of every
-// channel stays within a megabyte. 2000 per second gives 2000 samples a second, 2000.5 gives
-// 4001 samples in 2 s. A rate that needs records longer than 60 s (500.001) is rounded to whole
-// samples per second, and exact is false.
+// A rate in thousandths a second as decimal text without trailing zeros ("1000", "2000.5").
+std::string rateText(int64_t milliRate);
+
+// EDF+ stores a rate as a whole number of samples per data record of a stated duration, and a
+// file as a whole number of records. The record is chosen so that both are exact: its samples
+// give the rate exactly and its frames divide the exported frames, so the file holds those
+// frames and nothing else. Durations are whole microseconds as EDFlib takes them: 1 ms to 60 s
+// in steps of 10 us, or 1 us to 9999 us; a record of every channel stays within a megabyte.
+// Among the records that fit, the longest of 0.1 s to 1 s, else the longest shorter one (one
+// frame at the least), else the shortest longer one. 1000 frames a second: 2600 frames are 4
+// records of 0.65 s, 12345 frames 15 of 0.823 s, 20011 frames (a prime) 20011 of 1 ms.
 struct EdfRecordShape {
     int samplesPerRecord = 0;
-    int duration = 0;  // in units of 10 microseconds
-    bool exact = true;
+    int64_t durationMicro = 0;  // in microseconds
+    int64_t records = 0;
 };
-EdfRecordShape edfRecordShape(int64_t milliRate, int channels);
-
-// A moment as EDF+ start date and time.
-struct EdfStart {
-    int year = 1985, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-    int subsecond = 0;  // in units of 100 nanoseconds
-};
-// The header's study date and time when both read as a date (month/day/year as the lab system
-// writes it, or year-month-day, or day.month.year; two-digit years 85..99 are 19xx, the rest
-// 20xx) and a time (hh:mm or hh:mm:ss) within the years EDF+ can hold; else nothing.
-std::optional<EdfStart> studyStart(const ExportHeader& header);
-// A header date as studyStart reads it (two-digit years only when twoDigitYears says so).
-bool readHeaderDate(const std::string& text, bool twoDigitYears, int& year, int& month, int& day);
-// start moved on by a number of samples at rate.
-EdfStart edfStartAfter(const EdfStart& start, int64_t samples, int64_t milliRate);
+// Nothing, with a reason that names the rate, when no record fits.
+std::optional<EdfRecordShape> edfRecordShape(int64_t milliRate, int channels, int64_t frames, std::string& why);
 
 // Signal labels: lead names with trailing spaces trimmed, cut to 16 characters, printable, and
 // made unique by a number at their end ("V1", "V1 2").
@@ -45,9 +37,13 @@ std::vector<std::string> edfSignalLabels(const std::vector<ChannelRecord>& chann
 
 // Writes the stretch as an EDF+C file at path through EDFlib: one signal per channel in channel
 // order, digital -32768..32767, millivolts by the channel's calibration, prefiltering from the
-// channel texts, patient and recording fields from the header (or the anonymous convention), an
-// annotation for an assumed or rounded rate and one per export annotation. Reads the source a
-// stretch of records at a time. False with a reason on failure or when progress says stop.
+// channel texts, patient and recording fields from the header (or the anonymous convention), the
+// clock time of the first frame (frameClockTime), an annotation for an assumed rate and one per
+// export annotation. Reads the source a stretch of records at a time. The file holds only frames
+// the source holds: when the recording's file ends before the stretch does (also while it is
+// written), the file ends at its last whole frame, with an annotation there; the caller learns
+// it from source.framesHeld(). False with a reason on failure, when no record holds the frames
+// exactly, or when progress says stop.
 bool writeEdf(FrameSource& source, const RecordingExport& job, const std::string& path,
               const ExportProgress& progress, std::string& error);
 

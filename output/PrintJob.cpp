@@ -21,8 +21,9 @@ std::string jobFailure(const QPrinter& printer, const char* what) {
 
 }  // namespace
 
-void printReportJob(QPrinter& printer, const std::string& caption, const PrintInputs& inputs) {
-    printer.setDocName(QString::fromStdString(printJobTitle(caption)));
+void printReportJob(QPrinter& printer, const std::string& caption, const PrintInputs& inputs,
+                    const std::optional<std::string>& documentTitle) {
+    printer.setDocName(QString::fromStdString(documentTitle ? *documentTitle : printJobTitle(caption)));
     QPainter painter;
     if (!painter.begin(&printer)) throw std::runtime_error(jobFailure(printer, "The print job could not be started"));
     printPageBody(painter, inputs);

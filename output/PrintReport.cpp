@@ -1,7 +1,9 @@
 #include "output/PrintReport.h"
 
 #include "output/PrintDots.h"
+#include "output/PrinterCanvas.h"
 #include "output/TwelveLeadPrint.h"
+#include "recording/FileText.h"
 #include "view/DisplaySlots.h"
 #include "view/TraceGeometry.h"
 
@@ -42,8 +44,14 @@ void printStroke(Canvas& page, const RowContext& ctx, const std::vector<SweepPoi
                  double rowCentre, int o, std::vector<Point>& points) {
     const PrintGeometry& g = ctx.g;
     if (ctx.in.printLeadNames) {
-        page.textOut(0, truncDots(rowCentre + o + g.topMargin - 5 * g.printScale),
-                     ctx.in.recording.channelTable.leadName(channel));
+        const int nameTop = truncDots(rowCentre + o + g.topMargin - 5 * g.printScale);
+        const int lastLine = printMarginName(page, 0, nameTop,
+                                             fileTextUtf8(ctx.in.recording.channelTable.leadName(channel)),
+                                             g.leftMargin);
+        // The filter's mark goes under the name's last line, however many lines the name took.
+        const std::string mark = printedFilterMark(ctx.in, channel);
+        if (!mark.empty())
+            page.textOut(0, lastLine - nameTop + truncDots(rowCentre + o + g.topMargin + 9 * g.printScale), mark);
     }
 
     // The row holds MaxSamples samples; a window reaching past them stops at the last one,
@@ -131,7 +139,58 @@ PrintGeometry printGeometry(double pageWidth, double pageHeight, double traceBox
     return g;
 }
 
+int printMarginName(Canvas& page, int x, int y, const std::string& text, int right) {
+    const int room = right - x;
+    std::string name = text;
+    while (!name.empty() && name.back() == ' ') name.pop_back();  // the field's padding takes no room
+    // Paper measures its text; a canvas that does not gets the name as it comes.
+    const auto* paper = dynamic_cast<const PrinterCanvas*>(&page);
+    if (!paper || paper->textWidth(name) <= room) {
+        page.textOut(x, y, text);
+        return y;
+    }
+    // The characters of the name (UTF-8), then lines of as many as fit.
+    std::vector<std::string> chars;
+    for (std::size_t i = 0; i < name.size();) {
+        std::size_t n = 1;
+        while (i + n < name.size() && (static_cast<unsigned char>(name[i + n]) & 0xC0) == 0x80) ++n;
+        chars.push_back(name.substr(i, n));
+        i += n;
+    }
+    std::size_t first = 0;
+    int top = y;
+    for (int line = 0; first < chars.size(); ++line) {
+        std::string piece;
+        std::size_t end = first, lastSpace = 0;
+        while (end < chars.size() && (end == first || paper->textWidth(piece + chars[end]) <= room)) {
+            if (chars[end] == " " && end > first) lastSpace = end;
+            piece += chars[end++];
+        }
+        if (end < chars.size() && lastSpace > first) end = lastSpace;  // break at the space
+        piece.clear();
+        for (std::size_t k = first; k < end; ++k) piece += chars[k];
+        while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+        top = y + line * paper->lineHeight();
+        page.textOut(x, top, piece);
+        first = end;
+        while (first < chars.size() && chars[first] == " ") ++first;
+    }
+    return top;
+}
+
+std::string printedFilterMark(const PrintInputs& inputs, int channel) {
+    const auto index = static_cast<std::size_t>(channel);
+    if (!inputs.filterMarks || channel < 0 || index >= inputs.filterMarks->size()) return {};
+    return (*inputs.filterMarks)[index];
+}
+
 std::string printJobTitle(const std::string& caption) { return "VELUNDIA < " + caption + " > "; }
+
+std::string pdfDocumentTitle(const std::string& recordingPath, bool deidentified) {
+    const std::string name = recordingPath.substr(recordingPath.find_last_of('/') + 1);
+    if (deidentified || name.empty()) return "VELUNDIA";
+    return "VELUNDIA - " + name;
+}
 
 void PrintReport(Canvas& page, const PrintInputs& inputs) {
     const double traceBoxWidth = inputs.controls.traceWidth;

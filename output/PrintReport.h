@@ -8,6 +8,7 @@
 #include "view/ViewSettings.h"
 
 #include <string>
+#include <vector>
 
 namespace velundia {
 
@@ -32,10 +33,27 @@ PrintGeometry printGeometry(double pageWidth, double pageHeight, double traceBox
 // switch. It changes none of it.
 struct PrintInputs : RenderInputs {
     bool printLeadNames;  // the Tool menu's "誘導名も印刷する" mark
+    // By channel of the store: the display filter's mark printed on a line under the lead's
+    // name (empty, or none at all, for leads shown as recorded).
+    const std::vector<std::string>* filterMarks = nullptr;
 };
+
+// A lead name in the page's left margin, its top-left corner at (x, y): as one line when it ends
+// before `right` (where the traces begin), else broken into lines that do, at spaces where it
+// can and between characters where it must, each line below the one before. Measured on paper
+// (a PrinterCanvas); on other canvases drawn as one line. Returns the top of the last line.
+int printMarginName(Canvas& page, int x, int y, const std::string& name, int right);
+
+// The filter mark printed under a channel's name; empty when it is shown as recorded.
+std::string printedFilterMark(const PrintInputs& inputs, int channel);
 
 // Name of the print job in the printer queue: "VELUNDIA < caption > ".
 std::string printJobTitle(const std::string& caption);
+
+// Title of a PDF file of the page: "VELUNDIA - " and the recording's file name without its
+// folders (a path often holds a patient's name); only "VELUNDIA" when the output is de-identified.
+// The path is in the system's file-name encoding (UTF-8), as is the title.
+std::string pdfDocumentTitle(const std::string& recordingPath, bool deidentified);
 
 // The page after the document has begun: canvas settings, then the lead rows and the ruler,
 // or the twelve-lead sheet. The page size is the canvas's (printable dots).

@@ -1,4 +1,5 @@
 #include "output/PrinterCanvas.h"
+#include "recording/OneLineText.h"
 
 #include "view/QtColour.h"
 #include "view/RasterSurface.h"
@@ -68,10 +69,20 @@ void PrinterCanvas::fillRect(int left, int top, int right, int bottom) {
     painter_.fillRect(QRect(left, top, right - left, bottom - top), toQColor(brushColour()));
 }
 
-void PrinterCanvas::textOut(int x, int y, const std::string& text) {
+QFont PrinterCanvas::currentFont() const {
     QFont font(QString::fromStdString(fontName()), fontSize());
     font.setBold(fontBold());
-    painter_.setFont(font);
+    return font;
+}
+
+int PrinterCanvas::textWidth(const std::string& text) const {
+    return QFontMetrics(currentFont(), painter_.device()).horizontalAdvance(QString::fromStdString(text));
+}
+
+int PrinterCanvas::lineHeight() const { return QFontMetrics(currentFont(), painter_.device()).lineSpacing(); }
+
+void PrinterCanvas::textOut(int x, int y, const std::string& text) {
+    painter_.setFont(currentFont());
     painter_.setPen(toQColor(fontColour()));
     if (brushStyle() == BrushStyle::Solid) {
         painter_.setBackgroundMode(Qt::OpaqueMode);
@@ -81,7 +92,7 @@ void PrinterCanvas::textOut(int x, int y, const std::string& text) {
     }
     // The canvas places text by its top-left corner; Qt by the baseline.
     const QFontMetrics metrics = painter_.fontMetrics();
-    painter_.drawText(QPoint(x, y + metrics.ascent()), QString::fromStdString(text));
+    painter_.drawText(QPoint(x, y + metrics.ascent()), QString::fromStdString(oneLineText(text)));
 }
 
 void PrinterCanvas::draw(int x, int y, const RasterSurface& source) { painter_.drawImage(QPoint(x, y), source.image()); }

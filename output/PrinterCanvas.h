@@ -2,6 +2,8 @@
 
 #include "view/Canvas.h"
 
+#include <QFont>
+
 class QPainter;
 
 namespace velundia {
@@ -9,7 +11,7 @@ namespace velundia {
 // The canvas interface over a QPainter on a printer page: sizes are the painter device's
 // printable area in device dots; a pen of width 0 is the device's thinnest line.
 // Pen and font colours start black, the printer's defaults.
-class PrinterCanvas final : public Canvas {
+class PrinterCanvas : public Canvas {
 public:
     explicit PrinterCanvas(QPainter& painter);
 
@@ -20,9 +22,13 @@ public:
     void polyline(const Point* points, std::size_t count) override;
     void fillRect(int left, int top, int right, int bottom) override;
     void textOut(int x, int y, const std::string& text) override;
+    // Width of a text and height of a line in the current font, in the device's dots.
+    int textWidth(const std::string& text) const;
+    int lineHeight() const;
     void draw(int x, int y, const RasterSurface& source) override;
 
 private:
+    QFont currentFont() const;
     void applyPen();
     QPainter& painter_;
 };

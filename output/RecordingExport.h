@@ -1,7 +1,9 @@
 #pragma once
 
+#include "filter/FilterDesign.h"
 #include "recording/ChannelRecord.h"
 #include "recording/ExportHeader.h"
+#include "recording/FrameSource.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +30,8 @@ struct RecordingExport {
     int64_t to = 0;
     bool anonymize = false;  // nothing of the patient or the study in the output
     std::vector<ExportAnnotation> annotations;
+    // The display filter each channel's frames went through ("as shown"); empty: as recorded.
+    std::vector<LeadFilter> filters;
 };
 
 // Told how many of the frames are written; returning false stops the export.
@@ -43,7 +47,19 @@ int32_t rawUnitsPerMillivolt(const ChannelRecord& channel);
 // True when [from, to) is a stretch of at least one of frameCount frames; else false with a reason.
 bool exportStretch(int64_t frameCount, int64_t& from, int64_t& to, std::string& error);
 
-// Printable ASCII only: other bytes become '_' (EDF headers allow nothing else).
+// The stretch [from, to) cut to the frames the file really holds: to is lowered to
+// source.framesHeld(). False with a reason when the file ends at or before from.
+bool heldStretch(const FrameSource& source, int64_t from, int64_t& to, std::string& error);
+
+// True when the export of [from, to) ended early because the file holds fewer frames.
+inline bool endedEarly(const FrameSource& source, int64_t to) { return source.framesHeld() < to; }
+
+// One line for the user: where the file ended and what the export holds.
+std::string endedEarlyText(const FrameSource& source, int64_t from);
+
+// A file text (Latin-1 bytes, as the recording holds them) as printable ASCII, as EDF+ headers
+// and annotations require: a letter with an accent becomes its plain letter (e with an acute
+// accent e, u with a diaeresis u, c with a cedilla c), every other byte outside 32..126 '_'.
 std::string printableAscii(const std::string& text);
 
 }  // namespace velundia

@@ -1,20 +1,29 @@
 #include "output/SafeOutput.h"
 
 #include "recording/Constants.h"
+#include "recording/ExportFileCheck.h"
 #include "recording/ExportReader.h"
 
+#include "output/OutputFaults.h"
+
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
-#include <QTemporaryFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <random>
 #include <system_error>
 
 namespace velundia {
@@ -34,29 +43,14 @@ const char* kindOf(mode_t mode) {
 // Header bytes plus the largest channel table: enough to know a recording by.
 constexpr qint64 RecordingHead = 304 + qint64{MaxChannels} * ChannelRecordSize;
 
-// A number field as an export file writes it: digits, padded with spaces. The reader itself
-// takes the leading digits of anything, so a picture's bytes may read as a few channels.
-bool plainNumber(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    const auto last = text.find_last_not_of(' ');
-    if (first == std::string::npos) return false;
-    for (auto i = first; i <= last; ++i)
-        if (text[i] < '0' || text[i] > '9') return false;
-    return true;
-}
-
-// A file someone may need: the reader takes its head, finds channels in it, and the fields it
-// parses hold plain numbers.
+// A file someone may need: the reader takes its head and it reads as an export file's header.
 bool holdsARecording(const std::string& path) {
     QFile file(fileName(path));
     if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray head = file.read(RecordingHead);
     const ReadResult read = readExportBytes(reinterpret_cast<const unsigned char*>(head.constData()),
                                             static_cast<std::size_t>(head.size()));
-    if (!read.accepted() || read.file->channelCount < 1) return false;
-    const ExportHeader& h = read.file->header;
-    return plainNumber(h.exportedChannels.text()) && plainNumber(h.samplesPerChannel.text()) &&
-           plainNumber(h.waveformOffset.text()) && plainNumber(h.channelInfoOffset.text());
+    return read.accepted() && readsAsExportHeader(read.file->header);
 }
 
 // A target that is there and no regular file: its kind, e.g. "is a FIFO"; empty otherwise.
@@ -68,9 +62,14 @@ std::string notARegularFile(const std::string& path) {
 
 }  // namespace
 
+const char* const FileNameTooLong = "file name too long";
+
 OutputCheck checkOutputTarget(const std::string& path, const std::string& recording, bool replaceRecording) {
     if (QFile::encodeName(fileName(path)).toStdString() != path)
         return {OutputTarget::NameNotEncodable, "the name is not valid in the system's file-name encoding"};
+    const std::size_t slash = path.find_last_of('/');
+    if (path.size() - (slash == std::string::npos ? 0 : slash + 1) > NAME_MAX)
+        return {OutputTarget::NameNotEncodable, FileNameTooLong};
     struct stat target {};
     if (::stat(path.c_str(), &target) != 0) return {};  // missing, or the write names the reason
     struct stat source {};
@@ -83,31 +82,245 @@ OutputCheck checkOutputTarget(const std::string& path, const std::string& record
     return {};
 }
 
-bool writeOutputFile(const std::string& path, const QByteArray& bytes, std::string& reason) {
-    // QSaveFile renames over whatever the name holds; a FIFO or a device node must stay.
-    reason = notARegularFile(path);
-    if (!reason.empty()) return false;
-    // Unbuffered: every write reaches the system at once, so a short write is followed by one
-    // that fails with the system's reason instead of a flush that reports none.
-    QSaveFile file(fileName(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        reason = file.errorString().toStdString();
-        return false;
+namespace {
+
+struct Fault {
+    std::atomic<int> remaining{0};
+    std::atomic<int> error{0};
+};
+std::array<Fault, 5> outputFaults;
+
+// True (with errno set) when a test planned this call to fail.
+bool injected(OutputCall call) {
+    Fault& fault = outputFaults[static_cast<std::size_t>(call)];
+    int left = fault.remaining.load();
+    while (left > 0) {
+        if (fault.remaining.compare_exchange_weak(left, left - 1)) {
+            if (left != 1) return false;
+            errno = fault.error.load();
+            return true;
+        }
     }
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            reason = file.errorString().toStdString();
-            file.cancelWriting();
+    return false;
+}
+
+std::string systemReason(int error) { return std::generic_category().message(error != 0 ? error : EIO); }
+
+// Temporary files that exist right now, for the signal handler: a process stopped by SIGINT,
+// SIGTERM or SIGHUP removes them on its way out. Plain arrays and atomics only, since the
+// handler may run in the middle of anything.
+constexpr int CleanupSlots = 8;
+struct CleanupSlot {
+    std::atomic<bool> taken{false};
+    std::atomic<bool> armed{false};
+    char path[PATH_MAX] = {};
+};
+CleanupSlot cleanupSlots[CleanupSlots];
+constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void removeTemporariesAndDie(int signal) {
+    const int saved = errno;
+    for (CleanupSlot& slot : cleanupSlots)
+        if (slot.armed.load()) ::unlink(slot.path);
+    errno = saved;
+    // Die of the signal as the process would have without this handler.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+// Installed once, for signals whose default would end the process: a handler of the program's
+// own, or a signal the user ignores (nohup), stays as it is.
+void installCleanupHandlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const int signal : CleanupSignals) {
+            struct sigaction current {};
+            if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+                (current.sa_flags & SA_SIGINFO) != 0)
+                continue;
+            struct sigaction handler {};
+            handler.sa_handler = removeTemporariesAndDie;
+            sigemptyset(&handler.sa_mask);
+            for (const int other : CleanupSignals) sigaddset(&handler.sa_mask, other);
+            ::sigaction(signal, &handler, nullptr);
+        }
+    });
+}
+
+// Replaces every needle in text; an empty needle is never there.
+void replaceAll(std::string& text, const std::string& needle, const std::string& with) {
+    if (needle.empty()) return;
+    for (std::size_t at = 0; (at = text.find(needle, at)) != std::string::npos; at += with.size())
+        text.replace(at, needle.size(), with);
+}
+
+// The longest start of name that is at most bytes long and does not cut a UTF-8 sequence.
+std::string leadingBytes(const std::string& name, std::size_t bytes) {
+    if (name.size() <= bytes) return name;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    return name.substr(0, end);
+}
+
+constexpr const char* TemporaryMark = ".velundia-partial";
+constexpr std::size_t RandomLetters = 8;
+
+// A new empty file beside the target, hidden and marked as unfinished, whose name always fits
+// the system's limit: ".NAME.RANDOM.velundia-partial", with NAME shortened where needed. It is
+// removed when the object goes, unless kept, and on SIGINT, SIGTERM and SIGHUP.
+class TemporaryOutput {
+public:
+    TemporaryOutput(const std::string& folder, const std::string& targetName) {
+        installCleanupHandlers();
+        const std::size_t fixed = 2 + RandomLetters + std::strlen(TemporaryMark);
+        const std::string stem = leadingBytes(targetName, NAME_MAX - fixed);
+        static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string letters;
+            for (std::size_t i = 0; i < RandomLetters; ++i) letters += Letters[random() % (sizeof Letters - 1)];
+            path_ = folder + "/." + stem + "." + letters + TemporaryMark;
+            errno = 0;
+            fd_ = injected(OutputCall::Create) ? -1
+                                               : ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ >= 0 || errno != EEXIST) break;
+        }
+        if (fd_ < 0) {
+            error_ = systemReason(errno);
+            path_.clear();
+            return;
+        }
+        arm();
+    }
+    ~TemporaryOutput() {
+        if (fd_ >= 0) ::close(fd_);
+        if (!path_.empty() && !kept_) ::unlink(path_.c_str());
+        disarm();
+    }
+    TemporaryOutput(const TemporaryOutput&) = delete;
+    TemporaryOutput& operator=(const TemporaryOutput&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    const std::string& error() const { return error_; }
+    const std::string& path() const { return path_; }
+    int handle() const { return fd_; }
+    // Closes the descriptor (a producer opens the file by name); false with errno on failure.
+    bool close() {
+        if (fd_ < 0) return true;
+        const int fd = fd_;
+        fd_ = -1;
+        if (injected(OutputCall::Close)) {
+            ::close(fd);
             return false;
         }
-        done += written;
+        return ::close(fd) == 0;
     }
-    if (!file.commit()) {
-        reason = file.errorString().toStdString();
-        return false;
+    void keep() {
+        kept_ = true;
+        disarm();
     }
-    return true;
+
+private:
+    void arm() {
+        if (path_.size() >= PATH_MAX) return;
+        for (int i = 0; i < CleanupSlots; ++i) {
+            bool free = false;
+            if (cleanupSlots[i].taken.compare_exchange_strong(free, true)) {
+                std::memcpy(cleanupSlots[i].path, path_.c_str(), path_.size() + 1);
+                cleanupSlots[i].armed = true;
+                slot_ = i;
+                return;
+            }
+        }
+    }
+    void disarm() {
+        if (slot_ < 0) return;
+        cleanupSlots[slot_].armed = false;
+        cleanupSlots[slot_].taken = false;
+        slot_ = -1;
+    }
+
+    std::string path_;
+    std::string error_;
+    int fd_ = -1;
+    int slot_ = -1;
+    bool kept_ = false;
+};
+
+// Every byte reaches the disk before the name does: the file's data are synced, and the failure
+// of that is a failure of the output. False with errno.
+bool syncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = !injected(OutputCall::Sync) && ::fsync(fd) == 0;
+    const int error = errno;
+    const bool closed = ::close(fd) == 0;
+    errno = synced ? errno : error;
+    return synced && closed;
+}
+
+// After the rename, the folder's entry too; a file system that cannot sync a folder says so
+// with EINVAL, and the output is in place either way.
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void injectOutputFault(OutputCall call, int nth, int error) {
+    Fault& fault = outputFaults[static_cast<std::size_t>(call)];
+    fault.error = error;
+    fault.remaining = nth;
+}
+
+void clearOutputFaults() {
+    for (Fault& fault : outputFaults) fault.remaining = 0;
+}
+
+bool writeOutputFile(const std::string& path, const QByteArray& bytes, std::string& reason) {
+    return writeOutputFile(
+        path,
+        [&bytes](const std::string& temporary, std::string& why) {
+            const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd < 0) {
+                why = systemReason(errno);
+                return false;
+            }
+            for (qint64 done = 0; done < bytes.size();) {
+                const ssize_t written =
+                    injected(OutputCall::Write)
+                        ? -1
+                        : ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
+                if (written < 0 && errno == EINTR) continue;
+                if (written <= 0) {
+                    why = systemReason(written < 0 ? errno : ENOSPC);
+                    ::close(fd);
+                    return false;
+                }
+                done += written;
+            }
+            if (::close(fd) != 0) {
+                why = systemReason(errno);
+                return false;
+            }
+            return true;
+        },
+        reason);
 }
 
 bool writeOutputFile(const std::string& path, const std::function<bool(QIODevice&)>& write, std::string& reason) {
@@ -125,36 +338,50 @@ bool writeOutputFile(const std::string& path, const OutputProducer& produce, std
     // The rename would put the output in place of a FIFO or a device node; they must stay.
     reason = notARegularFile(path);
     if (!reason.empty()) return false;
-    const QFileInfo info(fileName(path));
-    const QDir folder = info.absoluteDir();
-    if (!folder.exists()) {
-        reason = "the folder " + QFile::encodeName(folder.absolutePath()).toStdString() + " does not exist";
+    const std::string name = nameOf(path);
+    if (name.size() > NAME_MAX) {
+        reason = FileNameTooLong;
         return false;
     }
-    // In the target's folder, so the rename stays on one file system and is one step.
-    QTemporaryFile temporary(folder.filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
-    if (!temporary.open()) {
-        reason = temporary.errorString().toStdString();
+    const std::string folder = folderOf(path);
+    struct stat folderState {};
+    if (::stat(folder.c_str(), &folderState) != 0 || !S_ISDIR(folderState.st_mode)) {
+        const QString absolute = QFileInfo(fileName(path)).absolutePath();
+        reason = "the folder " + QFile::encodeName(absolute).toStdString() + " does not exist";
         return false;
     }
-    // A new file gets the permissions any other program's new file would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(temporary.handle(), 0666 & ~mask);
-    const std::string temporaryPath = QFile::encodeName(temporary.fileName()).toStdString();
-    temporary.close();  // the producer opens it by name; the object still removes it at the end
+    // In the target's folder, so the rename stays on one file system and is one step. The rename
+    // replaces the name itself: a link there is replaced, never the file it points to.
+    TemporaryOutput temporary(folder, name);
+    if (!temporary.isOpen()) {
+        reason = temporary.error();
+        return false;
+    }
+    // A file replaced keeps its permissions, as an edited file does; a new one gets those any
+    // other program's new file would get.
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(temporary.handle(), old.st_mode & 07777);
+    if (!temporary.close()) {
+        reason = systemReason(errno);
+        return false;
+    }
+    const std::string& temporaryPath = temporary.path();
     if (!produce(temporaryPath, reason)) {
         // The user knows the file by the name they gave, not by its temporary one.
-        for (std::size_t at = 0; (at = reason.find(temporaryPath, at)) != std::string::npos; at += path.size())
-            reason.replace(at, temporaryPath.size(), path);
+        replaceAll(reason, temporaryPath, path);
         if (reason.empty()) reason = "the output could not be made";
         return false;
     }
-    if (std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
-        reason = std::generic_category().message(errno);
+    if (!syncFile(temporaryPath)) {
+        reason = systemReason(errno);
         return false;
     }
-    temporary.setAutoRemove(false);  // it is the target now
+    if (injected(OutputCall::Rename) || std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    temporary.keep();  // it is the target now
+    syncFolder(folder);
     return true;
 }
 

@@ -19,8 +19,11 @@ enum class OutputTarget {
     IsTheRecording,    // the same file as the recording the output is made from (a link to it too)
     HoldsARecording,   // an export recording, replaced only when the caller says so
     NotARegularFile,   // a folder, a FIFO, a device, a socket: never opened, it could block or hang
-    NameNotEncodable,  // the name does not survive the system's file-name encoding
+    NameNotEncodable,  // the name does not survive the system's file-name encoding, or is too long for it
 };
+
+// The reason for a file name longer than the system's limit of one name (255 bytes).
+extern const char* const FileNameTooLong;
 
 struct OutputCheck {
     OutputTarget target = OutputTarget::Writable;
@@ -34,9 +37,10 @@ struct OutputCheck {
 // unless replaceRecording is set.
 OutputCheck checkOutputTarget(const std::string& path, const std::string& recording, bool replaceRecording);
 
-// Writes bytes to path through a temporary file (QSaveFile) in its folder, renamed over path once
-// every byte is written. True when the file is complete and in place; otherwise false with the
-// system's reason (e.g. "No space left on device"), the old file untouched and no temporary left.
+// Writes bytes to path through a temporary file in its folder, synced to the disk and renamed over
+// path once every byte is written. True when the file is complete and in place; otherwise false
+// with the system's reason (e.g. "No space left on device"), the old file untouched and no
+// temporary left. A link at path is replaced itself; the file it points to stays as it was.
 bool writeOutputFile(const std::string& path, const QByteArray& bytes, std::string& reason);
 // The same for an output made by `write` into a device in memory first; write returns false to
 // abandon the output, and then nothing is written at all.
@@ -45,9 +49,11 @@ bool writeOutputFile(const std::string& path, const std::function<bool(QIODevice
 // Makes an output at the temporary path it is given, a new empty file the producer opens by name
 // (EDFlib, QPrinter, QImage::save do); false with a reason abandons the output (a failure, a cancel).
 using OutputProducer = std::function<bool(const std::string& temporaryPath, std::string& reason)>;
-// The same for an output a producer writes itself: the temporary file lies in path's folder, is
-// renamed over path once produce succeeded, and is removed otherwise. A failure of produce leaves
-// its own reason; a missing folder or a failed rename the system's.
+// The same for an output a producer writes itself: the temporary file lies in path's folder (a
+// hidden name ending in ".velundia-partial" that always fits the system's limit), is synced and
+// renamed over path once produce succeeded, and is removed otherwise, also when the process is
+// ended by SIGINT, SIGTERM or SIGHUP. A failure of produce leaves its own reason; a missing
+// folder, a failed sync or rename the system's.
 bool writeOutputFile(const std::string& path, const OutputProducer& produce, std::string& reason);
 
 // The way of every export to the disk (the window's and velundia-cli export): checkOutputTarget's

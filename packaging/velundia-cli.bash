@@ -61,9 +61,9 @@ _velundia_cli() {
     case ${words[1]} in
         info) options="--json --section-start --help" ;;
         synth) options="--out --channels --samples --seed --gain-text --force --help" ;;
-        render) options="--out $view --help" ;;
-        print) options="--pdf --no-names --page --landscape $view --help" ;;
-        export) options="--edf --csv --dicom --dicom-ecg --from --to --anonymize --raw --force" ;;
+        render) options="--out --filter $view --help" ;;
+        print) options="--pdf --no-names --anonymize --page --landscape --filter $view --help" ;;
+        export) options="--edf --csv --dicom --dicom-ecg --from --to --anonymize --raw --filter --force" ;;
         *) return ;;
     esac
     if [[ $cur == -* ]]; then

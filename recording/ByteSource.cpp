@@ -1,13 +1,24 @@
 #include "recording/ByteSource.h"
 
+#include "recording/FileFaults.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace velundia {
+
+const char* const FileChangedMessage = "the file has changed since it was opened; open it again";
 
 namespace {
 
@@ -15,13 +26,100 @@ std::string systemReason(int error, const char* otherwise) {
     return error != 0 ? std::generic_category().message(error) : otherwise;
 }
 
+// The first bytes of a file stand for its header: a rewrite with another recording changes them.
+constexpr int64_t HeadBytes = 8192;
+
+struct Fault {
+    std::atomic<int> remaining{0};  // calls until the failing one; 0: none planned
+    std::atomic<int> error{0};
+};
+std::array<Fault, 3> faults;
+
+// True (with errno set) when a test planned this call to fail.
+bool injected(FileCall call) {
+    Fault& fault = faults[static_cast<std::size_t>(call)];
+    int left = fault.remaining.load();
+    while (left > 0) {
+        if (fault.remaining.compare_exchange_weak(left, left - 1)) {
+            if (left != 1) return false;
+            errno = fault.error.load();
+            return true;
+        }
+    }
+    return false;
+}
+
+uint64_t headHash(int fd, int64_t bytes) {
+    std::vector<unsigned char> head(static_cast<std::size_t>(bytes));
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ::pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    uint64_t hash = 1469598103934665603ULL;  // FNV-1a
+    for (std::size_t i = 0; i < got; ++i) hash = (hash ^ head[i]) * 1099511628211ULL;
+    return hash ^ got;
+}
+
+FileIdentity identityOf(int fd, const struct stat& st) {
+    FileIdentity id;
+    id.device = static_cast<uint64_t>(st.st_dev);
+    id.inode = static_cast<uint64_t>(st.st_ino);
+    id.size = static_cast<int64_t>(st.st_size);
+    id.modifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+    id.modifiedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    id.headBytes = std::min<int64_t>(id.size, HeadBytes);
+    id.headHash = headHash(fd, id.headBytes);
+    return id;
+}
+
+bool sameState(const FileIdentity& a, const struct stat& st) {
+    return a.device == static_cast<uint64_t>(st.st_dev) && a.inode == static_cast<uint64_t>(st.st_ino) &&
+           a.size == static_cast<int64_t>(st.st_size) && a.modifiedSeconds == st.st_mtim.tv_sec &&
+           a.modifiedNanoseconds == st.st_mtim.tv_nsec;
+}
+
+// Whether the file behind fd, found in state st, is still the expected one: the same device
+// and inode, and unless nothing about it changed, the same first bytes. A file cut inside its
+// first bytes cannot be compared; the readers report where it ends.
+bool isExpected(int fd, const struct stat& st, const FileIdentity& expected) {
+    if (!expected.known() || sameState(expected, st)) return true;
+    if (expected.device != static_cast<uint64_t>(st.st_dev) || expected.inode != static_cast<uint64_t>(st.st_ino))
+        return false;
+    if (static_cast<int64_t>(st.st_size) < expected.headBytes) return true;
+    return headHash(fd, expected.headBytes) == expected.headHash;
+}
+
 }  // namespace
+
+void injectFileFault(FileCall call, int nth, int error) {
+    Fault& fault = faults[static_cast<std::size_t>(call)];
+    fault.error = error;
+    fault.remaining = nth;
+}
+
+void clearFileFaults() {
+    for (Fault& fault : faults) fault.remaining = 0;
+}
 
 void ByteSource::fail(int64_t at, std::string reason) {
     if (failed_) return;
     failed_ = true;
     failedAt_ = at;
     failureReason_ = std::move(reason);
+}
+
+void ByteSource::failChanged(int64_t at) {
+    if (failed_) return;
+    fail(at, FileChangedMessage);
+    changed_ = true;
+}
+
+std::string ByteSource::failureMessage() const {
+    if (changed_) return FileChangedMessage;
+    return "read error at byte " + std::to_string(failedAt_) + ": " + failureReason_;
 }
 
 std::size_t MemoryByteSource::readAt(int64_t offset, unsigned char* out, std::size_t size) {
@@ -32,31 +130,74 @@ std::size_t MemoryByteSource::readAt(int64_t offset, unsigned char* out, std::si
     return n;
 }
 
-FileByteSource::FileByteSource(const std::string& path) {
+FileByteSource::FileByteSource(const std::string& path) : FileByteSource(path, FileIdentity{}) {}
+
+FileByteSource::FileByteSource(const std::string& path, const FileIdentity& expected) : expected_(expected) {
     errno = 0;
-    file_.reset(std::fopen(path.c_str(), "rb"));
-    if (!file_) {
+    const int fd = injected(FileCall::Open) ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
         openError_ = systemReason(errno, "cannot be read");
         return;
     }
-    // Unbuffered: a read goes straight into the caller's block, and its count says how far
-    // the system got before an error.
-    std::setvbuf(file_.get(), nullptr, _IONBF, 0);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        openError_ = systemReason(errno, "cannot be read");
+        ::close(fd);
+        return;
+    }
+    if (!isExpected(fd, st, expected_)) {
+        openError_ = FileChangedMessage;
+        failChanged(0);
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+    identity_ = identityOf(fd, st);
+    lastSeen_ = identity_;
+}
+
+FileByteSource::~FileByteSource() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileByteSource::stillTheFile(int64_t offset) {
+    if (!expected_.known()) return true;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        fail(offset, systemReason(errno, "read failed"));
+        return false;
+    }
+    if (sameState(lastSeen_, st)) return true;
+    if (!isExpected(fd_, st, expected_)) {
+        failChanged(offset);
+        return false;
+    }
+    lastSeen_.size = static_cast<int64_t>(st.st_size);
+    lastSeen_.modifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+    lastSeen_.modifiedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    return true;
 }
 
 std::size_t FileByteSource::readAt(int64_t offset, unsigned char* out, std::size_t size) {
-    if (!file_ || offset < 0 || size == 0) return 0;
-    if (offset > std::numeric_limits<long>::max()) return 0;  // past the end of any file this system holds
+    if (fd_ < 0 || offset < 0 || size == 0 || failed()) return 0;
+    if (offset > std::numeric_limits<off_t>::max()) return 0;  // past the end of any file this system holds
+    if (!stillTheFile(offset)) return 0;
     errno = 0;
-    if (std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+    if (injected(FileCall::Seek) || ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
         fail(offset, systemReason(errno, "seek failed"));
         return 0;
     }
-    errno = 0;
-    const std::size_t got = std::fread(out, 1, size, file_.get());
-    if (got < size && std::ferror(file_.get())) {
-        fail(offset + static_cast<int64_t>(got), systemReason(errno, "read failed"));
-        std::clearerr(file_.get());
+    std::size_t got = 0;
+    while (got < size) {
+        errno = 0;
+        const ssize_t n = injected(FileCall::Read) ? -1 : ::read(fd_, out + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            fail(offset + static_cast<int64_t>(got), systemReason(errno, "read failed"));
+            break;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
     }
     return got;
 }

@@ -2,11 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
 
 namespace velundia {
+
+// What a reader says when the file at the recording's path is no longer the file it opened.
+extern const char* const FileChangedMessage;
 
 // Random-access reading of an export file's bytes, from disk or from memory, so that both
 // are read by the same routine. A range past the end yields fewer bytes; a range the system
@@ -22,12 +23,18 @@ public:
     // The byte the failing read could not deliver, and the system's reason.
     int64_t failedAt() const { return failedAt_; }
     const std::string& failureReason() const { return failureReason_; }
+    // The read was refused because the file is not the one that was opened.
+    bool changed() const { return changed_; }
+    // One line for the user: "read error at byte N: reason", or FileChangedMessage.
+    std::string failureMessage() const;
 
 protected:
     void fail(int64_t at, std::string reason);
+    void failChanged(int64_t at);
 
 private:
     bool failed_ = false;
+    bool changed_ = false;
     int64_t failedAt_ = 0;
     std::string failureReason_;
 };
@@ -42,22 +49,50 @@ private:
     std::size_t size_;
 };
 
+// Which file a path named when a recording was opened: later reads compare the file they find
+// with it, so that a recording renamed over or rewritten in place is never read with the layout
+// of the one that was opened.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = -1;  // -1: not known, nothing is compared
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+    uint64_t headHash = 0;  // of the first headBytes bytes
+    int64_t headBytes = 0;
+    bool known() const { return size >= 0; }
+};
+
 // Reads a file opened read-only, unbuffered: each range is one seek and as many system reads
 // as it takes, so an error is placed at the byte where it happened.
+//
+// Opened with the identity the file had when the recording was opened, it refuses a file that
+// is no longer that one, at the open and before every read: another file (device and inode),
+// or the same one rewritten (its first bytes differ after its size or time changed). A file
+// that only grew or was cut short is still read; the readers say where it now ends.
 class FileByteSource final : public ByteSource {
 public:
     // Check isOpen(); openError() then holds the system's reason.
     explicit FileByteSource(const std::string& path);
-    bool isOpen() const { return file_ != nullptr; }
+    FileByteSource(const std::string& path, const FileIdentity& expected);
+    ~FileByteSource() override;
+    FileByteSource(const FileByteSource&) = delete;
+    FileByteSource& operator=(const FileByteSource&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
     const std::string& openError() const { return openError_; }
+    // The file as it was found at the open (its size then), to be checked against later.
+    const FileIdentity& identity() const { return identity_; }
     std::size_t readAt(int64_t offset, unsigned char* out, std::size_t size) override;
 
 private:
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
+    bool stillTheFile(int64_t offset);
+
+    int fd_ = -1;
     std::string openError_;
+    FileIdentity identity_;  // what was found at the open
+    FileIdentity expected_;  // what the file must still be; not known: anything goes
+    FileIdentity lastSeen_;  // the last state found to be the expected file
 };
 
 }  // namespace velundia

@@ -4,11 +4,13 @@
 #include "recording/DecimalText.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace velundia {
 
 std::unique_ptr<ExportFileFrames> ExportFileFrames::open(const std::string& path, const ExportHeader& header,
-                                                         std::string& error) {
+                                                         std::string& error, const FileIdentity& opened) {
     const int64_t channels = decimalValue(header.exportedChannels.text());
     const int64_t frames = decimalValue(header.samplesPerChannel.text());
     const int64_t offset = decimalValue(header.waveformOffset.text());
@@ -16,14 +18,22 @@ std::unique_ptr<ExportFileFrames> ExportFileFrames::open(const std::string& path
         error = "the header's counts lie outside what can be read";
         return nullptr;
     }
-    std::unique_ptr<ExportFileFrames> source(new ExportFileFrames(path));
+    std::unique_ptr<ExportFileFrames> source(new ExportFileFrames(path, opened));
     if (!source->file_.isOpen()) {
-        error = "cannot open " + path + ": " + source->file_.openError();
+        error = source->file_.changed() ? source->file_.failureMessage()
+                                        : "cannot open " + path + ": " + source->file_.openError();
         return nullptr;
     }
     source->channels_ = static_cast<int>(channels);
     source->frames_ = frames;
     source->waveformOffset_ = offset;
+    source->held_ = frames;
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(path, sizeError);
+    if (!sizeError && channels > 0) {
+        const int64_t bytes = static_cast<int64_t>(size) - offset;
+        source->held_ = std::clamp<int64_t>(bytes / (2 * channels), 0, frames);
+    }
     return source;
 }
 
@@ -37,9 +47,11 @@ bool ExportFileFrames::read(int64_t from, int64_t to, std::vector<int16_t>& fram
     bytes_.assign(size, 0);
     const std::size_t got = file_.readAt(waveformOffset_ + from * frameBytes, bytes_.data(), size);
     if (file_.failed()) {
-        error = "read error at byte " + std::to_string(file_.failedAt()) + ": " + file_.failureReason();
+        error = file_.failureMessage();
         return false;
     }
+    // The file ends inside the stretch (it may have been cut since it was opened).
+    if (got < size) held_ = std::min<int64_t>(held_, from + static_cast<int64_t>(got) / frameBytes);
     // A sample whose two bytes are not both there stays 0.
     for (std::size_t k = 0; k < got / 2; ++k) {
         const int value = bytes_[2 * k] | (bytes_[2 * k + 1] << 8);

@@ -13,24 +13,26 @@ namespace velundia {
 
 // Every frame of an export file, read straight from the file: frame s lies at
 // waveformOffset + 2 x channelCount x s, and frames 0..samplesPerChannel-1 are the recording.
-// Bytes the file does not hold read as 0, as they do when the file is opened; bytes the system
-// cannot read are an error, never zeros.
+// Bytes the file does not hold read as 0, as they do when the file is opened, and framesHeld()
+// says where the file's whole frames end; bytes the system cannot read are an error, never zeros.
 class ExportFileFrames final : public FrameSource {
 public:
     // Opens path read-only; the counts and offset come from its header. Null with a reason
-    // when the file cannot be opened.
+    // when the file cannot be opened, or is no longer the file `opened` describes (when known).
     static std::unique_ptr<ExportFileFrames> open(const std::string& path, const ExportHeader& header,
-                                                  std::string& error);
+                                                  std::string& error, const FileIdentity& opened = {});
 
     int channelCount() const override { return channels_; }
     int64_t frameCount() const override { return frames_; }
     bool read(int64_t from, int64_t to, std::vector<int16_t>& frames, std::string& error) override;
+    int64_t framesHeld() const override { return held_; }
 
 private:
-    explicit ExportFileFrames(const std::string& path) : file_(path) {}
+    ExportFileFrames(const std::string& path, const FileIdentity& opened) : file_(path, opened) {}
     FileByteSource file_;
     int channels_ = 0;
     int64_t frames_ = 0;
+    int64_t held_ = 0;
     int64_t waveformOffset_ = 0;
     std::vector<unsigned char> bytes_;
 };

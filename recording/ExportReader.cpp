@@ -120,7 +120,7 @@ void readFrames(ByteSource& source, int64_t offset, ExportFile& file, const Read
 ReadResult readFailure(const ByteSource& source) {
     ReadResult result;
     result.outcome = ReadOutcome::Refused;
-    result.message = "read error at byte " + std::to_string(source.failedAt()) + ": " + source.failureReason();
+    result.message = source.failureMessage();
     return result;
 }
 
@@ -181,7 +181,7 @@ ReadResult readExportSource(ByteSource& source, const ReadProgress& progress) {
     return result;
 }
 
-ReadResult readExportFile(const std::string& path, const ReadProgress& progress) {
+ReadResult readExportFile(const std::string& path, const ReadProgress& progress, const FileIdentity& expected) {
     if (path.empty()) return cannotOpen("no file name");
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -190,9 +190,12 @@ ReadResult readExportFile(const std::string& path, const ReadProgress& progress)
     // Pipes and devices could block or never end; an export file is always a regular file.
     if (!std::filesystem::is_regular_file(status)) return cannotOpen("not a regular file");
 
-    FileByteSource source(path);
+    FileByteSource source(path, expected);
+    if (source.changed()) return readFailure(source);
     if (!source.isOpen()) return cannotOpen(source.openError());
-    return readExportSource(source, progress);
+    ReadResult result = readExportSource(source, progress);
+    result.identity = source.identity();
+    return result;
 }
 
 ReadResult readExportBytes(const unsigned char* data, std::size_t size, const ReadProgress& progress) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recording/ByteSource.h"
 #include "recording/ChannelRecord.h"
 #include "recording/ExportHeader.h"
 #include "recording/LeadSettings.h"
@@ -43,17 +44,20 @@ struct ReadResult {
     // holds the window's text "doesn't exist".
     std::string reason;
     std::unique_ptr<ExportFile> file;  // set when Loaded or LoadedShort
+    // The file that was read (readExportFile only): later reads of the recording compare with it.
+    FileIdentity identity;
     bool accepted() const { return outcome == ReadOutcome::Loaded || outcome == ReadOutcome::LoadedShort; }
 };
 
 // Called while sample frames are read: frame is a multiple of 100, frameCount = loadedSamples.
 using ReadProgress = std::function<void(int frame, int frameCount)>;
 
-// Reads an export file without touching any store. The file is opened read-only.
-ReadResult readExportFile(const std::string& path, const ReadProgress& progress = {});
+// Reads an export file without touching any store. The file is opened read-only. With a known
+// expected identity, a file that is no longer that one is refused with FileChangedMessage.
+ReadResult readExportFile(const std::string& path, const ReadProgress& progress = {},
+                          const FileIdentity& expected = {});
 // The same reading over bytes already in memory.
 ReadResult readExportBytes(const unsigned char* data, std::size_t size, const ReadProgress& progress = {});
-class ByteSource;
 // The same reading over any source of the bytes; a source that fails is refused whole.
 ReadResult readExportSource(ByteSource& source, const ReadProgress& progress = {});
 

@@ -43,7 +43,10 @@ OverviewColumns computeOverviewColumns(ByteSource& source, const SectionLayout& 
         const int64_t count = std::min(blockFrames, frames - first);
         const std::size_t got = source.readAt(layout.waveformOffset + first * frameBytes, block.data(),
                                               static_cast<std::size_t>(count * frameBytes));
-        if (source.failed()) return columns;  // not complete: an unreadable stretch is not drawn as data
+        if (source.failed()) {  // not complete: an unreadable stretch is not drawn as data
+            columns.error = source.failureMessage();
+            return columns;
+        }
         const int64_t present = static_cast<int64_t>(got) / frameBytes;
         const unsigned char* p = block.data() + 2 * static_cast<std::size_t>(fileChannel);
         for (int64_t k = 0; k < present && x < columns.width; ++k, p += frameBytes) {
@@ -71,12 +74,15 @@ OverviewColumns computeOverviewColumns(ByteSource& source, const SectionLayout& 
     return columns;
 }
 
-OverviewColumns computeOverviewColumnsFromFile(const std::string& path, const SectionLayout& layout,
-                                               int32_t fileChannel, int stripWidth, const ColumnProgress& progress) {
-    FileByteSource source(path);
+OverviewColumns computeOverviewColumnsFromFile(const std::string& path, const FileIdentity& opened,
+                                               const SectionLayout& layout, int32_t fileChannel, int stripWidth,
+                                               const ColumnProgress& progress) {
+    FileByteSource source(path, opened);
     if (!source.isOpen()) {
         OverviewColumns none;
         none.fileChannel = fileChannel;
+        none.error =
+            source.changed() ? source.failureMessage() : "the recording cannot be read again: " + source.openError();
         return none;  // not complete: the strip shows the loaded section only
     }
     return computeOverviewColumns(source, layout, fileChannel, stripWidth, progress);

@@ -20,9 +20,11 @@ struct OverviewColumns {
     int width = 0;             // strip pixels
     int32_t totalSamples = 0;  // the header's frame count the walk scales by
     bool complete = false;     // the pass reached its end (not stopped)
+    std::string error;         // why the pass could not read the file; empty when stopped or complete
     std::vector<int64_t> begin, end;  // frames [begin, end) of each column; empty when begin == end
     std::vector<int16_t> low, high;   // the smallest and largest sample of each column
     std::vector<int16_t> last;        // the column's last sample, where the line to the next starts
+    std::string shownAs;              // the display filter the lead's values went through; empty: as recorded
 
     bool describes(int32_t channel, int stripWidth, int32_t total) const {
         return complete && fileChannel == channel && width == stripWidth && totalSamples == total;
@@ -38,8 +40,9 @@ double overviewWalkX(int64_t frame, double step);
 // One sequential pass over the frames of the file, in blocks of about a megabyte.
 OverviewColumns computeOverviewColumns(ByteSource& source, const SectionLayout& layout, int32_t fileChannel,
                                        int stripWidth, const ColumnProgress& progress = {});
-OverviewColumns computeOverviewColumnsFromFile(const std::string& path, const SectionLayout& layout,
-                                               int32_t fileChannel, int stripWidth,
+// opened: the file as it was when the recording was opened (see FileByteSource).
+OverviewColumns computeOverviewColumnsFromFile(const std::string& path, const FileIdentity& opened,
+                                               const SectionLayout& layout, int32_t fileChannel, int stripWidth,
                                                const ColumnProgress& progress = {});
 
 }  // namespace velundia

@@ -3,8 +3,6 @@
 #include "recording/DecimalText.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -58,7 +56,7 @@ SectionRead readSection(ByteSource& source, const SectionLayout& layout, int64_t
         const std::size_t got = source.readAt(layout.waveformOffset + start * frameBytes, block.data(), size);
         if (source.failed()) {
             read.outcome = SectionOutcome::ReadError;
-            read.message = "read error at byte " + std::to_string(source.failedAt()) + ": " + source.failureReason();
+            read.message = source.failureMessage();
             return read;
         }
         read.framesPresent = static_cast<int64_t>(got) / frameBytes;
@@ -88,18 +86,17 @@ SectionRead readSection(ByteSource& source, const SectionLayout& layout, int64_t
     return read;
 }
 
-SectionRead readSectionFile(const std::string& path, const Recording& recording, int64_t start, SampleMatrix& samples) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    FileByteSource source(path);
-    if (error || !source.isOpen()) {
+SectionRead readSectionFile(const std::string& path, const FileIdentity& opened, const Recording& recording,
+                            int64_t start, SampleMatrix& samples) {
+    FileByteSource source(path, opened);
+    if (!source.isOpen()) {
         SectionRead read;
-        read.outcome = SectionOutcome::CannotOpen;
-        read.message = "the recording cannot be read again: " + (error ? error.message() : source.openError());
+        read.outcome = source.changed() ? SectionOutcome::ReadError : SectionOutcome::CannotOpen;
+        read.message =
+            source.changed() ? source.failureMessage() : "the recording cannot be read again: " + source.openError();
         return read;
     }
-    return readSection(source, sectionLayout(recording, static_cast<int64_t>(size)), start, recording.fileChannel,
-                       samples);
+    return readSection(source, sectionLayout(recording, source.identity().size), start, recording.fileChannel, samples);
 }
 
 void installSection(SampleMatrix&& samples, const SectionRead& read, int64_t start, Recording& recording) {

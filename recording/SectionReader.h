@@ -50,8 +50,10 @@ struct SectionRead {
 SectionRead readSection(ByteSource& source, const SectionLayout& layout, int64_t start,
                         const std::array<int32_t, MaxChannels>& fileChannel, SampleMatrix& samples);
 
-// Opens path read-only and reads the section of the recording in the store from it.
-SectionRead readSectionFile(const std::string& path, const Recording& recording, int64_t start, SampleMatrix& samples);
+// Opens path read-only and reads the section of the recording in the store from it; a file that
+// is no longer the one opened (see FileByteSource) is a ReadError with FileChangedMessage.
+SectionRead readSectionFile(const std::string& path, const FileIdentity& opened, const Recording& recording,
+                            int64_t start, SampleMatrix& samples);
 
 // Puts an accepted section into the store: its samples, sectionStart and loadedSamples.
 void installSection(SampleMatrix&& samples, const SectionRead& read, int64_t start, Recording& recording);

@@ -3,23 +3,29 @@ set -euo pipefail
 
 VELUNDIA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Build tools, Qt 6, EDFlib (the EDF+ export), DCMTK (the DICOM export), test and benchmark libraries, and the fonts the
+# Build tools, Qt 6 (with its translation tools, for the window's English texts), EDFlib (the EDF+
+# export), DCMTK (the DICOM export), test and benchmark libraries, and the fonts the
 # captions need (Liberation for Arial and Courier New, Noto CJK for the Japanese texts); the icon
 # renderer and the manual page maker the installed files are built with, and the validators and
-# the file-type lookup their tests run.
+# the file-type lookup their tests run; Debian's python3 with scipy, the outside reference the
+# display filters are compared with.
 VELUNDIA_PACKAGES=(
   cmake g++ make pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-tools-dev qt6-l10n-tools
   libgtest-dev libbenchmark-dev
   libedf-dev libdcmtk-dev
   fonts-liberation fonts-noto-cjk fontconfig
   librsvg2-bin help2man
   desktop-file-utils appstream shared-mime-info libglib2.0-bin
+  python3 python3-numpy python3-scipy
 )
 
 # The readers the DICOM export's tests check its objects with: dicom3tools' dciodvfy, DCMTK's
 # dcmdump and pydicom (with numpy) under Debian's own python3. Only test.sh installs them.
 VELUNDIA_TEST_PACKAGES=(dicom3tools dcmtk python3-pydicom python3-numpy)
+
+# The read-back test (tests/readback): exports read by MNE-Python, Python's csv and pdftotext.
+VELUNDIA_READBACK_PACKAGES=(python3 python3-mne python3-numpy poppler-utils)
 
 # The Debian package (scripts/package.sh): dpkg-shlibdeps finds its dependencies, lintian checks it.
 VELUNDIA_DEB_PACKAGES=(dpkg-dev file lintian)
@@ -55,17 +61,20 @@ configure_and_build() {
   cmake --build "$dir" --parallel "$(nproc)"
 }
 
-# run_reader_fuzzer BUILD_DIR SECONDS: builds the reader's libFuzzer target with clang 14, replays
-# the committed corpus (tests/fuzz/corpus) and fuzzes on from it for SECONDS, with inputs up to
-# 2 MB (a recording of several channels). New inputs and any crashing one are kept in BUILD_DIR,
-# never written into the tree.
+# run_reader_fuzzer BUILD_DIR SECONDS: builds the libFuzzer targets with clang 14 (the reader with
+# every renderer, and the exports to CSV and EDF+ through the safe writing), replays the committed
+# corpus (tests/fuzz/corpus, which holds recordings longer than a section) and fuzzes on from it,
+# each target for half of SECONDS, with inputs up to 2 MB (a recording of several channels). New
+# inputs and any crashing one are kept in BUILD_DIR, never written into the tree.
 run_reader_fuzzer() {
-  local dir="$1" seconds="$2"
+  local dir="$1" seconds="$2" target
   cmake -S "$VELUNDIA_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
     -DVELUNDIA_FUZZ=ON -DVELUNDIA_TESTS=OFF -DVELUNDIA_BENCH=OFF >/dev/null
-  cmake --build "$dir" --target velundia-fuzz-reader --parallel "$(nproc)"
-  mkdir -p "$dir/fuzz-new" "$dir/fuzz-artifacts"
-  "$dir/tests/fuzz/velundia-fuzz-reader" -max_total_time="$seconds" -max_len=2097152 -print_final_stats=1 \
-    -dict="$VELUNDIA_ROOT/tests/fuzz/reader.dict" -artifact_prefix="$dir/fuzz-artifacts/" \
-    "$dir/fuzz-new" "$VELUNDIA_ROOT/tests/fuzz/corpus"
+  cmake --build "$dir" --target velundia-fuzz-reader velundia-fuzz-export --parallel "$(nproc)"
+  for target in reader export; do
+    mkdir -p "$dir/fuzz-new-$target" "$dir/fuzz-artifacts-$target"
+    "$dir/tests/fuzz/velundia-fuzz-$target" -max_total_time="$(( (seconds + 1) / 2 ))" -max_len=2097152 \
+      -print_final_stats=1 -dict="$VELUNDIA_ROOT/tests/fuzz/reader.dict" \
+      -artifact_prefix="$dir/fuzz-artifacts-$target/" "$dir/fuzz-new-$target" "$VELUNDIA_ROOT/tests/fuzz/corpus"
+  done
 }

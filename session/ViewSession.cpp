@@ -1,14 +1,14 @@
 #include "session/ViewSession.h"
 
 #include "interaction/LeadFollow.h"
+#include "interaction/MeasurementEdit.h"
 #include "interaction/OpenedFile.h"
 #include "view/OverviewStrip.h"
 #include "view/TraceRenderer.h"
 #include "view/TwelveLeadSheet.h"
 #include "view/WholeOverview.h"
 
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
 
 namespace velundia {
 
@@ -23,9 +23,10 @@ void ViewSession::install(ReadResult&& read, const std::string& path, ViewContro
     installExportFile(std::move(*read.file), *recording_, leads_);
     overviewColumns_ = OverviewColumns{};
     path_ = path;
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    sectionLayout_ = velundia::sectionLayout(*recording_, error ? 0 : static_cast<int64_t>(size));
+    identity_ = read.identity;
+    sectionLayout_ = velundia::sectionLayout(*recording_, std::max<int64_t>(0, identity_.size));
+    filters_.reset();
+    filtersShown_ = false;
     resetViewAfterOpen(*recording_, settings_, controls, measurements_);
     settings_.currentLead = currentLeadAfterOpen(settings_.currentLead, recording_->channelCount);
     if (samplesLoaded) samplesLoaded();
@@ -43,9 +44,12 @@ SectionRead ViewSession::showSection(int64_t start, int32_t position, ViewContro
     read.loaded = recording_->loadedSamples;
     if (start != recording_->sectionStart) {
         auto samples = std::make_unique<SampleMatrix>();
-        read = readSectionFile(path_, *recording_, start, *samples);
+        read = readSectionFile(path_, identity_, *recording_, start, *samples);
         if (!read.accepted()) return read;
         installSection(std::move(*samples), read, start, *recording_);
+        filters_.samplesLoaded();
+        std::string error;
+        if (!applyFilters(error) && filtersFailed) filtersFailed(error);
         if (samplesLoaded) samplesLoaded();
     }
     controls.firstSample = position;
@@ -56,10 +60,29 @@ const OverviewColumns* ViewSession::overviewColumns(const ViewControls& controls
     const int lead = controls.overviewLead;
     if (!overviewNeedsColumns(*recording_) || lead < 0 || lead >= MaxChannels || path_.empty()) return nullptr;
     const int32_t channel = recording_->fileChannel[static_cast<std::size_t>(lead)];
-    const auto ready = [&] { return overviewColumns_.describes(channel, controls.stripWidth, recording_->totalSamples); };
+    const std::string shownAs = filterDescription(filters_.filter(channel));
+    const auto ready = [&] {
+        return overviewColumns_.describes(channel, controls.stripWidth, recording_->totalSamples) &&
+               overviewColumns_.shownAs == shownAs;
+    };
     if (ready()) return &overviewColumns_;
-    if (columnsWanted) columnsWanted(channel, controls.stripWidth);
+    // A pass that could not read the file is not repeated at every redraw; its reason was told.
+    if (overviewColumns_.fileChannel == channel && overviewColumns_.width == controls.stripWidth &&
+        !overviewColumns_.error.empty())
+        return nullptr;
+    if (columnsWanted)
+        columnsWanted({channel, controls.stripWidth,
+                       filters_.designs(channel + 1, filterRate())[static_cast<std::size_t>(channel)], shownAs});
     return ready() ? &overviewColumns_ : nullptr;  // a provider may have answered at once
+}
+
+double ViewSession::filterRate() const { return static_cast<double>(samplingRate().milliPerSecond) / 1000.0; }
+
+bool ViewSession::applyFilters(std::string& error) {
+    if (!filters_.anyOn() && !filtersShown_) return true;
+    const bool ok = filters_.applyFromFile(*recording_, path_, identity_, filterRate(), error);
+    filtersShown_ = filters_.anyOn();
+    return ok;
 }
 
 SamplingRate ViewSession::samplingRate() const {
@@ -145,11 +168,13 @@ bool ViewSession::press(PointerButton button, PointerModifiers modifiers, int x,
     const int countBefore = measurements_.count;
     pointerPress(measurements_, button, modifiers, x, y, overlayScene(targets, controls));
     dateCompletedMeasurement(countBefore, controls.firstSample);
+    if (edits) dateDraggedMeasurement(measurements_, static_cast<int32_t>(fileFrame(controls.firstSample)));
     return edits;
 }
 
 void ViewSession::move(int x, int y, const DrawTargets& targets, const ViewControls& controls) {
     pointerMove(measurements_, x, y, overlayScene(targets, controls));
+    dateDraggedMeasurement(measurements_, static_cast<int32_t>(fileFrame(controls.firstSample)));
 }
 
 std::vector<Colour> ViewSession::markColours(int x, int y, int traceHeight) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filter/DisplayFilters.h"
 #include "interaction/Divider.h"
 #include "interaction/Measurement.h"
 #include "interaction/MeasurementReadings.h"
@@ -82,9 +83,15 @@ public:
     const SectionLayout& sectionLayout() const { return sectionLayout_; }
 
     // --- the strip's columns of the whole file ---
-    // Asked for when the strip needs columns it does not have (channel in file order, strip width);
-    // may answer at once through setOverviewColumns or later.
-    std::function<void(int32_t channel, int width)> columnsWanted;
+    // Asked for when the strip needs columns it does not have: one lead of the file through its
+    // display filter, at the strip's width; may answer at once through setOverviewColumns or later.
+    struct ColumnsWanted {
+        int32_t channel = 0;  // in file order
+        int width = 0;
+        FilterDesign filter;  // the lead's display filter; none when off
+        std::string shownAs;  // its description, kept with the columns
+    };
+    std::function<void(const ColumnsWanted&)> columnsWanted;
     void setOverviewColumns(OverviewColumns&& columns) { overviewColumns_ = std::move(columns); }
     void forgetOverviewColumns() { overviewColumns_ = OverviewColumns{}; }
     // The columns the strip draws from now; null while none are needed or ready.
@@ -101,6 +108,22 @@ public:
     const MeasurementList& measurements() const { return measurements_; }
     // The rate from the shown channels' sampling texts.
     SamplingRate samplingRate() const;
+    // The file as it was opened: every later read of it (sections, margins, the strip, exports)
+    // must still find this file.
+    const FileIdentity& identity() const { return identity_; }
+
+    // --- display filters ---
+    // One per file channel, off after an open; a change takes effect at applyFilters.
+    DisplayFilters& filters() { return filters_; }
+    const DisplayFilters& filters() const { return filters_; }
+    double filterRate() const;  // samples a second, from the shown channels' rate
+    // Writes the shown values into the store after a change of the filters or a load of samples;
+    // false with the reason when the file could not be read around the section (the filters that
+    // could not be made are off then). Does nothing while every filter is off and was off.
+    bool applyFilters(std::string& error);
+    bool filtersShown() const { return filtersShown_; }  // some row of the store holds filtered values
+    // Told when a section's filtered values could not be made after a load (the reason).
+    std::function<void(const std::string&)> filtersFailed;
     // The readings of the measurements at that rate.
     std::vector<MeasurementReading> readings() const;
     // The file frame of a store sample (or scroll position) of the loaded section.
@@ -147,6 +170,9 @@ private:
     std::string path_;  // the open recording (file-system encoding), read again for sections, the strip and exports
     SectionLayout sectionLayout_;
     OverviewColumns overviewColumns_;
+    FileIdentity identity_;
+    DisplayFilters filters_;
+    bool filtersShown_ = false;
     TraceCache traces_;
     std::unique_ptr<RasterSurface> overview_;
 };

@@ -1,6 +1,7 @@
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
 
+#include <exception>
 #include <ostream>
 
 namespace velundia::cli {
@@ -42,7 +43,15 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (!args.empty()) {
         for (const Subcommand& sub : Subcommands) {
-            if (args[0] == sub.name) return sub.run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+            if (args[0] != sub.name) continue;
+            // A failure deep in a reader or a page ends the command with its message, never
+            // with an abort: nothing has been written by then.
+            try {
+                return sub.run(std::vector<std::string>(args.begin() + 1, args.end()), out, err);
+            } catch (const std::exception& e) {
+                err << "velundia-cli " << sub.name << ": " << e.what() << '\n';
+                return ExitFileProblem;
+            }
         }
     }
     err << Usage;

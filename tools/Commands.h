@@ -10,6 +10,9 @@ namespace velundia::cli {
 constexpr int ExitOk = 0;
 constexpr int ExitFileProblem = 1;  // cannot be opened or refused; one line on stderr says why
 constexpr int ExitUsage = 2;        // wrong options; one line on stderr says which
+// export only: the file was written, but the recording's file ends before the frames asked for,
+// so it holds fewer; one line on stderr says where the file ended.
+constexpr int ExitEndedEarly = 3;
 
 // Each subcommand takes the arguments after its name.
 int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

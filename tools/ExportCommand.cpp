@@ -1,12 +1,15 @@
 #include "interaction/SamplingRate.h"
+#include "filter/FilteredFrames.h"
 #include "output/CsvExport.h"
 #include "output/DicomExport.h"
 #include "output/EdfExport.h"
 #include "output/SafeOutput.h"
+#include "recording/ExportFileCheck.h"
 #include "recording/ExportFileFrames.h"
 #include "recording/ExportReader.h"
 #include "session/ViewSession.h"
 #include "tools/CommandLine.h"
+#include "tools/FilterOption.h"
 #include "tools/Commands.h"
 #include "tools/NumberText.h"
 #include "tools/OutputFile.h"
@@ -38,7 +41,7 @@ struct ExportOptions {
 
 constexpr const char* ExportUsage =
     "usage: velundia-cli export FILE --edf OUT.edf | --csv OUT.csv | --dicom OUT.dcm | --dicom-ecg OUT.dcm [--from S] "
-    "[--to E] [--anonymize] [--raw] [--force]";
+    "[--to E] [--anonymize] [--raw] [--filter C=FILTERS ...] [--force]";
 
 bool frameNumber(const CommandLine& line, const char* name, int64_t& value, std::string& error) {
     if (!line.isSet(name)) return true;
@@ -92,6 +95,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     line.add({"to", "E", "the frame after the last (the end of the recording)"});
     line.add({"anonymize", nullptr, "nothing of the patient or the study"});
     line.add({"raw", nullptr, "raw sample integers instead of millivolts (CSV)"});
+    addFilterOption(line);
     line.add(ForceOption);
     if (const std::optional<int> done = line.parse(args, out, err)) return *done;
     ExportOptions options;
@@ -115,6 +119,10 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << Prefix << options.file << " is refused: " << read.message << '\n';
         return ExitFileProblem;
     }
+    if (!readsAsExportHeader(read.file->header)) {
+        err << Prefix << options.file << " is refused: " << NotAnExportFileMessage << '\n';
+        return ExitFileProblem;
+    }
     for (const std::string& warning : read.file->warnings) err << Prefix << "warning: " << warning << '\n';
 
     // The file's own header and channels; the rate as the program gives it right after opening
@@ -128,16 +136,26 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     RecordingExport job = session.exportJob(header, channels, session.samplingRate(), options.anonymize,
                                             options.format != ExportFormat::Csv);
 
-    std::unique_ptr<ExportFileFrames> frames = ExportFileFrames::open(options.file, job.header, error);
-    if (!frames) {
+    DisplayFilters& filters = session.filters();
+    if (const auto wrong = readFilterOptions(line, session.recording(), session.leads(), filters, err)) return *wrong;
+    std::unique_ptr<ExportFileFrames> recorded =
+        ExportFileFrames::open(options.file, job.header, error, session.identity());
+    if (!recorded) {
         err << Prefix << error << '\n';
         return ExitFileProblem;
     }
+    const auto frames = shownFrames(*recorded, filters, session.filterRate(), job);
     job.from = options.from;
     job.to = options.to < 0 ? frames->frameCount() : options.to;
     if (!exportStretch(frames->frameCount(), job.from, job.to, error)) {
         err << Prefix << error << '\n';
         return ExitUsage;
+    }
+    // A stretch the file does not hold at all is refused before anything is written.
+    int64_t heldTo = job.to;
+    if (!heldStretch(*frames, job.from, heldTo, error)) {
+        err << Prefix << error << '\n';
+        return ExitFileProblem;
     }
 
     bool written = false;
@@ -159,6 +177,11 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (!written) {
         err << Prefix << error << '\n';
         return ExitFileProblem;
+    }
+    // The twelve-lead ECG takes ten seconds and says itself when the recording ends first.
+    if (options.format != ExportFormat::DicomEcg && endedEarly(*frames, job.to)) {
+        err << Prefix << endedEarlyText(*frames, job.from) << '\n';
+        return ExitEndedEarly;
     }
     return ExitOk;
 }

@@ -1,5 +1,6 @@
 #include "tools/FileProblems.h"
 
+#include "recording/ExportFileCheck.h"
 #include "tools/Commands.h"
 
 #include <ostream>
@@ -14,6 +15,10 @@ bool readRecording(const std::string& path, ReadResult& read, std::ostream& err)
     }
     if (!read.accepted()) {
         err << "velundia-cli: " << path << " is refused: " << read.message << '\n';
+        return false;
+    }
+    if (!readsAsExportHeader(read.file->header)) {
+        err << "velundia-cli: " << path << " is refused: " << NotAnExportFileMessage << '\n';
         return false;
     }
     return true;

@@ -221,7 +221,7 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     opened.warnings = read.file->warnings;
     opened.warning = read.message;
     installExportFile(std::move(*read.file), *opened.recording, opened.leads);
-    const int section = loadSectionOf(path, sectionStart, *opened.recording, opened.warnings, err);
+    const int section = loadSectionOf(path, read.identity, sectionStart, *opened.recording, opened.warnings, err);
     if (section != ExitOk) return section;
     if (sectionStart != 0) {
         opened.warning.clear();

@@ -17,7 +17,8 @@ std::optional<int> refuseOutput(const CommandLine& line, const char* option, con
         case OutputTarget::Writable:
             return std::nullopt;
         case OutputTarget::IsTheRecording:
-            return line.usageError(err, std::string(option) + " names the recording itself");
+            err << "velundia-cli: " << path << " is the recording itself (" << option << "); it is never written to\n";
+            return ExitFileProblem;
         case OutputTarget::HoldsARecording:
             err << "velundia-cli: " << path << " holds an export recording; it is replaced only with --force\n";
             return ExitFileProblem;

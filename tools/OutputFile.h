@@ -17,8 +17,8 @@ namespace velundia::cli {
 extern const OptionSpec ForceOption;
 
 // Checks the file the command's `option` names before anything is made from `recording` (empty
-// for none). Returns the exit code when it is refused, after one line on err: ExitUsage for the
-// recording itself, ExitFileProblem for a recording without --force, a FIFO, a device or a folder.
+// for none). Returns ExitFileProblem when it is refused, after one line on err: the recording
+// itself (a link to it too), a recording without --force, a FIFO, a device or a folder.
 std::optional<int> refuseOutput(const CommandLine& line, const char* option, const std::string& path,
                                 const std::string& recording, std::ostream& err);
 

@@ -1,10 +1,12 @@
 #include "interaction/SamplingRate.h"
+#include "filter/FilteredFrames.h"
 #include "output/CalibratedPage.h"
 #include "output/PrintJob.h"
 #include "output/PrinterCanvas.h"
 #include "recording/ExportFileFrames.h"
 #include "output/PrintReport.h"
 #include "tools/CommandLine.h"
+#include "tools/FilterOption.h"
 #include "tools/Commands.h"
 #include "tools/GuiSession.h"
 #include "tools/OutputFile.h"
@@ -19,12 +21,12 @@
 #include <QPdfWriter>
 #include <QString>
 
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace velundia::cli {
@@ -33,13 +35,15 @@ namespace {
 
 constexpr const char* Prefix = "velundia-cli print: ";
 constexpr const char* PrintUsage =
-    "usage: velundia-cli print FILE --pdf OUT.pdf [view options] [--twelve] [--no-names] [--page A4|Letter] "
+    "usage: velundia-cli print FILE --pdf OUT.pdf [view options] [--twelve] [--no-names] [--anonymize] [--page "
+    "A4|Letter] "
     "[--landscape] [--paper-speed MM_PER_S] [--paper-gain MM_PER_MV] [--force]";
 
 struct PrintOptions {
     ViewOptions view;
     std::string pdf;
     bool names = true;
+    bool anonymize = false;  // the PDF's title names no file
     QPageSize::PageSizeId page = QPageSize::A4;
     bool landscape = false;
     PaperScale paper;
@@ -51,6 +55,7 @@ bool readPrintOptions(const CommandLine& line, PrintOptions& options, std::strin
     if (!readViewOptions(line, options.view, error)) return false;
     options.pdf = line.value("pdf");
     options.names = !line.isSet("no-names");
+    options.anonymize = line.isSet("anonymize");
     options.landscape = line.isSet("landscape");
     if (line.isSet("page")) {
         const std::string page = line.value("page");
@@ -86,7 +91,7 @@ bool readPrintOptions(const CommandLine& line, PrintOptions& options, std::strin
 // The page through Qt's PDF engine into memory, set up as the printer dialog's PDF printer
 // (1200 dpi, 10 pt margins). Written to the file afterwards: the engine does not report a
 // failed write to its device, a write of finished bytes does.
-bool printPdf(const PrintOptions& options, const std::string& caption, const PrintInputs& inputs,
+bool printPdf(const PrintOptions& options, const std::string& title, const PrintInputs& inputs,
               const SamplingRate& rate, FrameSource* file, QByteArray& pdf) {
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
@@ -94,7 +99,7 @@ bool printPdf(const PrintOptions& options, const std::string& caption, const Pri
     writer.setResolution(1200);
     writer.setPageSize(QPageSize(options.page));
     writer.setPageOrientation(options.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    writer.setTitle(QString::fromStdString(printJobTitle(caption)));
+    writer.setTitle(QString::fromStdString(title));
     QPainter painter;
     if (!painter.begin(&writer)) return false;
     if (options.calibrated) {
@@ -112,7 +117,9 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     CommandLine line("print", PrintUsage, "FILE");
     line.add({"pdf", "OUT.pdf", "the PDF to write"});
     addViewOptions(line);
-    line.add({"no-names", nullptr, "no patient names on the page"});
+    addFilterOption(line);
+    line.add({"no-names", nullptr, "no lead names beside the traces"});
+    line.add({"anonymize", nullptr, "no file name in the PDF's title"});
     line.add({"page", "A4|Letter", "paper size (A4)"});
     line.add({"landscape", nullptr, "landscape orientation"});
     line.add({"paper-speed", "MM_PER_S", "a calibrated page at 12.5, 25, 50, 100 or 200 mm/s"});
@@ -128,22 +135,35 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const int loaded = loadViewScene(options.view, scene, err);
     if (loaded != ExitOk) return loaded;
     for (const std::string& warning : scene.warnings) err << Prefix << "warning: " << warning << '\n';
+    if (const auto wrong = filterLoadedSection(line, scene.session, err)) return *wrong;
 
     const GuiSession qt;
-    // The window's caption after an open is the file's full path.
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(options.view.file, ec);
-    const std::string caption = ec ? options.view.file : absolute.string();
     const ViewSession& session = scene.session;
-    const PrintInputs inputs{session.recording(), session.leads(), session.settings(), scene.controls, options.names};
+    const std::string title = pdfDocumentTitle(options.view.file, options.anonymize);
+    const std::vector<std::string> marks = session.filters().marks(session.recording());
+    const PrintInputs inputs{session.recording(), session.leads(), session.settings(), scene.controls, options.names,
+                             &marks};
     const SamplingRate rate = session.samplingRate();
     // A calibrated page may reach past the loaded section: it reads on from the file.
-    std::string unreadable;
-    const std::unique_ptr<ExportFileFrames> file =
-        options.calibrated ? ExportFileFrames::open(session.path(), session.recording().header, unreadable) : nullptr;
+    std::unique_ptr<ExportFileFrames> file;
+    if (options.calibrated) {
+        file = ExportFileFrames::open(session.path(), session.recording().header, error, session.identity());
+        if (!file) {
+            err << Prefix << options.view.file << ": " << error << '\n';
+            return ExitFileProblem;
+        }
+    }
+    std::unique_ptr<FilteredFrames> shown =
+        file ? std::make_unique<FilteredFrames>(*file, session.filters().designs(file->channelCount(), session.filterRate()))
+             : nullptr;
     QByteArray pdf;
-    if (!printPdf(options, caption, inputs, rate, file.get(), pdf)) {
-        err << Prefix << "the page could not be made\n";
+    try {
+        if (!printPdf(options, title, inputs, rate, shown.get(), pdf)) {
+            err << Prefix << "the page could not be made\n";
+            return ExitFileProblem;
+        }
+    } catch (const std::exception& e) {  // the page's reading of the file failed; nothing is written
+        err << Prefix << options.view.file << ": " << e.what() << '\n';
         return ExitFileProblem;
     }
     return writeOutput(options.pdf, pdf, err);

@@ -1,7 +1,8 @@
 // velundia-cli render: the picture the program's renderers draw, written to the file named by --out.
-#include "recording/OverviewColumns.h"
+#include "filter/ShownBytes.h"
 #include "session/ViewSession.h"
 #include "tools/CommandLine.h"
+#include "tools/FilterOption.h"
 #include "tools/Commands.h"
 #include "tools/GuiSession.h"
 #include "tools/OutputFile.h"
@@ -75,14 +76,20 @@ bool readRenderOptions(const CommandLine& line, RenderOptions& options, std::str
 }
 
 // Draws what the options ask for through the view session, in the program's order, and returns
-// the picture to write.
-std::unique_ptr<RasterSurface> drawPicture(const RenderOptions& options, ViewScene& scene) {
+// the picture to write; null with the reason when the file could not be read for it.
+std::unique_ptr<RasterSurface> drawPicture(const RenderOptions& options, ViewScene& scene, std::string& error) {
     const ViewControls& controls = scene.controls;
     ViewSession& session = scene.session;
-    // The strip spans the whole file, read once for the strip's lead where the store does not hold it all.
-    session.columnsWanted = [&session](int32_t channel, int width) {
-        session.setOverviewColumns(
-            computeOverviewColumnsFromFile(session.path(), session.sectionLayout(), channel, width));
+    // The strip spans the whole file, read once for the strip's lead (as shown) where the store
+    // does not hold it all.
+    std::string unreadable;
+    session.columnsWanted = [&session, &unreadable](const ViewSession::ColumnsWanted& wanted) {
+        OverviewColumns columns = computeShownOverviewColumns(session.path(), session.identity(), session.sectionLayout(),
+                                                              wanted.channel, wanted.width, wanted.filter);
+        if (!columns.complete)
+            unreadable = columns.error.empty() ? "the recording could not be read to its end" : columns.error;
+        columns.shownAs = wanted.shownAs;
+        session.setOverviewColumns(std::move(columns));
     };
     session.rebuildSurfaces(controls, 1, 1);
     if (options.view.overview) {
@@ -91,6 +98,11 @@ std::unique_ptr<RasterSurface> drawPicture(const RenderOptions& options, ViewSce
         DrawTargets targets;
         targets.strip = strip.get();
         session.redraw({DrawStep::Overview, DrawStep::Frame}, targets, controls);
+        // A strip that stops where the file could not be read would show a recording that ends there.
+        if (!unreadable.empty()) {
+            error = unreadable;
+            return nullptr;
+        }
         return strip;
     }
     if (controls.twelveLead) {
@@ -115,6 +127,7 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     CommandLine line("render", RenderUsage, "FILE");
     line.add({"out", "PICTURE", "the picture to write, .png or .ppm"});
     addViewOptions(line);
+    addFilterOption(line);
     line.add(ForceOption);
     if (const std::optional<int> done = line.parse(args, out, err)) return *done;
     RenderOptions options;
@@ -126,9 +139,14 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const int loaded = loadViewScene(options.view, scene, err);
     if (loaded != ExitOk) return loaded;
     for (const std::string& warning : scene.warnings) err << Prefix << "warning: " << warning << '\n';
+    if (const auto wrong = filterLoadedSection(line, scene.session, err)) return *wrong;
 
     const GuiSession qt;
-    const std::unique_ptr<RasterSurface> picture = drawPicture(options, scene);
+    const std::unique_ptr<RasterSurface> picture = drawPicture(options, scene, error);
+    if (!picture) {
+        err << Prefix << options.view.file << ": " << error << '\n';
+        return ExitFileProblem;
+    }
 
     const char* format = options.format == PictureFormat::Ppm ? "PPM" : "PNG";
     const QImage& image = picture->image();

@@ -39,11 +39,11 @@ int loadSectionWith(const std::string& path, int64_t start, int64_t totalSamples
 
 }  // namespace
 
-int loadSectionOf(const std::string& path, int64_t start, Recording& recording, std::vector<std::string>& warnings,
-                  std::ostream& err) {
+int loadSectionOf(const std::string& path, const FileIdentity& opened, int64_t start, Recording& recording,
+                  std::vector<std::string>& warnings, std::ostream& err) {
     return loadSectionWith(path, start, recording.totalSamples, warnings, err, [&] {
         auto samples = std::make_unique<SampleMatrix>();
-        SectionRead read = readSectionFile(path, recording, start, *samples);
+        SectionRead read = readSectionFile(path, opened, recording, start, *samples);
         if (read.accepted()) installSection(std::move(*samples), read, start, recording);
         return read;
     });

@@ -1,4 +1,5 @@
 #include "view/LeadLabels.h"
+#include "recording/OneLineText.h"
 
 #include "view/DisplaySlots.h"
 #include "view/TraceGeometry.h"
@@ -27,7 +28,7 @@ std::array<LeadLabelPlacement, LeadLabelCount> PlaceLeadLabels(const Recording& 
         label.visible = true;
         label.top = controls.moveMode ? leads.position[static_cast<std::size_t>(number - 1)] - LabelRaise
                                       : static_cast<int>(number * rh - rh * 0.5 - LabelRaise);
-        label.caption = recording.channelTable.leadName(channel);
+        label.caption = oneLineText(recording.channelTable.leadName(channel));
         label.colour = controls.listSelection == channel ? Colour::Red : Colour::Black;
     }
     return labels;

@@ -1,5 +1,6 @@
 #include "view/OverviewStrip.h"
 
+#include "recording/Constants.h"
 #include "view/RasterSurface.h"
 #include "view/TwelveLeadSheet.h"
 
@@ -62,7 +63,17 @@ void DrawViewportFrame(Canvas& strip, const RasterSurface& overviewSurface, cons
     strip.setPenColour(Colour::White);
     strip.setPenWidth(1);
     strip.setPenStyle(PenStyle::Solid);
-    const FrameEdges edges = viewportFrame(recording, settings, controls);
+    FrameEdges edges = viewportFrame(recording, settings, controls);
+    // On a recording longer than a section the visible window can be a pixel or two of the
+    // strip: the frame is drawn at least MinimumFrameWidth wide, within the strip, so it can be
+    // seen. A recording that fits one section keeps its frame as it is.
+    if (recording.totalSamples > MaxSamples && edges.right - edges.left < MinimumFrameWidth) {
+        edges.right = edges.left + MinimumFrameWidth;
+        if (edges.right > controls.stripWidth - 1) {
+            edges.right = std::max(controls.stripWidth - 1, MinimumFrameWidth);
+            edges.left = edges.right - MinimumFrameWidth;
+        }
+    }
     const int bottom = controls.stripHeight - 4;
     const Point frame[5] = {{edges.left, 2}, {edges.left, bottom}, {edges.right, bottom}, {edges.right, 2},
                             {edges.left, 2}};

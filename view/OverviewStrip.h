@@ -19,6 +19,9 @@ int overviewDeflection(int sample, int globalGain);
 void RenderOverview(Canvas& overviewSurface, const Recording& recording, const LeadSettings& leads,
                     const ViewControls& controls);
 
+// The narrowest frame drawn on a recording longer than one section, in pixels.
+constexpr int MinimumFrameWidth = 6;
+
 struct FrameEdges {
     int left;
     int right;

@@ -1,4 +1,5 @@
 #include "view/RasterSurface.h"
+#include "recording/OneLineText.h"
 
 #include "view/DeviceLine.h"
 #include "view/QtColour.h"
@@ -558,7 +559,7 @@ void RasterSurface::textOut(int x, int y, const std::string& text) {
     // A raster device's text: the font colour and the box colour, no blended edges.
     font.setStyleStrategy(QFont::NoAntialias);
     painter.setFont(font);
-    const QString s = QString::fromStdString(text);
+    const QString s = QString::fromStdString(oneLineText(text));
     const QFontMetrics metrics = painter.fontMetrics();
     if (brushStyle() == BrushStyle::Solid)
         painter.fillRect(x, y, metrics.horizontalAdvance(s), metrics.height(), toQColor(brushColour()));

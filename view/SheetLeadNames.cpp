@@ -1,5 +1,7 @@
 #include "view/SheetLeadNames.h"
 
+#include "recording/OneLineText.h"
+
 namespace velundia {
 
 const std::array<const char*, SheetLeads>& standardSheetLeads() {
@@ -27,7 +29,7 @@ std::string sheetCellLeads(const ChannelTable& table, int channelCount) {
         if (n > 0) text += ", ";
         text += standardSheetLeads()[static_cast<std::size_t>(n)];
         text += ": ";
-        text += n < channelCount ? trimmedLeadName(table.leadName(n)) : std::string("-");
+        text += n < channelCount ? oneLineText(trimmedLeadName(table.leadName(n))) : std::string("-");
     }
     return text;
 }

@@ -1,6 +1,7 @@
 // The window's exports: the File, Export items and the paper scale, the files they write and
 // the ones they refuse.
 #include "app/PictureBox.h"
+#include "recording/FileFaults.h"
 #include "tests/gui/GuiFixture.h"
 
 #include <edflib.h>
@@ -19,6 +20,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -40,9 +44,21 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // The page of a PDF: without its dates, its title (the printer's job title differs from
+    // a file's) and the cross-reference table, whose offsets follow the title's length.
     static QByteArray withoutDates(QByteArray pdf) {
-        return QString::fromLatin1(pdf).replace(QRegularExpression(QStringLiteral("(CreationDate|ModDate) ?\\(D:[^)]*\\)")),
-                                                 QStringLiteral("\\1()")).toLatin1();
+        return QString::fromLatin1(pdf)
+            .replace(QRegularExpression(QStringLiteral("(CreationDate|ModDate) ?\\(D:[^)]*\\)")), QStringLiteral("\\1()"))
+            .replace(QRegularExpression(QStringLiteral("/Title \\([^)]*\\)")), QStringLiteral("/Title ()"))
+            .replace(QRegularExpression(QStringLiteral("\nxref\n.*"), QRegularExpression::DotMatchesEverythingOption),
+                     QString())
+            .toLatin1();
+    }
+    // A PDF title as Qt writes it: UTF-16 with its byte order mark.
+    static QByteArray pdfTitle(const QString& title) {
+        QByteArray utf16("/Title (\xfe\xff");
+        for (const QChar c : title) utf16 += char(c.unicode() >> 8), utf16 += char(c.unicode() & 0xFF);
+        return utf16 + ')';
     }
     QStringList files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
     void measure(int x1, int x2) {
@@ -84,6 +100,10 @@ TEST_F(ExportTest, PdfIsThePrintedPageAndPictureIsTheCopy) {
     ASSERT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
     EXPECT_FALSE(dialogs->exportOfferedAnonymize);
     EXPECT_EQ(withoutDates(bytes(out("report.pdf"))), withoutDates(bytes(out("printed.pdf"))));
+    // The printer's job names the window's caption; the file only the recording's name.
+    EXPECT_TRUE(bytes(out("printed.pdf")).contains(pdfTitle(QStringLiteral("VELUNDIA < ") + recording + " > ")));
+    EXPECT_TRUE(bytes(out("report.pdf")).contains(pdfTitle(QStringLiteral("VELUNDIA - study.dat"))));
+    EXPECT_FALSE(bytes(out("report.pdf")).contains(pdfTitle(QStringLiteral("VELUNDIA < ") + recording + " > ")));
 
     dialogs->exportAnswer = out("traces.png");
     child<QAction>("ExportPicture")->trigger();
@@ -129,6 +149,26 @@ TEST_F(ExportTest, EdfHoldsEveryFrameTheMeasurementsAndAnonymisesOnRequest) {
     const QByteArray edf = bytes(out("study.edf"));
     for (const char* text : {"JANE", "SAMPLE", "0004711-22", "1957", "EPS-0042"})
         EXPECT_EQ(edf.left(256 * 5).indexOf(text), -1) << text;
+}
+
+// The file is cut after it was opened: the exports end at its last whole frame and say so.
+TEST_F(ExportTest, AFileCutShortEndsTheExportWhereItEndsAndSaysSo) {
+    QFile file(recording);
+    ASSERT_TRUE(file.resize(file.size() - (12000 - 9000) * 3 * 2 - 4));  // 9000 frames and a part of one
+    for (const char* item : {"ExportEdf", "ExportCsv"}) {
+        SCOPED_TRACE(item);
+        dialogs->messages.clear();
+        dialogs->exportAnswer = out(item[6] == 'E' ? "cut.edf" : "cut.csv");
+        child<QAction>(item)->trigger();
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_TRUE(dialogs->messages[0].text.contains(QStringLiteral("ends after frame 8998")))
+            << dialogs->messages[0].text.toStdString();
+    }
+    const auto hdr = std::make_unique<edf_hdr_struct>();
+    ASSERT_EQ(edfopen_file_readonly(out("cut.edf").toLocal8Bit().constData(), hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS), 0);
+    EXPECT_EQ(hdr->signalparam[1].smp_in_file, 8999);
+    edfclose_file(hdr->handle);
+    EXPECT_EQ(bytes(out("cut.csv")).count('\n'), 1 + 8999 + 1);
 }
 
 TEST_F(ExportTest, DicomHoldsEveryFrameAndTheMeasurementsAndAnonymisesOnRequest) {
@@ -192,27 +232,71 @@ TEST_F(ExportTest, RefusedAndCancelledExportsSayWhyAndLeaveNothing) {
     EXPECT_TRUE(QFile::exists(out("fine.csv")));
 }
 
-// The save dialog asked before replacing: an ordinary file and a copy of a recording are both
-// replaced then, the open recording never.
-TEST_F(ExportTest, AConfirmedReplaceGoesAheadExceptOverTheRecording) {
+// The save dialog asked before replacing: an ordinary file is replaced then; another recording
+// and the open one never, by any export.
+TEST_F(ExportTest, AConfirmedReplaceGoesAheadExceptOverARecording) {
     const QByteArray original = bytes(recording);
-    for (const QByteArray& old : {QByteArray("an older export"), original}) {
-        const QString target = out("old.csv");
-        QFile file(target);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(old);
-        file.close();
-        dialogs->messages.clear();
-        dialogs->exportAnswer = target;
-        child<QAction>("ExportCsv")->trigger();
-        EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
-        EXPECT_TRUE(bytes(target).startsWith("time_s,")) << bytes(target).left(20).toStdString();
-    }
-    dialogs->exportAnswer = recording;
+    const QString target = out("old.csv");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("an older export");
+    file.close();
+    dialogs->exportAnswer = target;
     child<QAction>("ExportCsv")->trigger();
-    ASSERT_EQ(dialogs->messages.size(), 1u);
-    EXPECT_TRUE(dialogs->messages[0].text.contains(QStringLiteral("open recording")));
+    EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
+    EXPECT_TRUE(bytes(target).startsWith("time_s,")) << bytes(target).left(20).toStdString();
+
+    const QString copy = out("copy.dat");
+    ASSERT_TRUE(QFile::copy(recording, copy));
+    for (const char* item : {"ExportPdf", "ExportPicture", "ExportEdf", "ExportCsv"}) {
+        SCOPED_TRACE(item);
+        for (const QString& answer : {copy, recording}) {
+            dialogs->messages.clear();
+            dialogs->exportAnswer = answer;
+            child<QAction>(item)->trigger();
+            ASSERT_EQ(dialogs->messages.size(), 1u);
+            const QString said = dialogs->messages[0].text;
+            EXPECT_TRUE(
+                said.contains(answer == copy ? QStringLiteral("is a recording") : QStringLiteral("open recording")))
+                << said.toStdString();
+        }
+    }
+    EXPECT_EQ(bytes(copy), original);
     EXPECT_EQ(bytes(recording), original);
+}
+
+// Reading the recording again fails (a system error, or another file now at its path): the
+// export and the calibrated page say why and write nothing.
+TEST_F(ExportTest, AnExportThatCannotReadTheRecordingSaysSoAndWritesNothing) {
+    for (QAction* a : child<QMenu>("PaperScaleMenu")->actions())
+        if (a->text() == QStringLiteral("25 mm/s")) a->trigger();
+    window->waitForOverviewColumns();  // the strip's pass reads on a thread of its own: not now
+    const QStringList present = files();
+    for (const char* item : {"ExportPdf", "ExportCsv", "ExportEdf"}) {
+        SCOPED_TRACE(item);
+        dialogs->messages.clear();
+        dialogs->exportAnswer = out("made.out");
+        injectFileFault(FileCall::Open, 1, EACCES);
+        child<QAction>(item)->trigger();
+        clearFileFaults();
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_TRUE(dialogs->messages[0].text.contains(QString::fromLatin1(std::strerror(EACCES))))
+            << dialogs->messages[0].text.toStdString();
+        EXPECT_EQ(files(), present);
+    }
+    const QString other = writeFile(leadsFile({"X", "Y"}, 3000), QStringLiteral("other.dat"));
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(recording).constData()), 0);
+    for (const char* item : {"ExportPdf", "ExportCsv", "ExportEdf"}) {
+        SCOPED_TRACE(item);
+        dialogs->messages.clear();
+        dialogs->exportAnswer = out("made.out");
+        child<QAction>(item)->trigger();
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_TRUE(dialogs->messages[0].text.contains(
+            QStringLiteral("the file has changed since it was opened; open it again")))
+            << dialogs->messages[0].text.toStdString();
+        EXPECT_FALSE(QFile::exists(out("made.out")));
+    }
 }
 
 }  // namespace

@@ -102,5 +102,53 @@ TEST_F(FileTextsTest, AFileWithoutReadPermissionNamesThatReason) {
     EXPECT_EQ(window->recording().channelCount, channels);
 }
 
+// A name holding a newline, a tab or another control character stays on its line everywhere
+// it is drawn beside the traces; plain names are untouched.
+TEST_F(FileTextsTest, ControlCharactersInLeadNamesStayOnOneLine) {
+    open(writeFile(leadsFile({"V1\nAVR", "II\tx", "I\r"}, 500), QStringLiteral("controls.dat")));
+    child<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    const struct {
+        const char* label;
+        QString text;
+    } cases[] = {
+        {"LabelE1", QStringLiteral("V1 AVR")}, {"LabelE2", QStringLiteral("II x")}, {"LabelE3", QStringLiteral("I ")}};
+    for (const auto& c : cases) {
+        const auto* label = child<ClickLabel>(c.label);
+        EXPECT_EQ(label->text(), c.text) << c.label;
+        EXPECT_EQ(label->sizeHint().height(), child<ClickLabel>("LabelE2")->sizeHint().height()) << c.label;
+    }
+    child<QListWidget>("CheckListBox1")->setCurrentRow(0);
+    EXPECT_EQ(child<QLabel>("Label49")->text(), QStringLiteral("V1 AVR"));
+    EXPECT_EQ(child<QListWidget>("CheckListBox1")->item(0)->text(), QStringLiteral("V1 AVR"));
+    EXPECT_EQ(child<QComboBox>("ComboBox1")->itemText(1), QStringLiteral("II x"));
+    EXPECT_TRUE(child<QLabel>("SheetCellLeads")->text().contains(QStringLiteral("I: V1 AVR, II: II x, III: I ,")))
+        << child<QLabel>("SheetCellLeads")->text().toStdString();
+}
+
+// A file whose header does not state numbers where an export file has them opens as any file
+// does (the specified open), and then the window says what it is; an export file never hears it.
+TEST_F(FileTextsTest, AFileThatIsNoExportFileIsNamedSoAfterItOpens) {
+    QFile text(folder.filePath(QStringLiteral("notes.dat")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("These are notes, not a recording.\n").repeated(40));
+    text.close();
+    open(text.fileName());
+    ASSERT_FALSE(dialogs->messages.empty());
+    EXPECT_EQ(dialogs->messages.back().text, QStringLiteral("not a LabSystem EP export file"));
+    EXPECT_EQ(window->windowTitle(), text.fileName()) << "opened as the reader opens any file";
+
+    dialogs->messages.clear();
+    open(writeFile(leadsFile({"I", "II", "V1"}, 800), QStringLiteral("good.dat")));
+    EXPECT_TRUE(dialogs->messages.empty());
+    // Cut short: the reader's own warning first, then the word.
+    ExportFileBuilder garbled = leadsFile({"I", "II", "V1"}, 800);
+    garbled.header.samplesPerChannel.assign("900x");
+    open(writeFile(garbled, QStringLiteral("garbled.dat")));
+    ASSERT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_TRUE(dialogs->messages[0].text.startsWith(QStringLiteral("the file ended early")));
+    EXPECT_EQ(dialogs->messages[1].text, QStringLiteral("not a LabSystem EP export file"));
+}
+
 }  // namespace
 }  // namespace velundia::testing

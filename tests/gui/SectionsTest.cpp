@@ -1,7 +1,9 @@
 // A recording longer than the store in the window: the keys and the strip load other sections,
 // the status bar says which, and the strip shows the whole file.
 #include "app/PictureBox.h"
+#include "interaction/MeasurementReadings.h"
 #include "recording/Constants.h"
+#include "recording/FileFaults.h"
 #include "tests/gui/GuiFixture.h"
 #include "view/TraceGeometry.h"
 #include "view/ViewSettings.h"
@@ -9,12 +11,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <functional>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace velundia::testing {
 namespace {
@@ -156,6 +165,32 @@ TEST_F(SectionsTest, AMeasurementMadeInALaterSectionStartsAtItsFileFrame) {
     EXPECT_EQ(window->measurements().entries[0].firstVisibleSample, 15000 + 123);
 }
 
+TEST_F(SectionsTest, AMeasurementDraggedAfterTheViewMovedStartsWhereItsMarksStand) {
+    openLong(25000, 25000);
+    child<QScrollBar>("ScrollBarX")->setValue(200);
+    window->SpeedButtonS1Click(nullptr);
+    window->PaintBox1MouseDown(nullptr, MouseButton::Left, {}, 10, 40);
+    window->PaintBox1MouseDown(nullptr, MouseButton::Left, {}, 60, 40);
+    ASSERT_EQ(window->measurements().count, 1);
+    ASSERT_EQ(window->measurements().entries[0].firstVisibleSample, 200);
+    window->PaintBox1MouseMove(nullptr, {}, 300, 300);  // the first move after a measurement disarms
+
+    // A section on, then scrolled: the marks keep their pixels, and the left one is dragged.
+    press("SectionNext");
+    child<QScrollBar>("ScrollBarX")->setValue(300);
+    const int64_t view = window->recording().sectionStart + 300;
+    for (const auto& [x, down] : {std::pair{10, true}, std::pair{20, false}}) {
+        window->PaintBox1MouseMove(nullptr, {}, x, 40);
+        if (down) window->PaintBox1MouseDown(nullptr, MouseButton::Left, {}, x, 40);
+    }
+    window->PaintBox1MouseUp(nullptr, MouseButton::Left, {}, 20, 40);
+    const Measurement& m = window->measurements().entries[0];
+    EXPECT_EQ(m.x1, 20);
+    EXPECT_EQ(m.firstVisibleSample, view);
+    // Sweep 1: one sample a pixel, so the start is the view's first frame plus 20.
+    EXPECT_EQ(measurementStartSample(m, 1, 1), view + 20);
+}
+
 TEST_F(SectionsTest, TheKeysReachTheWindowFromItsControls) {
     openLong(25000, 25000);
     child<QScrollBar>("ScrollBarX")->setFocus();  // a scroll bar has keys of its own for PageDown
@@ -218,6 +253,39 @@ TEST_F(SectionsTest, ARecordingTheStoreHoldsWholeHasNoSections) {
     press("SectionNext");
     press("SectionLast");
     EXPECT_EQ(window->recording().sectionStart, 0);
+}
+
+// Another recording renamed over the open one: the next section is not read from it with the
+// opened file's layout, and the status bar says why.
+TEST_F(SectionsTest, ARecordingReplacedUnderTheWindowIsNotRead) {
+    openLong(25000, 25000);
+    auto other = ExportFileBuilder::standard(2, 30000);
+    const QString otherPath = writeFile(other, "other.dat");
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(otherPath).constData(), QFile::encodeName(folder.filePath("long.dat")).constData()),
+        0);
+    const QString before = window->sectionStatus();
+    press("SectionNext");
+    EXPECT_EQ(window->recording().sectionStart, 0);
+    EXPECT_EQ(window->recording().channelCount, 3);
+    EXPECT_TRUE(
+        window->sectionStatus().endsWith(QStringLiteral("the file has changed since it was opened; open it again")))
+        << window->sectionStatus().toStdString();
+    expectStoreMatchesFile();
+}
+
+// The strip's pass over the whole file meets a read error: the status bar says so and the strip
+// shows no more than the loaded section, with nothing drawn for the rest.
+TEST_F(SectionsTest, AnOverviewPassThatCannotReadSaysSo) {
+    openLong(25000, 25000);
+    window->waitForOverviewColumns();
+    injectFileFault(FileCall::Read, 1, EIO);
+    child<QComboBox>("ComboBox1")->setCurrentIndex(0);  // another lead: another pass
+    window->waitForOverviewColumns();
+    clearFileFaults();
+    EXPECT_TRUE(window->sectionStatus().contains(QStringLiteral("the overview cannot be drawn: read error at byte")))
+        << window->sectionStatus().toStdString();
+    EXPECT_TRUE(window->sectionStatus().contains(QString::fromLatin1(std::strerror(EIO))));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "interaction/Measurement.h"
 #include "interaction/Overlay.h"
 #include "output/PrintReport.h"
+#include "recording/FileText.h"
 #include "tests/harness/StoreChecks.h"
 #include "tests/support/RecordingCanvas.h"
 #include "view/RasterSurface.h"
@@ -91,7 +92,8 @@ std::string printViolation(const Recording& recording, const LeadSettings& leads
                            const ViewControls& controls, const MarkChoice& marks) {
     std::set<std::string> shownNames;
     for (int c = 0; c < std::min<int>(recording.channelCount, MaxChannels); ++c)
-        if (leads.shown[static_cast<std::size_t>(c)]) shownNames.insert(recording.channelTable.leadName(c));
+        if (leads.shown[static_cast<std::size_t>(c)])
+            shownNames.insert(fileTextUtf8(recording.channelTable.leadName(c)));  // printed as UTF-8 text
     const PrintInputs inputs{recording, leads, settings, controls, marks.printLeadNames};
     if (!controls.twelveLead) {
         testing::RecordingCanvas logged(marks.pageWidth, marks.pageHeight);

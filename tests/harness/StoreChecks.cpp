@@ -2,6 +2,7 @@
 
 #include "recording/ChannelDefaults.h"
 #include "recording/Constants.h"
+#include "recording/OneLineText.h"
 #include "view/LeadLabels.h"
 #include "view/OverviewStrip.h"
 #include "view/RasterSurface.h"
@@ -200,7 +201,7 @@ std::string renderViolation(const Recording& recording, LeadSettings& leads, con
             ++channel;
         } while (channel < MaxChannels && !leads.shown[static_cast<std::size_t>(channel)]);
         if (!label.visible) return "label " + number(n + 1) + " hidden with " + number(recording.shownCount) + " shown";
-        if (label.caption != recording.channelTable.leadName(channel))
+        if (label.caption != oneLineText(recording.channelTable.leadName(channel)))
             return "label " + number(n + 1) + " reads \"" + label.caption + "\" for channel " + number(channel);
         if ((label.colour == 0x0000FF) != (channel == controls.listSelection))
             return "label " + number(n + 1) + " has the wrong colour";

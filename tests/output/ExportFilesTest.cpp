@@ -3,6 +3,8 @@
 #include "output/SafeOutput.h"
 #include "recording/ExportFileBuilder.h"
 #include "recording/ExportFileFrames.h"
+#include "recording/FileText.h"
+#include "recording/StudyClock.h"
 
 #include <edflib.h>
 
@@ -137,56 +139,255 @@ TEST_F(ExportFiles, EdfReadsBackChannelByChannelInMillivolts) {
         std::vector<double> mv(static_cast<std::size_t>(p.smp_in_file));
         ASSERT_EQ(edfread_physical_samples(h.handle, c, static_cast<int>(mv.size()), mv.data()),
                   static_cast<int>(mv.size()));
-        ASSERT_GE(mv.size(), static_cast<std::size_t>(Frames - 100));
+        // Exactly the exported frames: no padding to a whole record.
+        ASSERT_EQ(mv.size(), static_cast<std::size_t>(Frames - 100));
         // The header's 8-character physical range puts the scale within a tenth of a raw unit.
         for (int64_t s = 0; s < Frames - 100; ++s)
             ASSERT_NEAR(mv[static_cast<std::size_t>(s)], raw(c, s + 100) / perMv[c], 0.1 / perMv[c]) << "sample " << s;
     }
-    EXPECT_EQ(trimmedText(h.signalparam[2].prefilter), "HP:0.05 LP:250");
-    // The study began 03/14/24 09:41:27; the export 100 ms later.
+    EXPECT_EQ(trimmedText(h.signalparam[2].prefilter), "HP:0.05Hz LP:250Hz");
+    // The study began 03/14/24 09:41:27, the export's frames at 09:52:10; frame 100 100 ms later.
     EXPECT_EQ(h.startdate_year, 2024);
     EXPECT_EQ(h.startdate_month, 3);
     EXPECT_EQ(h.startdate_day, 14);
-    EXPECT_EQ(h.starttime_second, 27);
+    EXPECT_EQ(h.starttime_hour, 9);
+    EXPECT_EQ(h.starttime_minute, 52);
+    EXPECT_EQ(h.starttime_second, 10);
     EXPECT_EQ(h.starttime_subsecond, 1000000);
     EXPECT_STREQ(h.patientcode, "0004711-22");
     EXPECT_EQ(h.birthdate_year, 1957);
     const std::vector<std::string> notes = edfFile.annotations();
     EXPECT_NE(std::find(notes.begin(), notes.end(), "0ms Sampling rate assumed: 1000/s"), notes.end());
     EXPECT_NE(std::find(notes.begin(), notes.end(), "512ms caliper 200 ms"), notes.end());
-    EXPECT_NE(std::find(notes.begin(), notes.end(),
-                        "2500ms End of recording; zeros follow"),
-              notes.end());
+    EXPECT_EQ(notes.size(), 2u) << "nothing marks an end the file did not have";
 }
 
-TEST_F(ExportFiles, EdfKeepsAFractionalRateExact) {
-    job.milliRate = 2000500;  // 2000.5 per second: 4001 samples in 2 s
-    std::string error;
-    ASSERT_TRUE(edf(path("frac.edf"), error)) << error;
-    EdfReading edfFile(path("frac.edf"));
-    ASSERT_EQ(edfFile.opened, 0);
-    EXPECT_EQ(edfFile.hdr->signalparam[0].smp_in_datarecord, 4001);
-    EXPECT_EQ(edfFile.hdr->datarecord_duration, 2 * EDFLIB_TIME_DIMENSION);
-    EXPECT_GE(edfFile.hdr->signalparam[0].smp_in_file, Frames);
-}
-
-TEST(EdfRecordShape, GivesTheRateExactlyWhereARecordCanHoldIt) {
+// Each case is written and read back: the rate and the frames come back exactly, or the export
+// is refused with a reason that names the rate.
+TEST_F(ExportFiles, EdfHoldsExactlyTheFramesAtExactlyTheRateOrIsRefused) {
     struct Case {
         int64_t milliRate;
-        int channels;
-        int samples, duration;
-        bool exact;
+        int64_t from, to;
+        int samples;        // per record; 0: refused
+        int64_t micros;     // record duration
+        const char* names;  // in the refusal
     } cases[] = {
-        {1000000, 16, 1000, 100000, true},   {2000500, 16, 4001, 200000, true},
-        {500, 1, 1, 200000, true},           {8000000, 80, 4000, 50000, true},
-        {500001, 4, 500, 100000, false},     {1000000000, 80, 6250, 625, true},
+        {1000000, 0, 1, 1, 1000, nullptr},           // one frame: one record of 1 ms
+        {1000000, 0, 2600, 650, 650000, nullptr},    // the longest record of 0.1..1 s that divides
+        {1000000, 0, 2000, 1000, 1000000, nullptr},  // whole seconds stay 1 s records
+        {1000000, 0, 7, 7, 7000, nullptr},
+        {2000000, 0, 7, 7, 3500, nullptr},       // 3.5 ms
+        {2000000, 0, 1, 1, 500, nullptr},        // 0.5 ms: a duration in microseconds
+        {2000500, 0, 2600, 0, 0, "2000.5/s"},    // not a multiple of 4001
+        {1, 0, 2600, 0, 0, "0.001/s"},           // a record of 1000 s
+        {999999000, 0, 2600, 0, 0, "999999/s"},  // 999999 samples a second: 4 MB records
+        {500, 0, 2, 1, 2000000, nullptr},        // 0.5 per second: one frame in 2 s
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.milliRate);
-        const EdfRecordShape shape = edfRecordShape(c.milliRate, c.channels);
-        EXPECT_EQ(shape.samplesPerRecord, c.samples);
-        EXPECT_EQ(shape.duration, c.duration);
-        EXPECT_EQ(shape.exact, c.exact);
+        SCOPED_TRACE(std::to_string(c.milliRate) + " " + std::to_string(c.to));
+        job.milliRate = c.milliRate;
+        job.from = c.from;
+        job.to = std::min<int64_t>(c.to, Frames);
+        std::string error;
+        const bool written = edf(path("exact.edf"), error);
+        if (c.samples == 0) {
+            EXPECT_FALSE(written);
+            EXPECT_NE(error.find(c.names), std::string::npos) << error;
+            continue;
+        }
+        ASSERT_TRUE(written) << error;
+        EdfReading edfFile(path("exact.edf"));
+        ASSERT_EQ(edfFile.opened, 0);
+        const edf_hdr_struct& h = *edfFile.hdr;
+        EXPECT_EQ(h.signalparam[0].smp_in_datarecord, c.samples);
+        EXPECT_EQ(h.datarecord_duration, c.micros * 10);
+        EXPECT_EQ(h.signalparam[0].smp_in_file, job.to - job.from);
+        std::vector<int> digits(static_cast<std::size_t>(job.to - job.from));
+        ASSERT_EQ(edfread_digital_samples(h.handle, 3, static_cast<int>(digits.size()), digits.data()),
+                  static_cast<int>(digits.size()));
+        for (std::size_t s = 0; s < digits.size(); ++s)
+            ASSERT_EQ(digits[s], raw(3, job.from + static_cast<int64_t>(s)));
+    }
+}
+
+// The study's frames from memory; the file "is cut" to cutAt frames at the first read.
+class CutWhileRead final : public FrameSource {
+public:
+    CutWhileRead(const ExportFileBuilder& file, int64_t cutAt) : file_(file), cutAt_(cutAt) {}
+    int channelCount() const override { return 4; }
+    int64_t frameCount() const override { return Frames; }
+    int64_t framesHeld() const override { return held_; }
+    bool read(int64_t from, int64_t to, std::vector<int16_t>& frames, std::string&) override {
+        held_ = cutAt_;
+        frames.assign(static_cast<std::size_t>((to - from) * 4), 0);
+        for (int64_t s = from; s < std::min(to, held_); ++s)
+            for (int c = 0; c < 4; ++c)
+                frames[static_cast<std::size_t>((s - from) * 4 + c)] =
+                    file_.samples[static_cast<std::size_t>(c)][static_cast<std::size_t>(s)];
+        return true;
+    }
+
+private:
+    const ExportFileBuilder& file_;
+    int64_t cutAt_;
+    int64_t held_ = Frames;
+};
+
+// A file that ends before its header says, before the export or while it runs: the export
+// ends at its last whole frame and marks it; no frame of zeros is made up.
+TEST_F(ExportFiles, AShortFileEndsTheExportAtItsLastWholeFrame) {
+    const std::string cut = path("cut.dat");
+    const std::vector<unsigned char> bytes = file.bytes();
+    const std::size_t waveform = static_cast<std::size_t>(std::stoi(file.header.waveformOffset.text()));
+    std::ofstream(cut, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(waveform + 1234 * 8 + 5));
+    std::string error;
+    std::unique_ptr<ExportFileFrames> shortFile = ExportFileFrames::open(cut, file.header, error);
+    ASSERT_TRUE(shortFile) << error;
+    EXPECT_EQ(shortFile->framesHeld(), 1234);
+    CutWhileRead cutWhileRead(file, 1500);
+
+    struct Case {
+        FrameSource* source;
+        int64_t held;
+    } cases[] = {{shortFile.get(), 1234}, {&cutWhileRead, 1500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        job.from = 10;
+        job.to = Frames;
+        const auto viaFile = [&](const std::string& target, auto write) {
+            return writeExportFile(target, recording, true, write, error);
+        };
+        ASSERT_TRUE(viaFile(path("cut.edf"), [&](const std::string& t, std::string& e) {
+            return writeEdf(*c.source, job, t, {}, e);
+        })) << error;
+        EXPECT_TRUE(endedEarly(*c.source, job.to));
+        EXPECT_NE(endedEarlyText(*c.source, job.from).find("frames 10 to " + std::to_string(c.held - 1)),
+                  std::string::npos);
+        {
+            EdfReading edfFile(path("cut.edf"));
+            ASSERT_EQ(edfFile.opened, 0);
+            const edf_hdr_struct& h = *edfFile.hdr;
+            ASSERT_EQ(h.signalparam[0].smp_in_file, c.held - 10);
+            std::vector<int> digits(static_cast<std::size_t>(c.held - 10));
+            ASSERT_EQ(edfread_digital_samples(h.handle, 0, static_cast<int>(digits.size()), digits.data()),
+                      static_cast<int>(digits.size()));
+            for (std::size_t s = 0; s < digits.size(); ++s) ASSERT_EQ(digits[s], raw(0, 10 + static_cast<int64_t>(s)));
+            const std::vector<std::string> notes = edfFile.annotations();
+            EXPECT_NE(std::find(notes.begin(), notes.end(),
+                                std::to_string(c.held - 11) + "ms Recording file ends after this frame"),
+                      notes.end());
+        }
+        ASSERT_TRUE(viaFile(path("cut.csv"), [&](const std::string& t, std::string& e) {
+            return writeCsv(*c.source, job, true, t, {}, e);
+        })) << error;
+        std::istringstream in(bytesOf(path("cut.csv")));
+        std::string line, last;
+        int64_t lines = 0;
+        for (std::getline(in, line); std::getline(in, line); ++lines) last = line;
+        EXPECT_EQ(lines, c.held - 10 + 1);
+        EXPECT_EQ(last.rfind("# the recording's file ends after this frame (frame " + std::to_string(c.held - 1), 0),
+                  0u)
+            << last;
+    }
+
+    // Nothing at all from past the end.
+    job.from = 1300;
+    EXPECT_FALSE(writeEdf(*shortFile, job, path("none.edf"), {}, error));
+    EXPECT_NE(error.find("ends after 1234 of the 2600 frames"), std::string::npos) << error;
+    EXPECT_FALSE(writeCsv(*shortFile, job, false, path("none.csv"), {}, error));
+}
+
+TEST(StudyClock, TheFirstFramesClockTimeComesFromTheExportStart) {
+    struct Case {
+        const char *date, *studyTime, *exportStart;
+        int64_t frame, milliRate;
+        bool known;
+        int year, month, day, hour, minute, second, subsecond;
+    } cases[] = {
+        {"03/14/24", "09:41:27", "09:52:10", 0, 1000000, true, 2024, 3, 14, 9, 52, 10, 0},
+        {"03/14/24", "09:41:27", "09:52:10", 1500, 2000000, true, 2024, 3, 14, 9, 52, 10, 7500000},
+        {"03/14/24", "09:41:27", "", 100, 1000000, true, 2024, 3, 14, 9, 41, 27, 1000000},  // no export start
+        {"03/14/24", "09:41:27", "later", 0, 1000000, true, 2024, 3, 14, 9, 41, 27, 0},
+        {"02/28/24", "23:50:00", "00:10:05", 0, 1000000, true, 2024, 2, 29, 0, 10, 5, 0},  // past midnight
+        {"12/31/99", "23:59:00", "00:00:01", 0, 1000000, true, 2000, 1, 1, 0, 0, 1, 0},
+        {"03/14/24", "", "09:52:10", 0, 1000000, true, 2024, 3, 14, 9, 52, 10, 0},  // no study time
+        {"03/14/24", "", "", 0, 1000000, false, 0, 0, 0, 0, 0, 0, 0},
+        {"", "09:41:27", "09:52:10", 0, 1000000, false, 0, 0, 0, 0, 0, 0, 0},
+        {"03/14/24", "09:41:27", "23:59:59", 2000, 1000000, true, 2024, 3, 15, 0, 0, 1, 0},  // frames past midnight
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " " + c.studyTime + " " + c.exportStart);
+        ExportHeader h;
+        h.studyDate.assign(c.date);
+        h.studyTime.assign(c.studyTime);
+        h.exportStart.assign(c.exportStart);
+        const std::optional<ClockTime> t = frameClockTime(h, c.frame, c.milliRate);
+        ASSERT_EQ(t.has_value(), c.known);
+        if (!t) continue;
+        EXPECT_EQ((std::vector<int>{t->year, t->month, t->day, t->hour, t->minute, t->second, t->subsecond}),
+                  (std::vector<int>{c.year, c.month, c.day, c.hour, c.minute, c.second, c.subsecond}));
+    }
+}
+
+// One Latin-1 text: UTF-8 for CSV, the page and the window, the plain letters for EDF+.
+TEST(FileTexts, ReadAsLatin1WrittenAsUtf8OrPlainAscii) {
+    const struct {
+        const char *latin1, *utf8, *ascii;
+    } cases[] = {
+        {"M\xFCller", "M\xC3\xBCller", "Muller"}, {"V\xE9" "1", "V\xC3\xA9" "1", "Ve1"},
+        {"\xC7\xF1\xD8", "\xC3\x87\xC3\xB1\xC3\x98", "CnO"},  {"\xDF\xB5\xE6", "\xC3\x9F\xC2\xB5\xC3\xA6", "___"},
+        {"a\tb\x7F", "a\tb\x7F", "a_b_"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fileTextUtf8(c.latin1), c.utf8) << c.ascii;
+        EXPECT_EQ(printableAscii(c.latin1), c.ascii);
+    }
+}
+
+TEST(CsvTextCell, NeutralisesFormulasAndLeavesNumbersAndNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"},
+        {"+SUM(1+1)", "'+SUM(1+1)"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tV1", "'\tV1"},
+        {"\rV1", "'\rV1"},
+        {"-5", "-5"},
+        {"+1.5", "+1.5"},
+        {"-", "'-"},
+        {"V1", "V1"},
+        {"a=b", "a=b"},
+        {"", ""},
+        {"CS 1-2", "CS 1-2"},
+    };
+    for (const auto& [text, cell] : cases) EXPECT_EQ(csvTextCell(text), cell) << text;
+}
+
+TEST(EdfRecordShape, PrefersRecordsOfATenthToOneSecondThenShorterThenLonger) {
+    struct Case {
+        int64_t milliRate, frames;
+        int channels;
+        int samples;
+        int64_t micros;
+    } cases[] = {
+        {1000000, 12345, 16, 823, 823000},
+        {1000000, 20011, 16, 1, 1000},  // 20011 is a prime
+        {1000000, 100000, 80, 1000, 1000000},
+        {8000000, 16000, 80, 4000, 500000},
+        {8000000, 16000, 200, 2000, 250000},  // a megabyte of record at most
+        {1000000000, 2600, 80, 2600, 2600},   // a million a second: records of 2.6 ms
+        {2000500, 8002, 16, 4001, 2000000},   // 2000.5 per second: 4001 frames in 2 s
+        {250, 10, 1, 1, 4000000},             // 0.25 per second: no record of a second or less
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.milliRate) + " " + std::to_string(c.frames));
+        std::string why;
+        const std::optional<EdfRecordShape> shape = edfRecordShape(c.milliRate, c.channels, c.frames, why);
+        ASSERT_TRUE(shape) << why;
+        EXPECT_EQ(shape->samplesPerRecord, c.samples);
+        EXPECT_EQ(shape->durationMicro, c.micros);
+        EXPECT_EQ(shape->records * shape->samplesPerRecord, c.frames);
     }
 }
 
@@ -207,7 +408,7 @@ TEST(StudyStart, ReadsTheHeadersStudyDatesAndRefusesTheRest) {
         ExportHeader h;
         h.studyDate.assign(c.date);
         h.studyTime.assign(c.time);
-        const std::optional<EdfStart> start = studyStart(h);
+        const std::optional<ClockTime> start = studyStart(h);
         ASSERT_EQ(start.has_value(), c.known);
         if (!start) continue;
         EXPECT_EQ(start->year, c.year);
@@ -216,7 +417,7 @@ TEST(StudyStart, ReadsTheHeadersStudyDatesAndRefusesTheRest) {
         EXPECT_EQ(start->second, c.second);
     }
     // Past midnight into a leap day.
-    const EdfStart late = edfStartAfter({2024, 2, 28, 23, 59, 59, 0}, 1500, 1000000);
+    const ClockTime late = clockAfter({2024, 2, 28, 23, 59, 59, 0}, 1500, 1000000);
     EXPECT_EQ(late.month, 2);
     EXPECT_EQ(late.day, 29);
     EXPECT_EQ(late.hour, 0);

@@ -1,8 +1,17 @@
 #include "output/PrintReport.h"
 
+#include "output/CalibratedPage.h"
+#include "output/PrinterCanvas.h"
+#include "recording/FileText.h"
+
 #include "tests/output/PrintedStrokes.h"
 #include "tests/support/RecordingCanvas.h"
 #include "tests/support/TinyRecording.h"
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +54,21 @@ TEST(PrintGeometryTest, FollowsThePageSize) {
     EXPECT_DOUBLE_EQ(worked.usableHeight, 5700);
     EXPECT_DOUBLE_EQ(worked.rowHeight, 5700 / 3.5);
     EXPECT_DOUBLE_EQ(worked.printScale, 3800.0 / 620);
+}
+
+TEST(PdfDocumentTitleTest, NamesTheFileNeverItsFolders) {
+    const struct {
+        const char* path;
+        bool deidentified;
+        const char* title;
+    } cases[] = {
+        {"/data/ep/Jane Doe/case 12.dat", false, "VELUNDIA - case 12.dat"},
+        {"/data/ep/Jane Doe/case 12.dat", true, "VELUNDIA"},
+        {"case.dat", false, "VELUNDIA - case.dat"},
+        {"/d/caf\xC3\xA9.dat", false, "VELUNDIA - caf\xC3\xA9.dat"},
+        {"", false, "VELUNDIA"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pdfDocumentTitle(c.path, c.deidentified), c.title) << c.path;
 }
 
 TEST(PrintJobTitleTest, WrapsTheCaption) {
@@ -354,6 +378,74 @@ TEST_F(PrintReportTest, ShownCountBeyondTheShownFlagsStopsAtTheLastChannel) {
     const RecordingCanvas page = print();
     EXPECT_EQ(printedNames(page).size(), 3u);
     EXPECT_EQ(traces(page).size(), 3u);
+}
+
+// The longest lead names (16 characters) on a real page of 1200 dpi: every line of a name ends
+// before the traces begin, both on the report and on the calibrated page; a name that fits is
+// one line as before.
+class NamesOnPaper final : public PrinterCanvas {
+public:
+    using PrinterCanvas::PrinterCanvas;
+    struct Text {
+        int x, y, width;
+        std::string text;
+    };
+    std::vector<Text> texts;
+    void textOut(int x, int y, const std::string& text) override {
+        texts.push_back({x, y, textWidth(text), text});
+        PrinterCanvas::textOut(x, y, text);
+    }
+};
+
+TEST(LongLeadNames, EndBeforeTheTracesOnTheReportAndTheCalibratedPage) {
+    const std::vector<std::string> names = {"ABCDEFGHIJKLMNOP", "V\xE9" "1 long name 16", "V1"};
+    TinyRecording tiny = TinyRecording::constant(names, 3000, 0);
+    ViewSettings settings;
+    ViewControls controls;
+    for (const bool calibrated : {false, true}) {
+        SCOPED_TRACE(calibrated);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(1200);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&pdf);
+        NamesOnPaper page(painter);
+        const PrintInputs inputs{tiny.rec(), tiny.leads, settings, controls, true};
+        const int tracesBegin = printGeometry(page.width(), page.height(), controls.traceWidth, 3, true).leftMargin;
+        if (calibrated)
+            PrintCalibratedPage(page, inputs, calibratedInputsFor(pdf, {25, 10}, 1000000, false, nullptr));
+        else
+            PrintReport(page, inputs);
+        painter.end();
+
+        std::vector<std::string> printed(names.size());
+        std::vector<int> lines(names.size());
+        for (const NamesOnPaper::Text& t : page.texts) {
+            if (t.text.find("mm/s") != std::string::npos) continue;  // the legend
+            EXPECT_LE(t.x + t.width, tracesBegin) << t.text;
+            // Lines belong to the lead whose name they continue.
+            for (std::size_t k = 0; k < names.size(); ++k) {
+                const std::string name = fileTextUtf8(names[k]);
+                std::string joined = printed[k] + t.text;
+                std::string bare;
+                for (char c : name)
+                    if (c != ' ') bare += c;
+                std::string joinedBare;
+                for (char c : joined)
+                    if (c != ' ') joinedBare += c;
+                if (bare.rfind(joinedBare, 0) == 0 && printed[k].size() < name.size()) {
+                    printed[k] = joined;
+                    ++lines[k];
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(printed[0], "ABCDEFGHIJKLMNOP");
+        EXPECT_GT(lines[0], 1);
+        EXPECT_GT(lines[1], 1);
+        EXPECT_EQ(lines[2], 1);  // "V1" fits: one line where it always stood
+    }
 }
 
 }  // namespace

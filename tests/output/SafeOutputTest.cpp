@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -182,6 +183,61 @@ TEST_F(SafeOutput, AProducedFileReplacesTheTargetOnlyWhenComplete) {
     EXPECT_FALSE(writeOutputFile(path("no/such/folder/x.edf"), produce, reason));
     EXPECT_NE(reason.find("does not exist"), std::string::npos) << reason;
     EXPECT_EQ(entries(), (QStringList{"fifo", "study.edf"}));
+}
+
+// The temporary file is hidden, says what it is, and its name fits the system's limit whatever
+// the target's name, so that a name of 255 bytes is written like a short one.
+TEST_F(SafeOutput, TemporaryNamesAlwaysFitAndAreMarked) {
+    for (const std::size_t bytes : {std::size_t{1}, std::size_t{200}, std::size_t{248}, std::size_t{255}}) {
+        SCOPED_TRACE(bytes);
+        // Two-byte characters at the cut: the shortened name stays valid UTF-8.
+        std::string name(bytes % 2, 'x');
+        while (name.size() < bytes) name += "\xC3\xA9";
+        const std::string target = dir.path().toStdString() + "/" + name;
+        std::string temporaryName, reason;
+        const OutputProducer produce = [&](const std::string& temporary, std::string&) {
+            temporaryName = temporary.substr(temporary.find_last_of('/') + 1);
+            put(temporary, QByteArray("made"));
+            return true;
+        };
+        ASSERT_TRUE(writeOutputFile(target, produce, reason)) << reason;
+        EXPECT_LE(temporaryName.size(), 255u);
+        EXPECT_EQ(temporaryName.front(), '.');
+        EXPECT_EQ(temporaryName.substr(temporaryName.size() - 17), ".velundia-partial");
+        EXPECT_TRUE(QString::fromUtf8(temporaryName.c_str()).toUtf8().toStdString() == temporaryName);
+        EXPECT_EQ(bytesOf(target), "made");
+        QFile::remove(QFile::decodeName(target.c_str()));
+    }
+    std::string reason;
+    const std::string tooLong = path(std::string(256, 'n').c_str());
+    EXPECT_EQ(checkOutputTarget(tooLong, "", false).reason, "file name too long");
+    EXPECT_FALSE(writeOutputFile(tooLong, QByteArray("x"), reason));
+    EXPECT_EQ(reason, "file name too long");
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+// A process ended by SIGINT, SIGTERM or SIGHUP while an output is being made leaves no
+// temporary file, and dies of the signal as it would have otherwise.
+TEST_F(SafeOutput, AnInterruptedOutputLeavesNoTemporaryFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const std::string target = path("big.edf");
+        EXPECT_EXIT(
+            {
+                std::string reason;
+                writeOutputFile(
+                    target,
+                    [signal](const std::string& temporary, std::string&) {
+                        put(temporary, QByteArray(1 << 20, 'x'));
+                        raise(signal);
+                        return true;
+                    },
+                    reason);
+            },
+            ::testing::KilledBySignal(signal), "");
+        EXPECT_TRUE(entries().isEmpty()) << entries().join(' ').toStdString();
+    }
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST(SectionReader, ReadsPastFourGibibytesOfASparseFile) {
     EXPECT_EQ(sectionLayout(recording, size).framesInFile, Frames);
 
     SampleMatrix samples;
-    const SectionRead read = readSectionFile(path, recording, Start, samples);
+    const SectionRead read = readSectionFile(path, {}, recording, Start, samples);
     ASSERT_EQ(read.outcome, SectionOutcome::Loaded) << read.message;
     for (int c = 0; c < Channels; ++c)
         for (int f = 0; f < 10000; ++f)

@@ -114,6 +114,39 @@ TEST_F(ExportCommand, DicomObjectsAreWrittenAndWhatDiffersIsSaid) {
     EXPECT_GT(QFileInfo(dir.filePath("ecg.dcm")).size(), 12 * 2 * 7345);
 }
 
+// A file cut short (inside the first section, or after it where the reader does not look):
+// the export holds the frames that are there, says where the file ended, and exits 3.
+TEST_F(ExportCommand, AShortFileExportsTheFramesItHoldsAndSaysSo) {
+    std::ifstream in(recording, std::ios::binary);
+    const std::string whole(std::istreambuf_iterator<char>(in), {});
+    const std::size_t waveform = whole.size() - std::size_t{Frames} * 3 * 2;
+    for (const int held : {5000, 11000}) {
+        SCOPED_TRACE(held);
+        std::ofstream(recording, std::ios::binary | std::ios::trunc) << whole.substr(0, waveform + held * 6 + 3);
+        ASSERT_EQ(run({recording, "--csv", path("cut.csv"), "--raw", "--force"}), ExitEndedEarly) << err.str();
+        EXPECT_NE(err.str().find("ends after frame " + std::to_string(held - 1)), std::string::npos) << err.str();
+        std::ifstream csv(path("cut.csv"));
+        std::string line, frame;
+        int lines = 0;
+        while (std::getline(csv, line)) {
+            ++lines;
+            if (line[0] != '#') frame = line;
+        }
+        EXPECT_EQ(lines, held + 2);  // the names, the frames, the note
+        EXPECT_EQ(frame.substr(frame.rfind(',') + 1), std::to_string((held - 1) % 30000) + "\r");
+
+        ASSERT_EQ(run({recording, "--edf", path("cut.edf"), "--from", "100", "--force"}), ExitEndedEarly) << err.str();
+        const auto hdr = std::make_unique<edf_hdr_struct>();
+        ASSERT_EQ(edfopen_file_readonly(path("cut.edf").c_str(), hdr.get(), EDFLIB_DO_NOT_READ_ANNOTATIONS), 0);
+        EXPECT_EQ(hdr->signalparam[2].smp_in_file, held - 100);
+        edfclose_file(hdr->handle);
+
+        EXPECT_EQ(run({recording, "--csv", path("none.csv"), "--from", std::to_string(held)}), ExitFileProblem);
+        EXPECT_NE(err.str().find("holds no frame from " + std::to_string(held)), std::string::npos) << err.str();
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("none.csv")));
+    }
+}
+
 // As synth, render and print do: a file that holds an export recording is replaced only with
 // --force, anything else without asking.
 TEST_F(ExportCommand, ARecordingIsReplacedOnlyWithForce) {

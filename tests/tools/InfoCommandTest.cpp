@@ -265,16 +265,33 @@ TEST_F(InfoCommand, FailuresExitWithOneLine) {
     auto refused = threeChannels();
     refused.header.exportedChannels.assign("  93");
     const std::string refusedPath = write(refused);
+    // Counts that are no numbers: the reader would take "3x" as 3 and garbage as 0 channels.
+    const auto writeAside = [](const ExportFileBuilder& b, const std::string& path) {
+        const std::vector<unsigned char> bytes = b.bytes();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    };
+    auto garbled = threeChannels();
+    garbled.header.samplesPerChannel.assign("3x");
+    const std::string garbledPath = writeAside(garbled, refusedPath + ".garbled");
+    auto none = threeChannels();
+    none.header.exportedChannels.assign("PNG\r");
+    const std::string nonePath = writeAside(none, refusedPath + ".none");
     const std::string folder = ::testing::TempDir();
     const struct Case {
         std::vector<std::string> args;
         int exit;
         std::string err;  // part of the one line
     } cases[] = {
-        {{"info", folder + "velundia_missing.dat"}, 1,
+        {{"info", folder + "velundia_missing.dat"},
+         1,
          "cannot open " + folder + "velundia_missing.dat: No such file or directory"},
         {{"info", folder, "--json"}, 1, "Is a directory"},
         {{"info", refusedPath, "--json"}, 1, "number of exported channels is 93; at most 80 channels can be read"},
+        {{"info", garbledPath}, 1, garbledPath + " is refused: not a LabSystem EP export file"},
+        {{"info", nonePath, "--json"}, 1, nonePath + " is refused: not a LabSystem EP export file"},
+        {{"export", garbledPath, "--csv", folder + "velundia_never.csv"}, 1, "not a LabSystem EP export file"},
         {{"info"}, 2, "FILE missing"},
         {{"info", "--json"}, 2, "FILE missing"},
         {{"info", refusedPath, "--xml"}, 2, "unknown option --xml"},
@@ -287,6 +304,8 @@ TEST_F(InfoCommand, FailuresExitWithOneLine) {
         EXPECT_EQ(lineCount(r.err), 1) << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
+    std::remove(garbledPath.c_str());
+    std::remove(nonePath.c_str());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What velundia-cli's writing commands do with the file they are told to write: never the
 // recording (through any link), never a FIFO or a device, an existing recording only with
 // --force, and on a failed write the old file stays as it was.
+#include "output/OutputFaults.h"
 #include "recording/ExportFileBuilder.h"
 #include "tests/output/FileSizeLimit.h"
 #include "tests/support/FileBytes.h"
@@ -43,6 +44,7 @@ protected:
     std::vector<std::string> line(const std::string& command, const std::string& target) const {
         if (command == "synth") return {"synth", "--out", target, "--channels", "2", "--samples", "1000"};
         if (command == "render") return {"render", recording, "--out", target};
+        if (command == "export") return {"export", recording, "--csv", target};
         return {"print", recording, "--pdf", target};
     }
     int run(std::vector<std::string> args, bool force = false) {
@@ -57,9 +59,17 @@ protected:
 };
 
 const char* const Commands[] = {"synth", "render", "print"};
+const char* const AllWritingCommands[] = {"synth", "render", "print", "export"};
 
 std::string targetName(const std::string& command) {
+    if (command == "export") return "out.csv";
     return command == "synth" ? "out.dat" : command == "render" ? "out.ppm" : "out.pdf";  // each over 1 KB
+}
+
+// A name of `bytes` bytes ending in the command's suffix.
+std::string longName(const std::string& command, std::size_t bytes) {
+    const std::string suffix = targetName(command).substr(3);
+    return std::string(bytes - suffix.size(), 'n') + suffix;
 }
 
 TEST_F(OutputTarget, ARecordingIsReplacedOnlyWithForce) {
@@ -93,13 +103,13 @@ TEST_F(OutputTarget, TheRecordingThroughAnyLinkIsNeverWritten) {
     for (const char* target : {"link.png", "hard.png"})
         for (const bool force : {false, true}) {
             SCOPED_TRACE(std::string(target) + (force ? " --force" : ""));
-            EXPECT_EQ(run(line("render", path(target)), force), ExitUsage);
+            EXPECT_EQ(run(line("render", path(target)), force), ExitFileProblem);
             EXPECT_TRUE(oneLine()) << err;
-            EXPECT_NE(err.find("--out names the recording itself"), std::string::npos) << err;
+            EXPECT_NE(err.find(path(target) + " is the recording itself (--out)"), std::string::npos) << err;
         }
     for (const char* target : {"link.pdf", "hard.pdf"}) {
-        EXPECT_EQ(run(line("print", path(target)), true), ExitUsage) << target;
-        EXPECT_NE(err.find("--pdf names the recording itself"), std::string::npos) << err;
+        EXPECT_EQ(run(line("print", path(target)), true), ExitFileProblem) << target;
+        EXPECT_NE(err.find("is the recording itself (--pdf)"), std::string::npos) << err;
     }
     EXPECT_EQ(bytesOf(recording), original);
 }
@@ -148,6 +158,102 @@ TEST_F(OutputTarget, AFailedWriteLeavesTheOldFile) {
         EXPECT_EQ(bytesOf(target), "the old output");
         EXPECT_EQ(entries(), (QStringList{QString::fromStdString(targetName(command)), "study.dat"}));
         QFile::remove(QString::fromStdString(target));
+    }
+}
+
+// Names up to the system's limit of 255 bytes are written like any other (their temporary names
+// fit too); a longer one is refused before anything is made.
+TEST_F(OutputTarget, LongNamesAreWrittenOrRefusedAsTooLong) {
+    const struct {
+        std::size_t bytes;
+        bool written;
+    } cases[] = {{247, true}, {248, true}, {255, true}, {256, false}, {300, false}};
+    for (const std::string command : AllWritingCommands)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(command + " " + std::to_string(c.bytes));
+            const std::string name = longName(command, c.bytes);
+            const std::string target = dir.path().toStdString() + "/" + name;
+            const int exit = run(line(command, target));
+            if (c.written) {
+                EXPECT_EQ(exit, ExitOk) << err;
+                EXPECT_EQ(entries(), (QStringList{QString::fromStdString(name), "study.dat"}));
+                QFile::remove(QString::fromStdString(target));
+            } else {
+                EXPECT_EQ(exit, ExitFileProblem);
+                EXPECT_EQ(err, "velundia-cli" + std::string(command == "export" ? " export" : "") + ": cannot write " +
+                                   target + ": file name too long\n");
+                EXPECT_EQ(entries(), QStringList{"study.dat"});
+            }
+        }
+}
+
+// An output name that is a link is replaced itself, by every command alike: the file it points
+// to stays as it was (a recording there needs --force, as it would at the name itself).
+TEST_F(OutputTarget, ALinkAtTheOutputIsReplacedNotItsTarget) {
+    const QByteArray recordingBytes = bytesOf(recording);
+    for (const std::string command : AllWritingCommands)
+        for (const bool pointsAtARecording : {false, true}) {
+            SCOPED_TRACE(command + (pointsAtARecording ? " to a recording" : " to a file"));
+            const std::string elsewhere = path("elsewhere.bin");
+            const QByteArray kept = pointsAtARecording ? recordingBytes : QByteArray("keep me");
+            put(elsewhere, kept);
+            const std::string target = path(targetName(command).c_str());
+            ASSERT_EQ(symlink(elsewhere.c_str(), target.c_str()), 0);
+            if (pointsAtARecording) EXPECT_EQ(run(line(command, target)), ExitFileProblem);
+            EXPECT_EQ(run(line(command, target), true), ExitOk) << err;
+            struct stat st {};
+            ASSERT_EQ(lstat(target.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(bytesOf(elsewhere), kept);
+            QFile::remove(QString::fromStdString(target));
+            QFile::remove(QString::fromStdString(elsewhere));
+        }
+    EXPECT_EQ(bytesOf(recording), recordingBytes);
+}
+
+// Every step of the writing fails in turn as the system would fail it: the command ends with the
+// system's reason and exit 1, the old output stays byte for byte and no temporary file is left.
+TEST_F(OutputTarget, AFailureAtAnyStepOfTheWritingLeavesTheOldFile) {
+    const struct {
+        OutputCall call;
+        int error;
+        bool byTheProducer;  // the export's writers write the file themselves
+    } faults[] = {{OutputCall::Create, EACCES, false},
+                  {OutputCall::Write, ENOSPC, true},
+                  {OutputCall::Sync, EIO, false},
+                  {OutputCall::Close, EIO, false},
+                  {OutputCall::Rename, EXDEV, false}};
+    for (const std::string command : AllWritingCommands)
+        for (const auto& fault : faults) {
+            if (command == "export" && fault.byTheProducer) continue;
+            SCOPED_TRACE(command + ": " + std::strerror(fault.error));
+            const std::string target = path(targetName(command).c_str());
+            put(target, QByteArray("the old output"));
+            injectOutputFault(fault.call, 1, fault.error);
+            const int exit = run(line(command, target));
+            clearOutputFaults();
+            EXPECT_EQ(exit, ExitFileProblem);
+            EXPECT_NE(err.find("cannot write " + target + ": " + std::strerror(fault.error)), std::string::npos) << err;
+            EXPECT_TRUE(oneLine()) << err;
+            EXPECT_EQ(bytesOf(target), "the old output");
+            EXPECT_EQ(entries(), (QStringList{QString::fromStdString(targetName(command)), "study.dat"}));
+            QFile::remove(QString::fromStdString(target));
+        }
+}
+
+// Output to a full device: what was written only counts when it arrived.
+TEST_F(OutputTarget, StandardOutputThatCannotBeWrittenIsAFailure) {
+    for (const QStringList& arguments :
+         {QStringList{"info", QString::fromStdString(recording), "--json"},
+          QStringList{"info", QString::fromStdString(recording)}, QStringList{"--help"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess process;
+        process.setStandardOutputFile("/dev/full");
+        process.start(QString::fromLocal8Bit(VELUNDIA_CLI_PATH), arguments);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), ExitFileProblem);
+        EXPECT_EQ(process.readAllStandardError(),
+                  QByteArray("velundia-cli: cannot write to standard output: ") + std::strerror(ENOSPC) + "\n");
     }
 }
 

@@ -96,7 +96,6 @@ TEST_F(PrintCommand, UsageErrorsWriteNothing) {
         {"FILE", "--pdf", "PDF", "--bogus"},
         {"FILE", "--pdf", "PDF", "extra.dat"},
         {"FILE", "--pdf", "PDF", "--gain", "0"},
-        {"FILE", "--pdf", "FILE"},  // never over the recording
     };
     const QByteArray original = readAll(recording);
     for (std::vector<std::string> args : cases) {
@@ -110,6 +109,10 @@ TEST_F(PrintCommand, UsageErrorsWriteNothing) {
         EXPECT_TRUE(oneLine()) << err.str();
         EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
     }
+    // Never over the recording: a refusal, as every writing command refuses it.
+    err.str("");
+    EXPECT_EQ(run({recording, "--pdf", recording}), ExitFileProblem);
+    EXPECT_TRUE(oneLine()) << err.str();
     EXPECT_EQ(readAll(recording), original);
 }
 

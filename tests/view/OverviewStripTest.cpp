@@ -101,6 +101,27 @@ TEST_F(Strip, WalkCoversTheStripAtTheRecordingsScale) {
     EXPECT_EQ(canvas.callsOf(RecordingCanvas::Op::MoveTo).front().x, 0);
 }
 
+// An hour at 1000 per second: the visible window is a tenth of a pixel of the strip, and the
+// frame is drawn MinimumFrameWidth wide, at the start and at the very end of the strip.
+TEST_F(Strip, ALongRecordingsFrameIsWideEnoughToSee) {
+    tiny = TinyRecording::constant({"I", "II"}, 10000, 0);
+    controls.overviewLead = -1;
+    tiny.rec().totalSamples = 3600000;
+    struct Case {
+        int sectionStart, left;
+    } cases[] = {{0, 0}, {3600000 - 10000, 642 - MinimumFrameWidth}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sectionStart);
+        tiny.rec().sectionStart = c.sectionStart;
+        controls.firstSample = 0;
+        render();
+        for (int x = 0; x < 643; ++x) {
+            const bool side = x == c.left || x == c.left + MinimumFrameWidth;
+            ASSERT_EQ(strip.pixel(x, 30), side ? White : 0u) << x;
+        }
+    }
+}
+
 TEST_F(Strip, RecordingLongerThanTheStoreFillsOnlyItsPartOfTheStrip) {
     tiny = TinyRecording::constant({"I", "II", "III"}, 20000, 0);
     tiny.leads.colour[2] = Green;

@@ -430,5 +430,27 @@ TEST(RasterSurface, DrawCopiesClipped) {
     for (int y = 0; y < 3; ++y) EXPECT_EQ(self.pixel(2, y + 1), source.pixel(2, y));
 }
 
+// Text of the file drawn on a picture stays on its line: a control character draws as a space,
+// and a plain text draws as it always did.
+TEST(RasterSurface, TextWithControlCharactersDrawsOnOneLine) {
+    const auto drawn = [](const std::string& text) {
+        RasterSurface surface(200, 60);
+        surface.setBrushColour(Colour::White);
+        surface.fillRect(0, 0, 200, 60);
+        surface.setFontColour(Colour::Black);
+        surface.textOut(4, 4, text);
+        return surface.image().copy();  // the surface's own image wraps its pixels
+    };
+    const struct {
+        const char* withControls;
+        const char* asDrawn;
+    } cases[] = {{"V1\nAVR", "V1 AVR"}, {"II\tx", "II x"}, {"I\r\x7f", "I  "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asDrawn);
+        EXPECT_EQ(drawn(c.withControls), drawn(c.asDrawn));
+        EXPECT_NE(drawn(c.withControls), drawn(""));
+    }
+}
+
 }  // namespace
 }  // namespace velundia

@@ -1,0 +1,202 @@
+#include "app/FiltersDialog.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace velundia {
+
+namespace {
+
+enum Column { Lead, Recorded, HighPass, LowPass, Notch, Mode, Shown, Columns };
+
+QString hertz(double value) { return value > 0 ? QString::fromStdString(hertzText(value)) : QStringLiteral("off"); }
+
+// "off" (or nothing) is 0; a number in hertz; anything else is not a number.
+double cutoffOf(const QString& text) {
+    const QString t = text.trimmed().toLower().remove(QStringLiteral("hz")).trimmed();
+    if (t.isEmpty() || t == QStringLiteral("off")) return 0;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(t, &ok);
+    return ok ? value : std::numeric_limits<double>::quiet_NaN();
+}
+
+class FiltersDialog : public QDialog {
+public:
+    FiltersDialog(QWidget* parent, std::vector<FilterRow>& rows, double rate)
+        : QDialog(parent), rows_(rows), rate_(rate) {
+        setObjectName(QStringLiteral("FiltersDialog"));
+        setWindowTitle(QStringLiteral("Filters"));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(
+            QStringLiteral("Display filters of the shown leads (%1 samples a second). They change what is shown, "
+                           "printed and exported as shown, never the recording.")
+                .arg(QString::fromStdString(hertzText(rate))),
+            this));
+        table_ = new QTableWidget(static_cast<int>(rows.size()), Columns, this);
+        table_->setObjectName(QStringLiteral("FilterTable"));
+        table_->setHorizontalHeaderLabels({QStringLiteral("Lead"), QStringLiteral("Recorded"),
+                                           QStringLiteral("High-pass Hz"), QStringLiteral("Low-pass Hz"),
+                                           QStringLiteral("Notch Hz"), QStringLiteral("Mode"), QStringLiteral("Shown as")});
+        table_->verticalHeader()->hide();
+        table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        for (int r = 0; r < static_cast<int>(rows.size()); ++r) buildRow(r);
+        table_->resizeColumnsToContents();
+        table_->horizontalHeader()->setStretchLastSection(true);
+        layout->addWidget(table_);
+
+        auto* presets = new QHBoxLayout;
+        presets->addWidget(new QLabel(QStringLiteral("Preset for the selected leads (all when none is):"), this));
+        int k = 0;
+        for (const FilterPreset& preset : filterPresets()) {
+            auto* button = new QPushButton(QString::fromLatin1(preset.name), this);
+            button->setObjectName(QStringLiteral("FilterPreset%1").arg(k++));
+            connect(button, &QPushButton::clicked, this, [this, &preset] { applyPreset(preset, false); });
+            presets->addWidget(button);
+        }
+        layout->addLayout(presets);
+        auto* standard = new QPushButton(
+            QStringLiteral("Surface diagnostic for the twelve standard leads, intracardiac bipolar for the others"), this);
+        standard->setObjectName(QStringLiteral("FilterStandardPreset"));
+        connect(standard, &QPushButton::clicked, this, [this] { applyByName(); });
+        auto* off = new QPushButton(QStringLiteral("All off"), this);
+        off->setObjectName(QStringLiteral("FilterAllOff"));
+        connect(off, &QPushButton::clicked, this, [this] {
+            for (int r = 0; r < table_->rowCount(); ++r) setRow(r, LeadFilter{});
+        });
+        auto* more = new QHBoxLayout;
+        more->addWidget(standard);
+        more->addWidget(off);
+        more->addStretch();
+        layout->addLayout(more);
+
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+            if (takeRows()) accept();
+        });
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(buttons);
+        resize(900, 480);
+    }
+
+private:
+    QComboBox* combo(int r, int column, const QStringList& items, bool editable) {
+        auto* box = new QComboBox(table_);
+        box->setEditable(editable);
+        box->addItems(items);
+        table_->setCellWidget(r, column, box);
+        connect(box, &QComboBox::currentTextChanged, this, [this, r] { describe(r); });
+        return box;
+    }
+
+    void buildRow(int r) {
+        const FilterRow& row = rows_[static_cast<std::size_t>(r)];
+        table_->setItem(r, Lead, new QTableWidgetItem(row.lead));
+        table_->setItem(r, Recorded, new QTableWidgetItem(row.recorded));
+        for (int c : {Lead, Recorded}) table_->item(r, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        combo(r, HighPass, {"off", "0.05", "0.5", "1", "5", "30"}, true);
+        combo(r, LowPass, {"off", "40", "100", "150", "250", "300", "500"}, true);
+        combo(r, Notch, {"off", "50", "60"}, false);
+        combo(r, Mode, {"zero-phase", "causal"}, false);
+        table_->setItem(r, Shown, new QTableWidgetItem);
+        table_->item(r, Shown)->setFlags(Qt::ItemIsEnabled);
+        nyquistOff_.push_back(row.filter.lowPassAboveNyquist);
+        setRow(r, row.filter);
+    }
+
+    QComboBox* box(int r, int column) const { return static_cast<QComboBox*>(table_->cellWidget(r, column)); }
+
+    void setRow(int r, const LeadFilter& f) {
+        nyquistOff_[static_cast<std::size_t>(r)] = false;
+        box(r, HighPass)->setCurrentText(hertz(f.highPass));
+        box(r, LowPass)->setCurrentText(hertz(f.lowPass));
+        box(r, Notch)->setCurrentText(hertz(f.notch));
+        box(r, Mode)->setCurrentIndex(f.mode == FilterMode::Causal ? 1 : 0);
+        nyquistOff_[static_cast<std::size_t>(r)] = f.lowPassAboveNyquist;
+        describe(r);
+    }
+
+    LeadFilter rowFilter(int r) const {
+        LeadFilter f;
+        f.highPass = cutoffOf(box(r, HighPass)->currentText());
+        f.lowPass = cutoffOf(box(r, LowPass)->currentText());
+        f.notch = cutoffOf(box(r, Notch)->currentText());
+        f.mode = box(r, Mode)->currentIndex() == 1 ? FilterMode::Causal : FilterMode::ZeroPhase;
+        f.lowPassAboveNyquist = f.lowPass == 0 && nyquistOff_[static_cast<std::size_t>(r)];
+        return f;
+    }
+
+    void describe(int r) {
+        if (!table_->item(r, Shown) || !box(r, Mode)) return;
+        if (box(r, LowPass) && cutoffOf(box(r, LowPass)->currentText()) != 0)
+            nyquistOff_[static_cast<std::size_t>(r)] = false;
+        const LeadFilter f = rowFilter(r);
+        std::string why;
+        const bool possible = filterPossible(f, rate_, why);
+        const std::string text = possible ? filterDescription(f) : "cannot be made: " + why;
+        table_->item(r, Shown)->setText(text.empty() ? QStringLiteral("as recorded") : QString::fromStdString(text));
+    }
+
+    std::vector<int> chosenRows() const {
+        std::vector<int> chosen;
+        for (const QModelIndex& index : table_->selectionModel()->selectedRows()) chosen.push_back(index.row());
+        if (chosen.empty())
+            for (int r = 0; r < table_->rowCount(); ++r) chosen.push_back(r);
+        return chosen;
+    }
+
+    void applyPreset(const FilterPreset& preset, bool) {
+        for (int r : chosenRows()) setRow(r, presetFilter(preset, rate_));
+    }
+
+    void applyByName() {
+        const FilterPreset& surface = filterPresets()[0];
+        const FilterPreset& bipolar = filterPresets()[2];
+        for (int r = 0; r < table_->rowCount(); ++r) {
+            const bool standard = isStandardLeadName(rows_[static_cast<std::size_t>(r)].lead.toStdString());
+            setRow(r, presetFilter(standard ? surface : bipolar, rate_));
+        }
+    }
+
+    bool takeRows() {
+        std::vector<LeadFilter> made;
+        for (int r = 0; r < table_->rowCount(); ++r) {
+            const LeadFilter f = rowFilter(r);
+            std::string why;
+            if (f.active() && !filterPossible(f, rate_, why)) {
+                QMessageBox::warning(this, QStringLiteral("Filters"),
+                                     QStringLiteral("%1: the filter cannot be made: %2")
+                                         .arg(rows_[static_cast<std::size_t>(r)].lead, QString::fromStdString(why)));
+                return false;
+            }
+            made.push_back(f);
+        }
+        for (std::size_t r = 0; r < made.size(); ++r) rows_[r].filter = made[r];
+        return true;
+    }
+
+    std::vector<FilterRow>& rows_;
+    double rate_;
+    QTableWidget* table_ = nullptr;
+    std::vector<bool> nyquistOff_;
+};
+
+}  // namespace
+
+bool editFilters(QWidget* parent, std::vector<FilterRow>& rows, double rate) {
+    FiltersDialog dialog(parent, rows, rate);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace velundia

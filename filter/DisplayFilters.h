@@ -1,0 +1,78 @@
+#pragma once
+
+#include "filter/FilterDesign.h"
+#include "recording/ByteSource.h"
+#include "recording/Constants.h"
+#include "recording/FrameSource.h"
+#include "recording/Recording.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velundia {
+
+// The display filters of the open recording, one per file channel (so a lead keeps its filter
+// when the leads are reordered), and the shown values they make of the loaded section.
+//
+// The store (Recording::sampleMatrix) holds what every renderer draws: after each load of
+// samples and each change of a filter, apply() writes the filtered values into the rows of
+// filtered channels and the recorded values into the others. The recorded section is kept here,
+// by file channel, and each channel's filtered section is kept until its filter, the section or
+// the rate changes, so scrolling never filters. With every filter off the store is never
+// touched.
+class DisplayFilters {
+public:
+    DisplayFilters();
+
+    const LeadFilter& filter(int fileChannel) const { return settings_[static_cast<std::size_t>(fileChannel)]; }
+    bool anyOn() const;
+    // Sets a file channel's filter when it can be made at rate; otherwise false with the
+    // reason, and the channel keeps its filter. Takes effect at the next apply().
+    bool setFilter(int fileChannel, const LeadFilter& filter, double rate, std::string& why);
+    // Every filter off and nothing kept (a new recording was opened).
+    void reset();
+
+    // The store has just been filled from the file (an open, a section): it holds the recorded
+    // values of the section now.
+    void samplesLoaded();
+
+    // Writes the shown values into the store. file gives the recording's frames in file channel
+    // order (the margins around the section are read from it); rate in samples a second. False
+    // with a reason when the file could not be read: the channels whose filtered values could not
+    // be made are switched off and shown as recorded, so nothing shown is invented.
+    bool apply(Recording& recording, FrameSource& file, double rate, std::string& error);
+    // The same, reading the margins from the recording's file at path (opened only when a filter
+    // is on or the store still shows filtered values), refused when it is no longer the file opened.
+    bool applyFromFile(Recording& recording, const std::string& path, const FileIdentity& opened, double rate,
+                       std::string& error);
+
+    // By channel of the store: each filtered lead's mark for paper (shortFilterText); empty
+    // when every filter is off.
+    std::vector<std::string> marks(const Recording& recording) const;
+
+    // The filters of file channels 0..channels-1 made for rate (none where off or impossible),
+    // for a FilteredFrames over the whole file.
+    std::vector<FilterDesign> designs(int channels, double rate) const;
+
+private:
+    void writeStore(Recording& recording);
+
+    struct Kept {
+        LeadFilter filter;
+        double rate = 0;
+        int32_t start = -1;
+        int32_t loaded = -1;
+    };
+    std::array<LeadFilter, MaxChannels> settings_{};
+    std::array<Kept, MaxChannels> kept_{};
+    std::vector<int16_t> recorded_;  // MaxChannels x MaxSamples, by file channel
+    std::vector<int16_t> filtered_;  // the same, for filtered channels
+    bool recordedValid_ = false;
+    int32_t recordedStart_ = 0;
+    int32_t recordedLoaded_ = 0;
+    bool storeFiltered_ = false;  // some row of the store holds filtered values
+};
+
+}  // namespace velundia

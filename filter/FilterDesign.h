@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velundia {
+
+// How a lead's display filter runs: forward and backward (no delay: the timing calipers read
+// stays true), or forward only, as an amplifier filters.
+enum class FilterMode { ZeroPhase, Causal };
+
+// One lead's display filter. A cut-off of 0 is off. Frequencies in hertz.
+struct LeadFilter {
+    double highPass = 0;
+    double lowPass = 0;
+    double notch = 0;
+    FilterMode mode = FilterMode::ZeroPhase;
+    // A preset asked for a low-pass the sampling rate cannot carry: it is left off and named so.
+    bool lowPassAboveNyquist = false;
+
+    bool active() const { return highPass > 0 || lowPass > 0 || notch > 0; }
+    bool operator==(const LeadFilter& o) const {
+        return highPass == o.highPass && lowPass == o.lowPass && notch == o.notch && mode == o.mode &&
+               lowPassAboveNyquist == o.lowPassAboveNyquist;
+    }
+    bool operator!=(const LeadFilter& o) const { return !(*this == o); }
+};
+
+// One second-order section, a0 = 1, run in transposed direct form II:
+// y = b0 x + z0;  z0 = b1 x - a1 y + z1;  z1 = b2 x - a2 y.
+struct Biquad {
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+};
+
+// A lead filter made for one sampling rate: its sections (high-pass, low-pass, notch, those
+// switched on), their steady-state start per unit input, and how far beyond a stretch the
+// file must be read so that the stretch comes out as filtering the whole channel gives it.
+struct FilterDesign {
+    std::vector<Biquad> sections;
+    std::vector<double> steadyState;  // z0, z1 of each section for a constant input of 1
+    FilterMode mode = FilterMode::ZeroPhase;
+    int padding = 0;     // odd reflection at the file's ends: 3 x (2 x sections + 1) frames
+    int64_t margin = 0;  // frames read before (and, zero-phase, after) a stretch
+
+    bool sameAs(const FilterDesign& o) const;
+};
+
+// The highest cut-off a rate (in samples a second) carries: a filter needs f < rate / 2.
+double nyquist(double rate);
+
+// Makes the filter for rate: Butterworth high-pass and low-pass of order 2 (bilinear, with the
+// cut-off prewarped) and a notch of quality 30. False with the reason when a cut-off is zero,
+// negative or not a number, at or above half the rate, or the high-pass is not below the
+// low-pass; design is then left as it was.
+bool designFilter(const LeadFilter& filter, double rate, FilterDesign& design, std::string& why);
+
+// Whether filter can be made at rate; why says what is wrong.
+bool filterPossible(const LeadFilter& filter, double rate, std::string& why);
+
+// The named settings of the filter dialog and the command line.
+struct FilterPreset {
+    const char* name;
+    const char* key;  // the command line's short name, "surface-diagnostic"
+    double highPass;
+    double lowPass;
+};
+const std::vector<FilterPreset>& filterPresets();
+// The preset's filter at rate (notch off, zero-phase); a low-pass at or above half the rate is
+// left off and marked.
+LeadFilter presetFilter(const FilterPreset& preset, double rate);
+// Whether a lead name is one of the twelve standard leads (I, II, III, aVR, aVL, aVF, V1..V6),
+// spaces and case aside.
+bool isStandardLeadName(const std::string& name);
+
+// "30", "0.05", "1.5": a cut-off as written in the texts below.
+std::string hertzText(double hertz);
+// The EDF+ prefilter form: "HP:30Hz LP:500Hz N:50Hz", the parts that are on.
+std::string edfPrefilterText(const LeadFilter& filter);
+// For the reader: "HP 30 Hz, LP 500 Hz, notch 50 Hz", ", causal" when forward only, and
+// "LP off (at or above Nyquist)" for a preset's low-pass the rate cannot carry. Empty when off.
+std::string filterDescription(const LeadFilter& filter);
+
+// The mark beside a filtered lead's name on paper: "~0.05-150Hz N50", "~HP30Hz c" (c: causal).
+// Empty when off.
+std::string shortFilterText(const LeadFilter& filter);
+
+// A filter written as comma-separated parts: hpF, lpF, notchF (F in hertz), causal,
+// zerophase, off, or one preset by its name or key
+// ("surface-diagnostic"). False with the part that is wrong.
+bool parseFilterText(const std::string& given, double rate, LeadFilter& filter, std::string& why);
+
+}  // namespace velundia

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "filter/FilterDesign.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace velundia {
+
+// The frames of a file to read so that frames [from, to) come out of filtering exactly as when
+// the whole channel of total frames is filtered: the designs' largest margin before (and,
+// zero-phase, after) the stretch, cut at the file's ends.
+struct FrameWindow {
+    int64_t first = 0;
+    int64_t last = 0;  // one past the end
+};
+FrameWindow filterWindow(const std::vector<const FilterDesign*>& designs, int64_t from, int64_t to, int64_t total);
+
+// Filters frames [from, to) of a file of total frames. window holds frames [read.first,
+// read.last) of every channel, frame after frame (channels values each); designs[c] is channel
+// c's filter, or null for a channel shown as recorded. out receives (to - from) frames in the
+// same layout: raw values for unfiltered channels, filtered ones rounded to the nearest raw
+// unit and held at -32768..32767 for the others.
+//
+// Zero-phase runs forward then backward, as whole-channel sosfiltfilt does: each pass starts
+// from the steady state of its first input, and at the file's own ends the channel is extended
+// by its odd reflection (padding frames). Causal runs forward only, from a zero state at the
+// file's first frame. Where the window stops short of a file end, the margin lets the start
+// state's error die away before the stretch. Channels with the same filter run together,
+// eight at a time, on two threads when there is enough work.
+void filterFrames(const std::vector<const FilterDesign*>& designs, const int16_t* window, int channels,
+                  FrameWindow read, int64_t total, int64_t from, int64_t to, int16_t* out);
+
+}  // namespace velundia

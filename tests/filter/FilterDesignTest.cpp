@@ -1,0 +1,132 @@
+#include "filter/FilterDesign.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace velundia {
+namespace {
+
+LeadFilter filterOf(double hp, double lp, double notch) {
+    LeadFilter f;
+    f.highPass = hp;
+    f.lowPass = lp;
+    f.notch = notch;
+    return f;
+}
+
+TEST(FilterDesign, RefusesFiltersThatCannotBeBuiltAndSaysWhy) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        LeadFilter filter;
+        double rate;
+        const char* because;
+    } cases[] = {
+        {filterOf(-1, 0, 0), 1000, "above 0 Hz"},
+        {filterOf(nan, 0, 0), 1000, "not a number"},
+        {filterOf(0, 500, 0), 1000, "at or above half the sampling rate (500 Hz)"},
+        {filterOf(0, 900, 0), 2000, ""},  // fine at 2000 per second
+        {filterOf(0, 0, 60), 100, "at or above half"},
+        {filterOf(40, 40, 0), 1000, "must lie below the low-pass"},
+        {filterOf(150, 40, 0), 1000, "must lie below the low-pass"},
+        {filterOf(0.05, 150, 50), 0, "rate is not known"},
+    };
+    for (const Case& c : cases) {
+        FilterDesign design;
+        design.margin = 12345;
+        std::string why;
+        const bool made = designFilter(c.filter, c.rate, design, why);
+        EXPECT_EQ(made, std::string(c.because).empty()) << why;
+        if (!made) {
+            EXPECT_NE(why.find(c.because), std::string::npos) << why;
+            EXPECT_EQ(design.margin, 12345) << "a refused filter leaves the design as it was";
+        }
+    }
+}
+
+TEST(FilterDesign, SectionsAreScipysButterworthAndNotch) {
+    // butter(2, 30, 'high', fs=1000, output='sos'), butter(2, 150, 'low', fs=1000, output='sos'),
+    // iirnotch(50, 30, fs=1000), as scipy prints them.
+    FilterDesign d;
+    std::string why;
+    ASSERT_TRUE(designFilter(filterOf(30, 150, 50), 1000, d, why)) << why;
+    ASSERT_EQ(d.sections.size(), 3u);
+    const double expected[3][5] = {
+        {0.8751830924381347, -1.7503661848762695, 0.8751830924381347, -1.734725768809275, 0.7660066009432638},
+        {0.1311064399166259, 0.2622128798332519, 0.1311064399166259, -0.7477891782585034, 0.2722149379250072},
+        {0.9947912376593769, -1.8922053778585426, 0.9947912376593769, -1.8922053778585426, 0.9895824753187539},
+    };
+    for (int s = 0; s < 3; ++s) {
+        const Biquad& q = d.sections[static_cast<std::size_t>(s)];
+        const double got[5] = {q.b0, q.b1, q.b2, q.a1, q.a2};
+        for (int k = 0; k < 5; ++k) EXPECT_NEAR(got[k], expected[s][k], 1e-12) << "section " << s << " term " << k;
+    }
+    EXPECT_EQ(d.padding, 21);
+    // The slowest pole (the notch's, radius 0.99479) sets the margin: 14 of its time constants.
+    EXPECT_GT(d.margin, 2600);
+    EXPECT_LT(d.margin, 2800);
+}
+
+TEST(FilterDesign, PresetLowPassAtNyquistIsLeftOffAndNamed) {
+    const FilterPreset& bipolar = filterPresets()[2];
+    EXPECT_STREQ(bipolar.name, "intracardiac bipolar 30-500 Hz");
+    const LeadFilter at1000 = presetFilter(bipolar, 1000);
+    EXPECT_EQ(at1000.lowPass, 0);
+    EXPECT_TRUE(at1000.lowPassAboveNyquist);
+    EXPECT_EQ(filterDescription(at1000), "HP 30 Hz, LP off (at or above Nyquist)");
+    EXPECT_EQ(edfPrefilterText(at1000), "HP:30Hz");
+    const LeadFilter at2000 = presetFilter(bipolar, 2000);
+    EXPECT_EQ(at2000.lowPass, 500);
+    EXPECT_EQ(edfPrefilterText(at2000), "HP:30Hz LP:500Hz");
+}
+
+TEST(FilterDesign, TextsNameEveryPart) {
+    LeadFilter f = filterOf(0.05, 150, 60);
+    EXPECT_EQ(edfPrefilterText(f), "HP:0.05Hz LP:150Hz N:60Hz");
+    f.mode = FilterMode::Causal;
+    EXPECT_EQ(filterDescription(f), "HP 0.05 Hz, LP 150 Hz, notch 60 Hz, causal");
+    EXPECT_EQ(filterDescription(LeadFilter{}), "");
+}
+
+TEST(FilterDesign, SpecsFromTheCommandLine) {
+    struct Case {
+        const char* given;
+        double rate;
+        bool ok;
+        const char* expect;  // the description, or a piece of the reason
+    } cases[] = {
+        {"hp30,lp500,notch50", 2000, true, "HP 30 Hz, LP 500 Hz, notch 50 Hz"},
+        {"hp0.05,lp150,causal", 1000, true, "HP 0.05 Hz, LP 150 Hz, causal"},
+        {"HP1Hz, LP40", 1000, true, "HP 1 Hz, LP 40 Hz"},
+        {"surface-monitor", 1000, true, "HP 0.5 Hz, LP 40 Hz"},
+        {"intracardiac bipolar 30-500 Hz", 1000, true, "HP 30 Hz, LP off (at or above Nyquist)"},
+        {"hp30,lp500", 1000, false, "low-pass 500 Hz lies at or above half the sampling rate"},
+        {"hp30,lpx", 1000, false, "\"lpx\""},
+        {"hp0", 1000, false, "\"hp0\": a cut-off must be a number above 0 Hz"},
+        {"hp-5", 1000, false, "\"hp-5\""},
+        {"hpnan", 1000, false, "\"hpnan\""},
+        {"bandpass", 1000, false, "\"bandpass\" is not a filter part"},
+        {"hp40,lp30", 1000, false, "must lie below the low-pass"},
+        {"", 1000, false, "names no filter"},
+    };
+    for (const Case& c : cases) {
+        LeadFilter f = filterOf(1, 2, 3);
+        std::string why;
+        EXPECT_EQ(parseFilterText(c.given, c.rate, f, why), c.ok) << c.given << ": " << why;
+        if (c.ok)
+            EXPECT_EQ(filterDescription(f), c.expect) << c.given;
+        else {
+            EXPECT_NE(why.find(c.expect), std::string::npos) << c.given << ": " << why;
+            EXPECT_EQ(f, filterOf(1, 2, 3)) << c.given << ": a refused filter text changes nothing";
+        }
+    }
+}
+
+TEST(FilterDesign, StandardLeadNames) {
+    for (const char* name : {"I", "II", "III", "aVR", "AVL", "avf", "V1", "V6 ", " v3"}) EXPECT_TRUE(isStandardLeadName(name)) << name;
+    for (const char* name : {"V7", "HRA", "CS 1-2", "IV", "", "ABL d"}) EXPECT_FALSE(isStandardLeadName(name)) << name;
+}
+
+}  // namespace
+}  // namespace velundia

@@ -1,0 +1,567 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>AboutBox</name>
+    <message>
+        <source>Version Info.</source>
+        <translation>About VELUNDIA</translation>
+    </message>
+    <message>
+        <source>Version 1.03</source>
+        <translation>Version 1.03</translation>
+    </message>
+    <message>
+        <source>Author: the VELUNDIA team</source>
+        <translation>Author: the VELUNDIA team</translation>
+    </message>
+    <message>
+        <source>Contact: the VELUNDIA project</source>
+        <translation>Contact: the VELUNDIA project</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>Printer Setup</source>
+        <translation>Printer Setup</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Anonymize: leave out name, ID, birth date and study date</source>
+        <translation>Anonymize: leave out name, ID, birth date and study date</translation>
+    </message>
+    <message>
+        <source>すべてのファイル(*.*)|*.*</source>
+        <translation>All files (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>PDF report</source>
+        <translation>PDF report</translation>
+    </message>
+    <message>
+        <source>PDF (*.pdf)|*.pdf</source>
+        <translation>PDF (*.pdf)|*.pdf</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>PNG (*.png)|*.png</source>
+        <translation>PNG (*.png)|*.png</translation>
+    </message>
+    <message>
+        <source>EDF+</source>
+        <translation>EDF+</translation>
+    </message>
+    <message>
+        <source>EDF+ (*.edf)|*.edf</source>
+        <translation>EDF+ (*.edf)|*.edf</translation>
+    </message>
+    <message>
+        <source>CSV</source>
+        <translation>CSV</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)|*.csv</source>
+        <translation>CSV (*.csv)|*.csv</translation>
+    </message>
+    <message>
+        <source>Writing EDF+...</source>
+        <translation>Writing EDF+...</translation>
+    </message>
+    <message>
+        <source>Writing CSV...</source>
+        <translation>Writing CSV...</translation>
+    </message>
+    <message>
+        <source>DATファイル(*.dat)|*.dat|すべてのファイル(*.*)|*.*</source>
+        <translation>EP export files (*.dat)|*.dat|All files (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>DICOM 12-lead ECG</source>
+        <translation>DICOM 12-lead ECG</translation>
+    </message>
+    <message>
+        <source>DICOM EP study</source>
+        <translation>DICOM EP study</translation>
+    </message>
+    <message>
+        <source>DICOM (*.dcm)|*.dcm</source>
+        <translation>DICOM (*.dcm)|*.dcm</translation>
+    </message>
+    <message>
+        <source>Writing DICOM...</source>
+        <translation>Writing DICOM...</translation>
+    </message>
+</context>
+<context>
+    <name>Hint</name>
+    <message>
+        <source>The language of the window&apos;s texts; the pictures stay as they are</source>
+        <translation>The language of the window&apos;s texts; the pictures stay as they are</translation>
+    </message>
+    <message>
+        <source>Starts the program in this language from now on; unchecked, nothing is kept</source>
+        <translation>Starts the program in this language from now on; unchecked, nothing is kept</translation>
+    </message>
+    <message>
+        <source>新規|新規ファイルの作成</source>
+        <translation>New|Create a new file (not available in this viewer)</translation>
+    </message>
+    <message>
+        <source>開く|ファイルを開く</source>
+        <translation>Open|Open a recording (an EP export .dat file)</translation>
+    </message>
+    <message>
+        <source>保存|現在のファイルを保存</source>
+        <translation>Save|Save the current file (not available: the recording is only read)</translation>
+    </message>
+    <message>
+        <source>別名保存|現在のファイルに別の名前をつけて保存</source>
+        <translation>Save As|Save the current file under another name (not available)</translation>
+    </message>
+    <message>
+        <source>終了|アプリケーション終了</source>
+        <translation>Exit|Close the program</translation>
+    </message>
+    <message>
+        <source>バージョン情報|バージョンなど固有の情報を表示</source>
+        <translation>Version|Show the program&apos;s version</translation>
+    </message>
+    <message>
+        <source>ファイルに関連した機能</source>
+        <translation>Open, print and export recordings</translation>
+    </message>
+    <message>
+        <source>ヘルプトピック</source>
+        <translation>Version and language</translation>
+    </message>
+    <message>
+        <source>画面のスウィープスピードを変更します</source>
+        <translation>Sweep: samples per screen pixel (0.25 spreads the signal widest, 4 compresses it most)</translation>
+    </message>
+    <message>
+        <source>ブラシの太さを変更します</source>
+        <translation>Trace thickness, 1 to 5 pixels</translation>
+    </message>
+    <message>
+        <source>電位の位置を変更できるようにする</source>
+        <translation>Move mode: place the selected lead at a height of its own with the bar beside the lead list; unchecked, the channels are reordered to match</translation>
+    </message>
+    <message>
+        <source>ディバイダーを使います</source>
+        <translation>Calipers: click two points on the traces to measure an interval</translation>
+    </message>
+    <message>
+        <source>現在選択されている誘導の描画色を変更します</source>
+        <translation>Trace colour of the selected lead</translation>
+    </message>
+    <message>
+        <source>丸いブラシを使う（速度低下します）</source>
+        <translation>Round brush (draws more slowly)</translation>
+    </message>
+    <message>
+        <source>大きい電位は上下を切る</source>
+        <translation>Clip large deflections at each lead&apos;s clip width</translation>
+    </message>
+    <message>
+        <source>ルーラを表示する</source>
+        <translation>Show the time ruler</translation>
+    </message>
+    <message>
+        <source>ディバイダーの数字にグレーのバックをつける</source>
+        <translation>Grey background behind the caliper numbers</translation>
+    </message>
+    <message>
+        <source>１２誘導を表示する</source>
+        <translation>Show the twelve-lead ECG sheet</translation>
+    </message>
+    <message>
+        <source>右の画面に表示する誘導を選択します</source>
+        <translation>Lead shown in the overview strip below the traces</translation>
+    </message>
+    <message>
+        <source>現在選択されている誘導です</source>
+        <translation>The selected lead</translation>
+    </message>
+    <message>
+        <source>全体の電位の高さを示します</source>
+        <translation>Gain the traces are drawn with</translation>
+    </message>
+    <message>
+        <source>電位の大きさを個別に変更します</source>
+        <translation>Gain of the selected lead (x1 to x128)</translation>
+    </message>
+    <message>
+        <source>大きい電位の上下を切る幅を調節します</source>
+        <translation>Clip width of the selected lead: how far its deflections reach when clipping is on</translation>
+    </message>
+    <message>
+        <source>現在選択されている誘導の上下を切る幅を示します</source>
+        <translation>Clip width of the selected lead, in pixels</translation>
+    </message>
+    <message>
+        <source>誘導を選択します</source>
+        <translation>Select this lead (right click: its gain)</translation>
+    </message>
+    <message>
+        <source>誘導を選択、またチェックボックスをクリックすると誘導の表示・非表示</source>
+        <translation>Select a lead; its check box shows or hides it</translation>
+    </message>
+    <message>
+        <source>選択された誘導の表示する位置を移動できます</source>
+        <translation>Moves the selected lead up or down (move mode)</translation>
+    </message>
+    <message>
+        <source>電位を表示する範囲を移動できます</source>
+        <translation>Scrolls through the recording</translation>
+    </message>
+    <message>
+        <source>電位の大きさを調節します</source>
+        <translation>Overall gain of every lead</translation>
+    </message>
+</context>
+<context>
+    <name>MeasurementTable</name>
+    <message>
+        <source>Measurements</source>
+        <translation>Measurements</translation>
+    </message>
+    <message>
+        <source>Copy measurements</source>
+        <translation>Copy measurements</translation>
+    </message>
+    <message>
+        <source>Sampling rate: %1 per second</source>
+        <translation>Sampling rate: %1 samples per second</translation>
+    </message>
+    <message>
+        <source>
+(assumed)</source>
+        <translation>
+(assumed)</translation>
+    </message>
+    <message>
+        <source>#</source>
+        <translation>#</translation>
+    </message>
+    <message>
+        <source>samples</source>
+        <translation>Samples</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>bpm</source>
+        <translation>bpm</translation>
+    </message>
+    <message>
+        <source>start_s</source>
+        <translation>Start (s)</translation>
+    </message>
+</context>
+<context>
+    <name>Menu</name>
+    <message>
+        <source>As on screen</source>
+        <translation>As on screen</translation>
+    </message>
+    <message>
+        <source>PDF report...</source>
+        <translation>PDF report...</translation>
+    </message>
+    <message>
+        <source>Picture...</source>
+        <translation>Picture (PNG)...</translation>
+    </message>
+    <message>
+        <source>EDF+...</source>
+        <translation>EDF+...</translation>
+    </message>
+    <message>
+        <source>CSV...</source>
+        <translation>CSV...</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Paper scale</source>
+        <translation>Paper scale</translation>
+    </message>
+    <message>
+        <source>&amp;Language</source>
+        <translation>&amp;Language</translation>
+    </message>
+    <message>
+        <source>Remember this language</source>
+        <translation>Remember this language</translation>
+    </message>
+    <message>
+        <source>新規作成(&amp;N)</source>
+        <translation>&amp;New File</translation>
+    </message>
+    <message>
+        <source>開く(&amp;O)...</source>
+        <translation>&amp;Open File...</translation>
+    </message>
+    <message>
+        <source>上書き保存(&amp;S)</source>
+        <translation>&amp;Save File</translation>
+    </message>
+    <message>
+        <source>名前をつけて保存(&amp;A)...</source>
+        <translation>Save File &amp;As...</translation>
+    </message>
+    <message>
+        <source>終了(&amp;X)</source>
+        <translation>E&amp;xit Program</translation>
+    </message>
+    <message>
+        <source>バージョン情報(&amp;A)...</source>
+        <translation>&amp;Version Information...</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>&amp;Tool</source>
+        <translation>&amp;Tools</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;New</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>Save &amp;As</source>
+        <translation>Save &amp;As...</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>&amp;Print...</translation>
+    </message>
+    <message>
+        <source>Printer Setup</source>
+        <translation>Printer Setup...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy picture</translation>
+    </message>
+    <message>
+        <source>大きい電位は上下を切る</source>
+        <translation>Clip large deflections</translation>
+    </message>
+    <message>
+        <source>電位の位置を変更できるようにする</source>
+        <translation>Move mode: place leads by hand</translation>
+    </message>
+    <message>
+        <source>丸いブラシを使う（速度低下します）</source>
+        <translation>Round brush (slower)</translation>
+    </message>
+    <message>
+        <source>ルーラを表示する</source>
+        <translation>Time ruler</translation>
+    </message>
+    <message>
+        <source>ディバイダーの数字にグレーのバック</source>
+        <translation>Grey background for caliper numbers</translation>
+    </message>
+    <message>
+        <source>１２誘導を表示する</source>
+        <translation>Twelve-lead sheet</translation>
+    </message>
+    <message>
+        <source>誘導名も印刷する</source>
+        <translation>Print lead names too</translation>
+    </message>
+    <message>
+        <source>Version(&amp;A)...</source>
+        <translation>&amp;About VELUNDIA...</translation>
+    </message>
+    <message>
+        <source>Copy measurements</source>
+        <translation>Copy measurements</translation>
+    </message>
+    <message>
+        <source>interval in ms</source>
+        <translation>Intervals in ms</translation>
+    </message>
+    <message>
+        <source>Measurement table...</source>
+        <translation>Measurement table...</translation>
+    </message>
+    <message>
+        <source>DICOM EP study...</source>
+        <translation>DICOM EP study...</translation>
+    </message>
+    <message>
+        <source>DICOM 12-lead ECG...</source>
+        <translation>DICOM 12-lead ECG...</translation>
+    </message>
+    <message>
+        <source>Filters...</source>
+        <translation>Display filters...</translation>
+    </message>
+</context>
+<context>
+    <name>Message</name>
+    <message>
+        <source>%1 was not found in %2</source>
+        <translation>%1 was not found in %2</translation>
+    </message>
+    <message>
+        <source>the folder %1 could not be made</source>
+        <translation>the folder %1 could not be made</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>the picture could not be written (the disk may be full)</source>
+        <translation>the picture could not be written (the disk may be full)</translation>
+    </message>
+    <message>
+        <source>Open a recording first.</source>
+        <translation>Open a recording first.</translation>
+    </message>
+    <message>
+        <source>The recording can no longer be read: </source>
+        <translation>The recording can no longer be read: </translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>The English texts could not be loaded: %1</source>
+        <translation>The English texts could not be loaded: %1</translation>
+    </message>
+    <message>
+        <source>The choice could not be remembered: %1</source>
+        <translation>The choice could not be remembered: %1</translation>
+    </message>
+    <message>
+        <source>The remembered choice could not be removed: %1</source>
+        <translation>The remembered choice could not be removed: %1</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>doesn&apos;t exist</source>
+        <translation>The file cannot be opened.</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>No printer is installed, so there is nothing to print on.
+
+Install a printer on this computer to print from here. A PDF of the printed page can be made with File, Export, PDF report..., or with the companion tool:
+    velundia-cli print FILE --pdf OUT.pdf</source>
+        <translation>No printer is installed, so there is nothing to print on.
+
+Install a printer on this computer to print from here. A PDF of the printed page can be made with File, Export, PDF report..., or with the companion tool:
+    velundia-cli print FILE --pdf OUT.pdf</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Printer Setup</source>
+        <translation>Printer Setup</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>Window</name>
+    <message>
+        <source>HEADER</source>
+        <translation>Header</translation>
+    </message>
+    <message>
+        <source>CHANNEL DATA</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>ICECG</source>
+        <translation>Traces</translation>
+    </message>
+    <message>
+        <source>ECG-caliblation</source>
+        <translation>12-lead calibration</translation>
+    </message>
+    <message>
+        <source>clip</source>
+        <translation>move</translation>
+    </message>
+    <message>
+        <source>lead</source>
+        <translation>Lead</translation>
+    </message>
+    <message>
+        <source>Gain =</source>
+        <translation>Gain =</translation>
+    </message>
+    <message>
+        <source>; the file ends at %1 s</source>
+        <translation>; the file ends at %1 s</translation>
+    </message>
+    <message>
+        <source>The twelve-lead sheet shows channels that are not the leads I..V6; the ECG-caliblation page says which is which.</source>
+        <translation>The twelve-lead sheet shows channels that are not the leads I..V6; the 12-lead calibration page says which is which.</translation>
+    </message>
+    <message>
+        <source>The first twelve channels are not the leads I..V6. The sheet&apos;s cells show:
+</source>
+        <translation>The first twelve channels are not the leads I..V6. The sheet&apos;s cells show:
+</translation>
+    </message>
+</context>
+</TS>
