@@ -1,6 +1,6 @@
 #include "readings/Amplitude.h"
 
-#include "interaction/MeasurementReadings.h"
+#include "recording/DecimalText.h"
 
 #include <algorithm>
 #include <cstdlib>
