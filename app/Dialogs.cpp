@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -146,6 +148,19 @@ std::function<bool(int64_t, int64_t)> Dialogs::exportProgress(QWidget* parent, c
         QApplication::processEvents();
         return !dialog->wasCanceled();
     };
+}
+
+std::optional<QString> Dialogs::askText(QWidget*, const QString&, const QString&, const QString&) {
+    return std::nullopt;
+}
+
+std::optional<QString> QtDialogs::askText(QWidget* parent, const QString& title, const QString& label,
+                                          const QString& initial) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
+    returnKeyboard(parent);
+    if (!ok) return std::nullopt;
+    return text;
 }
 
 std::optional<QString> QtDialogs::chooseExportFile(QWidget* parent, const QString& title, const QString& filter,

@@ -54,6 +54,10 @@ public:
         (void)parent;
         return false;
     }
+    // A line of text (a marker's): the text entered, or nothing when cancelled. Without a person
+    // to answer: cancelled.
+    virtual std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
+                                           const QString& initial);
 };
 
 class QtDialogs final : public Dialogs {
@@ -70,6 +74,8 @@ public:
     std::optional<QString> chooseExportFile(QWidget* parent, const QString& title, const QString& filter,
                                             const QString& suffix, bool* anonymize) override;
     std::optional<bool> chooseExportAsShown(QWidget* parent) override;
+    std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
+                                   const QString& initial) override;
 
 private:
     QString openFolder_;

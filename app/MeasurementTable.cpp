@@ -123,8 +123,8 @@ void MeasurementTable::showReadings(const std::vector<MeasurementReading>& readi
                 "MeasurementTable", "Keep this measurement as an interval of the recording (listed with the markers)"));
             connect(button, &QPushButton::clicked, this, [this, button] {
                 // The row the button stands in now.
-                for (int r = 0; r < Readings->rowCount(); ++r)
-                    if (Readings->cellWidget(r, Keep) == button && keep) keep(r);
+                for (int shownRow = 0; shownRow < Readings->rowCount(); ++shownRow)
+                    if (Readings->cellWidget(shownRow, Keep) == button && keep) keep(shownRow);
             });
             Readings->setCellWidget(at, Keep, button);
         }

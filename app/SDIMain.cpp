@@ -9,6 +9,7 @@
 #include "app/VelundiaApplication.h"
 #include "app/WidgetHelpers.h"
 #include "app/WindowOutput.h"
+#include "app/WindowMarks.h"
 #include "app/WindowReadings.h"
 #include "app/WindowSize.h"
 
@@ -46,6 +47,8 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
     output_ = std::make_unique<WindowOutput>(*this);
     readings_ = std::make_unique<WindowReadings>(*this);
     output_->createMenus();
+    marks_ = std::make_unique<WindowMarks>(*this);
+    marks_->createMenus();
     createLanguageMenu();
     StatusBar = named(new QStatusBar(this), "StatusBar");
     StatusBar->setFixedHeight(StatusBarHeight);

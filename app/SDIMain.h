@@ -43,6 +43,7 @@ class SectionNavigator;
 class SheetLeadNotice;
 class TAboutBox;
 class WindowOutput;
+class WindowMarks;
 class WindowReadings;
 
 // The main window. It owns every control under its documented name (also its object name) and
@@ -161,6 +162,7 @@ public:
     SamplingRate samplingRate() const { return session_.samplingRate(); }
     std::string measurementTableText() const;
     MeasurementTable* measurementTable() const;
+    WindowMarks& marks() { return *marks_; }
 
     // --- exports (app/WindowOutput): the only files the program writes, each named by the
     // user in a save dialog ---
@@ -251,6 +253,7 @@ private:
 
     friend class SectionNavigator;  // it moves ScrollBarX, ends move mode and redraws for a section
     friend class WindowOutput;      // it adds File, Export and Paper scale and reads the view
+    friend class WindowMarks;       // it adds the markers' items, changes the marks and jumps to them
 
     // --- state: the open recording and what is drawn from it ---
     ViewSession session_;
@@ -308,6 +311,7 @@ private:
     QAction* IntervalInMs = nullptr;
     QAction* MeasurementTableItem = nullptr;
     std::unique_ptr<WindowReadings> readings_;  // the measurement table and the rate note
+    std::unique_ptr<WindowMarks> marks_;        // markers, kept intervals, readings files
     QMenu* PopupMenu1 = nullptr;
     QAction* FiltersItem = nullptr;  // Tool, after the readings items
     QMenu* LanguageMenu = nullptr;    // Help, Language

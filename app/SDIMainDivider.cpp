@@ -3,6 +3,7 @@
 #include "app/SDIMain.h"
 
 #include "app/PictureBox.h"
+#include "app/WindowMarks.h"
 #include "app/WindowReadings.h"
 #include "interaction/Divider.h"
 
@@ -28,6 +29,7 @@ void TSDIAppForm::SpeedButtonS3Click(QObject*) {
 
 void TSDIAppForm::PaintBox1MouseDown(QObject*, MouseButton Button, ShiftState Shift, int X, int Y) {
     if (CheckBox3->isChecked() || !surfacesExist()) return;
+    if (marks_->amplitudePress(X, Y)) return;  // the amplitude caliper, while it is on
     // A press while armed only places an end and draws nothing; the next move shows it.
     const bool edits =
         session_.press(pointerButton(Button), pointerModifiers(Shift), X, Y, drawTargets(), currentControls());
@@ -38,6 +40,7 @@ void TSDIAppForm::PaintBox1MouseDown(QObject*, MouseButton Button, ShiftState Sh
 
 void TSDIAppForm::PaintBox1MouseMove(QObject*, ShiftState, int X, int Y) {
     if (CheckBox3->isChecked() || !surfacesExist()) return;
+    if (marks_->amplitudeMove(X, Y)) return;
     session_.move(X, Y, drawTargets(), currentControls());
     PaintBox1->picturePresented();
     syncDividerCaption();
@@ -46,6 +49,7 @@ void TSDIAppForm::PaintBox1MouseMove(QObject*, ShiftState, int X, int Y) {
 
 void TSDIAppForm::PaintBox1MouseUp(QObject*, MouseButton Button, ShiftState, int, int) {
     if (CheckBox3->isChecked()) return;
+    if (marks_->amplitudeRelease()) return;
     pointerRelease(session_.measurements(), pointerButton(Button));
     syncDividerCaption();
 }

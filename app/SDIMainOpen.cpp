@@ -1,4 +1,5 @@
 #include "app/SDIMain.h"
+#include "app/WindowMarks.h"
 
 #include "app/Dialogs.h"
 #include "app/LeadLists.h"
@@ -75,6 +76,7 @@ void TSDIAppForm::openPath(const QString& path) {
     const std::string shortFile = result.outcome == ReadOutcome::LoadedShort ? result.message : std::string();
     session_.install(std::move(result), localPath, reset);
     sections_->afterOpen();
+    marks_->opened();
     fillChannelGrid();
     fillLeadLists(ComboBox1, CheckListBox1, recording(), leads(), reset.overviewLead, reset.listSelection);
     setScrollRangeX();

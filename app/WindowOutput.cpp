@@ -137,8 +137,9 @@ void WindowOutput::printPageOn(QPrinter& target, const std::optional<std::string
     const ViewControls controls = window_.currentControls();
     const ViewSession& session = window_.session();
     const std::vector<std::string> marks = session.filters().marks(session.recording());
-    const PrintInputs inputs{session.recording(), session.leads(), session.settings(), controls,
-                             window_.PrintLeadName->isChecked(), &marks};
+    PrintInputs inputs{session.recording(), session.leads(), session.settings(), controls,
+                       window_.PrintLeadName->isChecked(), &marks};
+    inputs.overTraces = session.readingsOnPage(controls);
     const std::string caption = window_.windowTitle().toStdString();
     if (const std::optional<PaperScale> scale = paperScale()) {
         const SamplingRate rate = session.samplingRate();

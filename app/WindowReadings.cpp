@@ -2,6 +2,7 @@
 
 #include "app/MeasurementTable.h"
 #include "app/SDIMain.h"
+#include "app/WindowMarks.h"
 #include "app/VelundiaApplication.h"
 
 #include <QClipboard>
@@ -25,12 +26,12 @@ void WindowReadings::refresh(const std::vector<Colour>& markColours) {
         }
     }
     if (!table_ || !table_->isVisible()) return;
-    table_->showReadings(session.readings(), rate, markColours);
+    table_->showReadings(session.readings(window_.currentControls()), rate, markColours);
 }
 
 std::string WindowReadings::tableText() const {
     const ViewSession& session = window_.session();
-    return measurementTableText(session.readings(), session.samplingRate());
+    return measurementTableText(session.readings(window_.currentControls()), session.samplingRate());
 }
 
 void WindowReadings::copy() const { QGuiApplication::clipboard()->setText(QString::fromStdString(tableText())); }
@@ -46,6 +47,15 @@ void WindowReadings::showTable() {
         table_ = new MeasurementTable(&window_);
         table_->setCopyHandler(
             [this] { VelundiaApplication::runHandler([this] { window_.CopyMeasurementsClick(table_); }); });
+        // A label, a march and Keep change the session's measurements and marks.
+        table_->labelChanged = [this](int row, const QString& text) {
+            VelundiaApplication::runHandler([&] { window_.marks().setLabel(row, text); });
+        };
+        table_->marchingChanged = [this](int row, bool on) {
+            VelundiaApplication::runHandler([&] { window_.marks().setMarching(row, on); });
+        };
+        table_->keep = [this](int row) { VelundiaApplication::runHandler([&] { window_.marks().keep(row); }); };
+        table_->copyReadings = [this] { VelundiaApplication::runHandler([&] { window_.marks().copyReadings(); }); };
         // First shown beside the main window, so that it covers neither the menus nor the traces.
         QRect place(window_.frameGeometry().topRight() + QPoint(8, 0), table_->size());
         const QRect desk = window_.screen()->availableGeometry();

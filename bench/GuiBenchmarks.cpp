@@ -3,7 +3,9 @@
 // of a full-size file to the first whole picture. The window runs under the offscreen platform.
 #include "app/Dialogs.h"
 #include "app/PictureBox.h"
+#include "app/MarkersWindow.h"
 #include "app/SDIMain.h"
+#include "app/WindowMarks.h"
 #include "bench/BenchScene.h"
 #include "bench/MemoryFile.h"
 
@@ -92,7 +94,14 @@ void measureNineteen(TSDIAppForm& form) {
     }
 }
 
-void scrollStep(benchmark::State& state) {
+// 10,000 markers as on a one-hour recording at 1000 frames a second: one every 360 frames.
+std::vector<EventMark> hourOfMarkers() {
+    std::vector<EventMark> marks;
+    for (int i = 0; i < 10000; ++i) marks.push_back({int64_t{i} * 360, 0, "extrasystole"});
+    return marks;
+}
+
+void scrollStep(benchmark::State& state, bool markers = false) {
     const LoadedRecording& loaded = loadedRecording(StepLeads, MaxSamples);
     const MemoryFile file(loaded.bytes);
     Window w = makeWindow(QString::fromStdString(file.path()));
@@ -118,6 +127,7 @@ void scrollStep(benchmark::State& state) {
         return;
     }
     measureNineteen(*w.form);
+    if (markers) w.form->marks().assignMarks(hourOfMarkers());
     box->repaint();
     state.SetLabel(QStringLiteral("%1 leads, %2 measurements, ratio %3")
                        .arg(w.form->recording().shownCount)
@@ -177,6 +187,34 @@ void gui_scroll_step_1920x1080_dpr2(benchmark::State& state) {
     for (auto _ : state) state.SetIterationTime(ms / 1000.0);
 }
 BENCHMARK(gui_scroll_step_1920x1080_dpr2)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The same step with 10,000 markers (5 or 6 in the view) against none.
+void gui_scroll_step_no_markers(benchmark::State& state) { scrollStep(state, false); }
+BENCHMARK(gui_scroll_step_no_markers)->Unit(benchmark::kMillisecond)->UseManualTime();
+void gui_scroll_step_10000_markers(benchmark::State& state) { scrollStep(state, true); }
+BENCHMARK(gui_scroll_step_10000_markers)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Tool, Markers... with 10,000 markers, then a double-click's jump to the last one in the file.
+void gui_markers_open_jump_10000(benchmark::State& state) {
+    const LoadedRecording& loaded = loadedRecording(StepLeads, MaxSamples);
+    const MemoryFile file(loaded.bytes);
+    Window w = makeWindow(QString::fromStdString(file.path()));
+    w.form->FileOpen1Execute(nullptr);
+    if (auto* pages = w.form->findChild<QTabWidget*>(QStringLiteral("PageControl1"))) pages->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    w.form->marks().assignMarks(hourOfMarkers());
+    for (auto _ : state) {
+        w.form->marks().showMarkers();
+        w.form->marks().markersWindow()->repaint();
+        w.form->marks().jumpTo(27);  // frame 9720
+        w.form->marks().markersWindow()->hide();
+        state.PauseTiming();
+        delete w.form->marks().markersWindow();  // the next open makes the window anew
+        w.form->marks().forgetMarkersWindow();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(gui_markers_open_jump_10000)->Unit(benchmark::kMillisecond);
 
 // File > Open of 80 x 10000 in a window of its start size, to the whole window painted.
 void gui_open_80x10000(benchmark::State& state) {

@@ -216,6 +216,7 @@ void PrintReport(Canvas& page, const PrintInputs& inputs) {
     }
     printLeadRows(page, RowContext{inputs, g, firstSample, globalGain});
     if (inputs.controls.ruler) printRuler(page, g, settings, pageHeight);
+    if (inputs.overTraces) inputs.overTraces(page, g);
 }
 
 }  // namespace velundia

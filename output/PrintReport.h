@@ -7,6 +7,7 @@
 #include "view/ViewControls.h"
 #include "view/ViewSettings.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct PrintInputs : RenderInputs {
     // By channel of the store: the display filter's mark printed on a line under the lead's
     // name (empty, or none at all, for leads shown as recorded).
     const std::vector<std::string>* filterMarks = nullptr;
+    // Drawn over the lead rows and the ruler (the readings' markers), with the page's geometry;
+    // none leaves the page as it always was.
+    std::function<void(Canvas& page, const PrintGeometry& geometry)> overTraces{};
 };
 
 // A lead name in the page's left margin, its top-left corner at (x, y): as one line when it ends

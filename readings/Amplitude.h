@@ -16,6 +16,13 @@ namespace velundia {
 int64_t microvoltsOf(int64_t raw, int32_t unitsPerMillivolt);
 std::string millivoltText(int64_t raw, int32_t unitsPerMillivolt);
 
+// The raw units a height of `pixels` on the trace box stands for on a lead drawn at global gain
+// G and the lead's gain divisor: a deflection is (s / G) / divisor pixels, so a pixel is
+// G x divisor raw units.
+inline int64_t rawOfPixels(int pixels, int globalGain, int gainDivisor) {
+    return int64_t{pixels} * (globalGain > 0 ? globalGain : 1) * (gainDivisor > 0 ? gainDivisor : 1);
+}
+
 // A lead over a stretch of file frames [first, last] (both ends included): its value at each
 // end and its lowest and highest value in between, in raw units as shown.
 struct StretchValues {

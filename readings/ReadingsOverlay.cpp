@@ -70,6 +70,44 @@ void drawReadings(Canvas& canvas, const ReadingsScene& scene) {
     canvas.setTools(kept);
 }
 
+void drawReadingsOnPage(Canvas& page, const ReadingsScene& scene, const PrintGeometry& g) {
+    if (!scene.any()) return;
+    const Canvas::Tools kept = page.tools();
+    const int w = scene.traceWidth;
+    const int top = g.topMargin;
+    const int bottom = g.topMargin + static_cast<int>(g.usableHeight);
+    auto x = [&](int column) { return g.leftMargin + static_cast<int>(column * g.printScale); };
+    auto column = [&](int64_t frame) {
+        return std::clamp<int64_t>(pixelOfFrame(frame, scene.firstVisible, scene.sweepNumerator, scene.sweepDenominator),
+                                   -1, w);
+    };
+    page.setPenColour(Colour::Black);
+    page.setPenStyle(PenStyle::Solid);
+    page.setPenWidth(std::max(1, g.tickWidth));
+    page.setBrushStyle(BrushStyle::Clear);
+    page.setFontColour(Colour::Black);
+    const int dash = std::max(1, static_cast<int>(DashOn * g.printScale));
+    for (const MarchingCaliper& m : scene.marching)
+        for (const int c : marchingTicks(m.anchor, m.interval, scene.firstVisible, w, scene.sweepNumerator,
+                                         scene.sweepDenominator))
+            for (int y = top; y < bottom; y += 2 * dash) verticalLine(page, x(c), y, std::min(bottom, y + dash));
+    if (scene.marks) {
+        const int64_t lastVisible =
+            frameAtPixel(scene.firstVisible, w, scene.sweepNumerator, scene.sweepDenominator);
+        const auto [first, last] = scene.marks->within(scene.firstVisible, lastVisible + 1);
+        for (std::size_t i = first; i < last; ++i) {
+            const EventMark& m = (*scene.marks)[i];
+            const int a = static_cast<int>(column(m.frame));
+            const int b = m.isInterval() ? static_cast<int>(column(m.lastFrame())) : a;
+            if (b < 0 || a >= w) continue;
+            if (a >= 0) verticalLine(page, x(a), top, bottom);
+            if (m.isInterval() && b < w) verticalLine(page, x(b), top, bottom);
+            page.textOut(x(std::max(a, 0)) + static_cast<int>(2 * g.printScale), top, markDescription(m, scene.rate));
+        }
+    }
+    page.setTools(kept);
+}
+
 void drawMarkTicks(Canvas& strip, const EventMarks& marks, int64_t totalFrames, int stripWidth) {
     if (marks.empty() || totalFrames <= 0 || stripWidth <= 0) return;
     std::vector<bool> marked(static_cast<std::size_t>(stripWidth), false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interaction/SamplingRate.h"
+#include "output/PrintReport.h"
 #include "readings/EventMarks.h"
 #include "recording/Colour.h"
 #include "view/Canvas.h"
@@ -39,6 +40,10 @@ struct ReadingsScene {
 // top, their label and length above it) and the markers (a thin line, their text at the top of
 // the box) that the view shows. The canvas's pen, brush and font are put back afterwards.
 void drawReadings(Canvas& canvas, const ReadingsScene& scene);
+
+// The same on the printed page, in black as everything on paper: each trace-box column at
+// leftMargin + column x printScale, the lines over the rows' height, the pens the ruler's.
+void drawReadingsOnPage(Canvas& page, const ReadingsScene& scene, const PrintGeometry& geometry);
 
 // A tick at the top of the overview strip for each column that holds a mark (frame x width /
 // totalFrames), drawn once per column however many marks it holds.

@@ -35,7 +35,7 @@ int RecordingReadings::leadOf(const Measurement& m, const Recording& recording, 
 
 void RecordingReadings::fillAmplitudes(std::vector<MeasurementReading>& readings, const MeasurementList& list,
                                        const Recording& recording, const LeadSettings& leads,
-                                       const ViewSettings& settings, const ViewControls& controls) {
+                                       const ViewSettings& settings, const ViewControls& controls) const {
     const int completed = std::min<int>(completedCount(list), static_cast<int>(readings.size()));
     for (int i = 0; i < completed; ++i) {
         MeasurementReading& r = readings[static_cast<std::size_t>(i)];

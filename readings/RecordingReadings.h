@@ -48,7 +48,7 @@ public:
     // Fills the lead and mV columns of each reading (reading i is completed measurement i).
     void fillAmplitudes(std::vector<MeasurementReading>& readings, const MeasurementList& list,
                         const Recording& recording, const LeadSettings& leads, const ViewSettings& settings,
-                        const ViewControls& controls);
+                        const ViewControls& controls) const;
 
     // Where an end placed at (x, y) goes: x itself, or with snap on, the extreme of the lead at
     // that height (the current lead outside every row) within a few pixels.
@@ -64,9 +64,11 @@ public:
 
 private:
     using StretchKey = std::tuple<int, int64_t, int64_t>;  // file channel, first, last
-    std::map<StretchKey, StretchValues> read_;             // stretches that needed the file
-    std::unique_ptr<FrameSource> file_;
-    std::string fileError_;
+    // Stretches that needed the file, and the file: kept between readings, dropped when the shown
+    // values change.
+    mutable std::map<StretchKey, StretchValues> read_;
+    mutable std::unique_ptr<FrameSource> file_;
+    mutable std::string fileError_;
 };
 
 }  // namespace velundia

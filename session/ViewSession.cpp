@@ -3,6 +3,9 @@
 #include "interaction/LeadFollow.h"
 #include "interaction/MeasurementEdit.h"
 #include "interaction/OpenedFile.h"
+#include "filter/FilteredFrames.h"
+#include "readings/MarkText.h"
+#include "recording/ExportFileFrames.h"
 #include "view/OverviewStrip.h"
 #include "view/TraceRenderer.h"
 #include "view/TwelveLeadSheet.h"
@@ -12,7 +15,38 @@
 
 namespace velundia {
 
-ViewSession::ViewSession() : recording_(std::make_unique<Recording>()) {}
+namespace {
+
+// The recording's file read again, as shown: through the display filters when one is on.
+class ShownFileFrames final : public FrameSource {
+public:
+    ShownFileFrames(std::unique_ptr<ExportFileFrames> file, std::vector<FilterDesign> designs)
+        : file_(std::move(file)), shown_(*file_, std::move(designs)) {}
+    int channelCount() const override { return shown_.channelCount(); }
+    int64_t frameCount() const override { return shown_.frameCount(); }
+    int64_t framesHeld() const override { return shown_.framesHeld(); }
+    bool read(int64_t from, int64_t to, std::vector<int16_t>& frames, std::string& error) override {
+        return shown_.read(from, to, frames, error);
+    }
+
+private:
+    std::unique_ptr<ExportFileFrames> file_;
+    FilteredFrames shown_;
+};
+
+}  // namespace
+
+ViewSession::ViewSession() : recording_(std::make_unique<Recording>()) {
+    readings_.openFileFrames = [this](std::string& error) -> std::unique_ptr<FrameSource> {
+        std::unique_ptr<ExportFileFrames> file = ExportFileFrames::open(path_, recording_->header, error, identity_);
+        if (!file) return nullptr;
+        const int channels = file->channelCount();
+        return std::make_unique<ShownFileFrames>(std::move(file), filters_.designs(channels, filterRate()));
+    };
+    readings_.filtered = [this](int fileChannel) {
+        return fileChannel >= 0 && fileChannel < MaxChannels && filters_.filter(fileChannel).active();
+    };
+}
 ViewSession::~ViewSession() = default;
 
 ReadResult ViewSession::read(const std::string& path, const ReadProgress& progress) {
@@ -27,6 +61,7 @@ void ViewSession::install(ReadResult&& read, const std::string& path, ViewContro
     sectionLayout_ = velundia::sectionLayout(*recording_, std::max<int64_t>(0, identity_.size));
     filters_.reset();
     filtersShown_ = false;
+    readings_.opened(recordingIdentityOf(identity_));
     resetViewAfterOpen(*recording_, settings_, controls, measurements_);
     settings_.currentLead = currentLeadAfterOpen(settings_.currentLead, recording_->channelCount);
     if (samplesLoaded) samplesLoaded();
@@ -79,6 +114,7 @@ const OverviewColumns* ViewSession::overviewColumns(const ViewControls& controls
 double ViewSession::filterRate() const { return static_cast<double>(samplingRate().milliPerSecond) / 1000.0; }
 
 bool ViewSession::applyFilters(std::string& error) {
+    readings_.valuesChanged();
     if (!filters_.anyOn() && !filtersShown_) return true;
     const bool ok = filters_.applyFromFile(*recording_, path_, identity_, filterRate(), error);
     filtersShown_ = filters_.anyOn();
@@ -92,6 +128,12 @@ SamplingRate ViewSession::samplingRate() const {
 std::vector<MeasurementReading> ViewSession::readings() const {
     return measurementReadings(measurements_, settings_.sweepNumerator, settings_.sweepDenominator,
                                samplingRate().milliPerSecond);
+}
+
+std::vector<MeasurementReading> ViewSession::readings(const ViewControls& controls) const {
+    std::vector<MeasurementReading> table = readings();
+    readings_.fillAmplitudes(table, measurements_, *recording_, leads_, settings_, controls);
+    return table;
 }
 
 void ViewSession::dateCompletedMeasurement(int countBefore, int32_t firstVisible) {
@@ -158,14 +200,30 @@ void ViewSession::renderTraces(const DrawTargets& targets, const ViewControls& c
 // Whoever is handed the scene may draw on the box, so it no longer holds the traces alone.
 OverlayScene ViewSession::overlayScene(const DrawTargets& targets, const ViewControls& controls) {
     traces_.boxDrawnOn();
-    return OverlayScene{*targets.box,         traces_.surface(*recording_), *targets.box, controls.traceWidth,
-                        controls.traceHeight, settings_,                    targets.intervalLabel};
+    OverlayScene scene{*targets.box,         traces_.surface(*recording_), *targets.box, controls.traceWidth,
+                       controls.traceHeight, settings_,                    targets.intervalLabel};
+    scene.underMeasurements = readingsDrawing(controls);
+    return scene;
+}
+
+std::function<void(Canvas&)> ViewSession::readingsDrawing(const ViewControls& controls) const {
+    ReadingsScene scene = readings_.scene(measurements_, *recording_, settings_, controls, samplingRate().milliPerSecond);
+    if (!scene.any() || controls.twelveLead) return {};
+    return [scene = std::move(scene)](Canvas& canvas) { drawReadings(canvas, scene); };
+}
+
+std::function<void(Canvas&, const PrintGeometry&)> ViewSession::readingsOnPage(const ViewControls& controls) const {
+    ReadingsScene scene = readings_.scene(measurements_, *recording_, settings_, controls, samplingRate().milliPerSecond);
+    if (!scene.any() || controls.twelveLead) return {};
+    return [scene = std::move(scene)](Canvas& page, const PrintGeometry& g) { drawReadingsOnPage(page, scene, g); };
 }
 
 bool ViewSession::press(PointerButton button, PointerModifiers modifiers, int x, int y, const DrawTargets& targets,
                         const ViewControls& controls) {
     const bool edits = !measurements_.dividerArmed;
     const int countBefore = measurements_.count;
+    // An end placed near a deflection goes to its peak when snapping is on.
+    if (!edits) x = readings_.snapped(x, y, *recording_, leads_, settings_, controls);
     pointerPress(measurements_, button, modifiers, x, y, overlayScene(targets, controls));
     dateCompletedMeasurement(countBefore, controls.firstSample);
     if (edits) dateDraggedMeasurement(measurements_, static_cast<int32_t>(fileFrame(controls.firstSample)));
@@ -190,6 +248,7 @@ void ViewSession::presentOverlay(const DrawTargets& targets, const ViewControls&
         RasterSurface& box = *targets.box;
         OverlayScene scene{box, box, box, controls.traceWidth, controls.traceHeight, settings_, targets.intervalLabel};
         scene.overlayHoldsTrace = true;
+        scene.underMeasurements = readingsDrawing(controls);
         PresentOverlay(measurements_, scene);
     } else {
         PresentOverlay(measurements_, overlayScene(targets, controls));
@@ -200,6 +259,8 @@ void ViewSession::presentOverlay(const DrawTargets& targets, const ViewControls&
 void ViewSession::renderOverview(const DrawTargets& targets, const ViewControls& controls) {
     if (!overview_ || !targets.strip) return;
     RenderWholeOverview(*overview_, *recording_, leads_, controls, overviewColumns(controls));
+    // The marks' ticks go into the strip's own picture, so a scroll step copies them with it.
+    drawMarkTicks(*overview_, readings_.marks, recording_->totalSamples, controls.stripWidth);
     targets.strip->draw(0, 0, *overview_);
     if (targets.drawn) targets.drawn(DrawStep::Overview);
 }
@@ -225,8 +286,13 @@ RecordingExport ViewSession::exportJob(const ExportHeader& header, const std::ve
          measurementReadings(measurements_, settings_.sweepNumerator, settings_.sweepDenominator, rate.milliPerSecond)) {
         const Measurement& m = measurements_.entries[static_cast<std::size_t>(r.number - 1)];
         job.annotations.push_back({measurementStartSample(m, settings_.sweepNumerator, settings_.sweepDenominator),
-                                   r.samples, "caliper " + intervalLabelText(r.samples, IntervalLabel{true, rate})});
+                                   r.samples,
+                                   "caliper " + (r.label.empty() ? std::string() : r.label + " ") +
+                                       intervalLabelText(r.samples, IntervalLabel{true, rate})});
     }
+    // The markers and kept intervals beside them.
+    for (ExportAnnotation& note : markAnnotations(readings_.marks.all(), rate.milliPerSecond))
+        job.annotations.push_back(std::move(note));
     return job;
 }
 

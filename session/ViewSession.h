@@ -6,7 +6,9 @@
 #include "interaction/MeasurementReadings.h"
 #include "interaction/Overlay.h"
 #include "interaction/SamplingRate.h"
+#include "output/PrintReport.h"
 #include "output/RecordingExport.h"
+#include "readings/RecordingReadings.h"
 #include "recording/ExportReader.h"
 #include "recording/LeadSettings.h"
 #include "recording/OverviewColumns.h"
@@ -126,6 +128,12 @@ public:
     std::function<void(const std::string&)> filtersFailed;
     // The readings of the measurements at that rate.
     std::vector<MeasurementReading> readings() const;
+    // The same with the lead and the amplitudes of each, as the view lays out the leads now.
+    std::vector<MeasurementReading> readings(const ViewControls& controls) const;
+    // The markers, kept intervals, snap option and amplitude reading of the open recording; an
+    // open starts them empty. What they draw goes under the measurements in every picture.
+    RecordingReadings& marks() { return readings_; }
+    const RecordingReadings& marks() const { return readings_; }
     // The file frame of a store sample (or scroll position) of the loaded section.
     int64_t fileFrame(int64_t storeSample) const { return recording_->sectionStart + storeSample; }
     // A measurement just completed is dated with the first visible sample, in file frames.
@@ -157,7 +165,13 @@ public:
     RecordingExport exportJob(const ExportHeader& header, const std::vector<ChannelRecord>& channels,
                               const SamplingRate& rate, bool anonymize, bool annotations) const;
 
+    // What the printed page draws of the readings at this view (over the lead rows); none when
+    // there is nothing to draw.
+    std::function<void(Canvas&, const PrintGeometry&)> readingsOnPage(const ViewControls& controls) const;
+
 private:
+    // What the readings draw under the measurements at this view; none when there is nothing.
+    std::function<void(Canvas&)> readingsDrawing(const ViewControls& controls) const;
     void renderTraces(const DrawTargets& targets, const ViewControls& controls);
     void presentOverlay(const DrawTargets& targets, const ViewControls& controls);
     void renderOverview(const DrawTargets& targets, const ViewControls& controls);
@@ -175,6 +189,7 @@ private:
     bool filtersShown_ = false;
     TraceCache traces_;
     std::unique_ptr<RasterSurface> overview_;
+    RecordingReadings readings_;
 };
 
 }  // namespace velundia

@@ -10,6 +10,7 @@
 #include "session/ViewSession.h"
 #include "tools/CommandLine.h"
 #include "tools/FilterOption.h"
+#include "tools/ReadingsOption.h"
 #include "tools/Commands.h"
 #include "tools/NumberText.h"
 #include "tools/OutputFile.h"
@@ -96,6 +97,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     line.add({"anonymize", nullptr, "nothing of the patient or the study"});
     line.add({"raw", nullptr, "raw sample integers instead of millivolts (CSV)"});
     addFilterOption(line);
+    addReadingsOption(line);
     line.add(ForceOption);
     if (const std::optional<int> done = line.parse(args, out, err)) return *done;
     ExportOptions options;
@@ -132,7 +134,9 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     ViewSession session;
     ViewControls controls;
     session.install(std::move(read), options.file, controls);
-    // Annotations are the completed measurements, of which the command line has none.
+    // Annotations are the completed measurements, of which the command line has none, and the
+    // markers and kept intervals of --readings.
+    if (const auto refused = readReadingsOption(line, session, err)) return *refused;
     RecordingExport job = session.exportJob(header, channels, session.samplingRate(), options.anonymize,
                                             options.format != ExportFormat::Csv);
 

@@ -7,6 +7,7 @@
 #include "output/PrintReport.h"
 #include "tools/CommandLine.h"
 #include "tools/FilterOption.h"
+#include "tools/ReadingsOption.h"
 #include "tools/Commands.h"
 #include "tools/GuiSession.h"
 #include "tools/OutputFile.h"
@@ -118,6 +119,7 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     line.add({"pdf", "OUT.pdf", "the PDF to write"});
     addViewOptions(line);
     addFilterOption(line);
+    addReadingsOption(line);
     line.add({"no-names", nullptr, "no lead names beside the traces"});
     line.add({"anonymize", nullptr, "no file name in the PDF's title"});
     line.add({"page", "A4|Letter", "paper size (A4)"});
@@ -136,13 +138,15 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (loaded != ExitOk) return loaded;
     for (const std::string& warning : scene.warnings) err << Prefix << "warning: " << warning << '\n';
     if (const auto wrong = filterLoadedSection(line, scene.session, err)) return *wrong;
+    if (const auto refused = readReadingsOption(line, scene.session, err)) return *refused;
 
     const GuiSession qt;
     const ViewSession& session = scene.session;
     const std::string title = pdfDocumentTitle(options.view.file, options.anonymize);
     const std::vector<std::string> marks = session.filters().marks(session.recording());
-    const PrintInputs inputs{session.recording(), session.leads(), session.settings(), scene.controls, options.names,
-                             &marks};
+    PrintInputs inputs{session.recording(), session.leads(), session.settings(), scene.controls, options.names,
+                       &marks};
+    inputs.overTraces = session.readingsOnPage(scene.controls);
     const SamplingRate rate = session.samplingRate();
     // A calibrated page may reach past the loaded section: it reads on from the file.
     std::unique_ptr<ExportFileFrames> file;

@@ -1,5 +1,7 @@
 #include "tools/ReadingsOption.h"
 
+#include "readings/ReadingsFile.h"
+#include "session/ViewSession.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
 
@@ -11,17 +13,16 @@ void addReadingsOption(CommandLine& line) {
     line.add({"readings", "FILE", "markers and kept intervals from a readings file saved by velundia"});
 }
 
-std::optional<int> readReadingsOption(const CommandLine& line, const RecordingIdentity& opened, int64_t frameCount,
-                                      EventMarks& marks, std::ostream& err) {
+std::optional<int> readReadingsOption(const CommandLine& line, ViewSession& session, std::ostream& err) {
     if (!line.isSet("readings")) return std::nullopt;
     const std::string path = line.value("readings");
-    ReadingsLoad load = loadReadingsFile(path, opened, frameCount);
+    ReadingsLoad load = loadReadingsFile(path, session.marks().identity, session.recording().totalSamples);
     if (!load.ok) {
-        err << "velundia-cli: " << path << " cannot be used: " << load.error << '\n';
+        err << "velundia-cli: " << path << " is refused: " << load.error << '\n';
         return ExitFileProblem;
     }
     if (!load.warning.empty()) err << "velundia-cli: warning: " << path << ": " << load.warning << '\n';
-    marks.assign(std::move(load.readings.marks));
+    session.marks().marks.assign(std::move(load.readings.marks));
     return std::nullopt;
 }
 

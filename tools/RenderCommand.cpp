@@ -7,6 +7,7 @@
 #include "tools/GuiSession.h"
 #include "tools/OutputFile.h"
 #include "tools/ViewOptions.h"
+#include "tools/ReadingsOption.h"
 #include "tools/ViewScene.h"
 #include "view/RasterSurface.h"
 #include "view/TwelveLeadSheet.h"
@@ -128,6 +129,7 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     line.add({"out", "PICTURE", "the picture to write, .png or .ppm"});
     addViewOptions(line);
     addFilterOption(line);
+    addReadingsOption(line);
     line.add(ForceOption);
     if (const std::optional<int> done = line.parse(args, out, err)) return *done;
     RenderOptions options;
@@ -140,6 +142,7 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (loaded != ExitOk) return loaded;
     for (const std::string& warning : scene.warnings) err << Prefix << "warning: " << warning << '\n';
     if (const auto wrong = filterLoadedSection(line, scene.session, err)) return *wrong;
+    if (const auto refused = readReadingsOption(line, scene.session, err)) return *refused;
 
     const GuiSession qt;
     const std::unique_ptr<RasterSurface> picture = drawPicture(options, scene, error);

@@ -70,6 +70,11 @@ public:
     std::optional<QString> chooseExportFile(QWidget*, const QString& title, const QString& filter,
                                             const QString& suffix, bool* anonymize) override;
     std::function<bool(int64_t, int64_t)> exportProgress(QWidget*, const QString& text) override;
+    // Text prompts (a marker's text) answer textAnswer; none: cancelled.
+    std::optional<QString> textAnswer;
+    std::optional<QString> askText(QWidget*, const QString&, const QString&, const QString&) override {
+        return textAnswer;
+    }
 };
 
 // A shown main window at its start size with the fake dialogs, and a folder for export files.

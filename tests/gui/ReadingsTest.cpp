@@ -2,6 +2,7 @@
 // clipboard, the assumed rate and the trace's numbers in milliseconds.
 #include "app/MeasurementTable.h"
 #include "app/PictureBox.h"
+#include "readings/ReadingsOverlay.h"
 #include "interaction/Divider.h"
 #include "interaction/Overlay.h"
 #include "tests/gui/GuiFixture.h"
@@ -31,6 +32,8 @@ protected:
     void openWithSampling(const std::vector<std::string>& sampling) {
         ExportFileBuilder b = leadsFile({"A", "B", "C", "D"}, 10000, {"GREEN", "YELLOW", "WHITE", "WHITE"});
         for (std::size_t c = 0; c < sampling.size(); ++c) b.channels[c].sampling.assign(sampling[c]);
+        // A 0.100 mV pulse on B (80 x 86 raw units a mV) over frames 100..199.
+        for (std::size_t f = 100; f < 200; ++f) b.samples[1][f] = 688;
         open(writeFile(b, "readings.dat"));
         ASSERT_TRUE(dialogs->messages.empty());
         child<QTabWidget>("PageControl1")->setCurrentIndex(2);  // ICECG
@@ -104,20 +107,27 @@ TEST_F(ReadingsTest, TwoClicks100PixelsApartAt2000PerSecondRead50MsAnd1200BpmInT
     EXPECT_EQ(child<QAction>("CopyMeasurements")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
     QTableWidget* table = openTable();
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(headers(table), QStringList({"#", "samples", "ms", "bpm", "start_s"}));
+    EXPECT_EQ(headers(table), QStringList({"#", "samples", "ms", "bpm", "start_s", "label", "lead", "start_mV", "end_mV",
+                                           "pp_mV", "march", "keep"}));
     EXPECT_EQ(table->rowCount(), 0);
 
     measure(100, 200, 150);
     ASSERT_EQ(table->rowCount(), 1);  // live, without reopening
-    EXPECT_EQ(row(table, 0), QStringList({"1", "100", "50.0", "1200.0", "0.050"}));
+    // The bar at y 150 lies in B's row: B's values at frames 100 and 200 and its peak-to-peak.
+    EXPECT_EQ(row(table, 0),
+              QStringList({"1", "100", "50.0", "1200.0", "0.050", "", "B", "0.100", "0.000", "0.100", "", ""}));
 
     // Scrolled by 400 samples, the second measurement starts 0.200 s later in the recording.
     child<QScrollBar>("ScrollBarX")->setValue(400);
     measure(100, 150, 200);
     ASSERT_EQ(table->rowCount(), 2);
-    EXPECT_EQ(row(table, 1), QStringList({"2", "50", "25.0", "2400.0", "0.250"}));
+    EXPECT_EQ(row(table, 1),
+              QStringList({"2", "50", "25.0", "2400.0", "0.250", "", "C", "0.000", "0.000", "0.000", "", ""}));
 
-    const QString expected = "#\tsamples\tms\tbpm\tstart_s\n1\t100\t50.0\t1200.0\t0.050\n2\t50\t25.0\t2400.0\t0.250\n";
+    const QString expected =
+        "#\tsamples\tms\tbpm\tstart_s\tlabel\tlead\tstart_mV\tend_mV\tpp_mV\n"
+        "1\t100\t50.0\t1200.0\t0.050\t\tB\t0.100\t0.000\t0.100\n"
+        "2\t50\t25.0\t2400.0\t0.250\t\tC\t0.000\t0.000\t0.000\n";
     QGuiApplication::clipboard()->clear();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
@@ -159,7 +169,7 @@ TEST_F(ReadingsTest, TableFollowsRemovalClearingAndTheHighlightOfTheMarks) {
 
     child<QToolButton>("SpeedButtonS3")->click();  // "AC"
     EXPECT_EQ(table->rowCount(), 0);
-    EXPECT_EQ(window->measurementTableText(), "#\tsamples\tms\tbpm\tstart_s\n");
+    EXPECT_EQ(window->measurementTableText(), "#\tsamples\tms\tbpm\tstart_s\tlabel\tlead\tstart_mV\tend_mV\tpp_mV\n");
 }
 
 TEST_F(ReadingsTest, ARateThatIsNoNumberIsAssumedAndSaidSo) {
@@ -170,11 +180,16 @@ TEST_F(ReadingsTest, ARateThatIsNoNumberIsAssumedAndSaidSo) {
     ASSERT_NE(table, nullptr);
     measure(100, 200, 150);
     EXPECT_EQ(headers(table),
-              QStringList({"#", "samples", "ms\n(assumed)", "bpm\n(assumed)", "start_s\n(assumed)"}));
-    EXPECT_EQ(row(table, 0), QStringList({"1", "100", "100.0", "600.0", "0.100"}));
+              QStringList({"#", "samples", "ms\n(assumed)", "bpm\n(assumed)", "start_s\n(assumed)", "label", "lead",
+                           "start_mV", "end_mV", "pp_mV", "march", "keep"}));
+    EXPECT_EQ(row(table, 0),
+              QStringList({"1", "100", "100.0", "600.0", "0.100", "", "B", "0.100", "0.000", "0.100", "", ""}));
     EXPECT_TRUE(window->measurementTable()->findChild<QLabel*>(QStringLiteral("RateLabel"))->text().contains("assumed"));
     const std::string text = window->measurementTableText();
-    EXPECT_EQ(text.rfind("#\tsamples\tms\tbpm\tstart_s\n1\t100\t100.0\t600.0\t0.100\n", 0), 0u);
+    EXPECT_EQ(text.rfind("#\tsamples\tms\tbpm\tstart_s\tlabel\tlead\tstart_mV\tend_mV\tpp_mV\n"
+                         "1\t100\t100.0\t600.0\t0.100\t\tB\t0.100\t0.000\t0.100\n",
+                         0),
+              0u);
     EXPECT_NE(text.find("assumed"), std::string::npos);
 }
 
@@ -211,6 +226,71 @@ TEST_F(ReadingsTest, IntervalInMsChangesOnlyTheNumbersAndUncheckedDrawsAsBefore)
     item->trigger();
     EXPECT_FALSE(item->isChecked());
     EXPECT_TRUE(boxShows(*asSamples));
+}
+
+}  // namespace
+}  // namespace velundia::testing
+
+namespace velundia::testing {
+namespace {
+
+TEST_F(ReadingsTest, ALabelFromTheTableReadsEverywhereAMarchIsDrawnAndAKeptMeasurementOutlivesAC) {
+    openWithSampling({"1000", "1000", "1000", "1000"});
+    QTableWidget* table = openTable();
+    ASSERT_NE(table, nullptr);
+    measure(100, 200, 150);
+    ASSERT_EQ(table->rowCount(), 1);
+
+    table->item(0, 5)->setText(QStringLiteral(" AH\t"));  // typed in the label cell
+    EXPECT_EQ(window->measurements().entries[0].label, "AH");
+    EXPECT_EQ(row(table, 0).at(5), "AH");
+    EXPECT_NE(window->measurementTableText().find("\t0.100\tAH\tB\t"), std::string::npos);
+
+    table->item(0, 10)->setCheckState(Qt::Checked);  // march
+    EXPECT_TRUE(window->measurements().entries[0].marching);
+    const RasterSurface& shown = *box->picture();
+    EXPECT_EQ(shown.pixel(300, 1), MarchingColour);  // frame 100 + 2 x 100
+    EXPECT_EQ(shown.pixel(300, 5), Colour::Black);   // a dash and its gap
+
+    auto* keep = qobject_cast<QPushButton*>(table->cellWidget(0, 11));
+    ASSERT_NE(keep, nullptr);
+    keep->click();
+    EXPECT_EQ(window->session().marks().marks.all(), (std::vector<EventMark>{{100, 100, "AH"}}));
+
+    child<QToolButton>("SpeedButtonS3")->click();  // "AC": the measurement goes, the kept interval stays
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(box->picture()->pixel(100, 250), KeptIntervalColour);
+    EXPECT_EQ(box->picture()->pixel(200, 250), KeptIntervalColour);
+    EXPECT_NE(box->picture()->pixel(300, 1), MarchingColour);
+
+    // Copy readings: the table, then the marks.
+    QGuiApplication::clipboard()->clear();
+    table->window()->findChild<QPushButton*>(QStringLiteral("CopyReadingsButton"))->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              QStringLiteral("#\tsamples\tms\tbpm\tstart_s\tlabel\tlead\tstart_mV\tend_mV\tpp_mV\n\n"
+                             "time_s\ttext\n0.100\tAH 100.0 ms\n"));
+}
+
+}  // namespace
+}  // namespace velundia::testing
+
+namespace velundia::testing {
+namespace {
+
+TEST_F(ReadingsTest, TheAmplitudeCaliperReadsAHeightOnTheLeadInMillivoltsAndLeavesTheDividerAlone) {
+    openWithSampling({"1000", "1000", "1000", "1000"});
+    child<QAction>("AmplitudeItem")->trigger();
+    ASSERT_TRUE(child<QAction>("AmplitudeItem")->isChecked());
+    press(300, 113);                     // on B's row
+    move(300, 70, Qt::LeftButton);       // 43 pixels up: 43 x 25 (global gain) x 8 (B's divisor) raw units
+    EXPECT_EQ(child<QStatusBar>("StatusBar")->currentMessage(), QStringLiteral("1.250 mV B"));
+    EXPECT_EQ(box->picture()->pixel(300, 90), Colour::White);
+    release(300, 70);
+    EXPECT_EQ(window->measurements().count, 0);
+
+    child<QAction>("AmplitudeItem")->trigger();  // off: the divider's presses again
+    measure(100, 200, 150);
+    EXPECT_EQ(window->measurements().count, 1);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "readings/ReadingsFile.h"
+#include "recording/ByteSource.h"
 #include "recording/ExportFileBuilder.h"
 #include "tools/Commands.h"
 
@@ -173,6 +175,51 @@ TEST_F(ExportCommand, ARecordingIsReplacedOnlyWithForce) {
     }
     EXPECT_EQ(contents(recording), original);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"copy.out", "study.dat"}));
+}
+
+}  // namespace
+}  // namespace velundia::cli
+
+namespace velundia::cli {
+namespace {
+
+TEST_F(ExportCommand, ReadingsBecomeEdfAnnotationsAndARefusedReadingsFileWritesNothing) {
+    FileByteSource source(recording);
+    ASSERT_TRUE(source.isOpen());
+    Readings readings{recordingIdentityOf(source.identity()), {{1200, 0, "start of pacing"}, {3000, 110, "AH"}}};
+    const std::string good = path("study.json");
+    const QByteArray bytes = readingsFileBytes(readings);
+    std::ofstream(good, std::ios::binary).write(bytes.constData(), bytes.size());
+    const std::string damaged = path("damaged.json");
+    std::ofstream(damaged, std::ios::binary) << "{\"format\": \"VELUNDIA readings\", \"version\": 1";
+
+    ASSERT_EQ(run({recording, "--edf", path("marked.edf"), "--readings", good}), ExitOk) << err.str();
+    EXPECT_EQ(err.str(), "");
+    const auto hdr = std::make_unique<edf_hdr_struct>();
+    ASSERT_EQ(edfopen_file_readonly(path("marked.edf").c_str(), hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS), 0);
+    std::vector<std::string> notes;
+    for (long long i = 0; i < hdr->annotations_in_file; ++i) {
+        edf_annotation_struct a{};
+        edf_get_annotation(hdr->handle, static_cast<int>(i), &a);
+        notes.push_back(std::to_string(a.onset / 10000) + "ms " +
+                        (a.duration_l >= 0 ? std::to_string(a.duration_l / 10000) + "ms" : std::string("-")) + " " +
+                        a.annotation);
+    }
+    edfclose_file(hdr->handle);
+    EXPECT_EQ(notes, (std::vector<std::string>{"1200ms - start of pacing", "3000ms 110ms AH 110.0 ms"}));
+
+    ASSERT_EQ(run({recording, "--edf", path("refused.edf"), "--readings", damaged}), ExitFileProblem);
+    EXPECT_NE(err.str().find("damaged.json is refused: it is not JSON"), std::string::npos) << err.str();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("refused.edf"))));
+
+    // Saved with another recording: a warning, and the export is made.
+    readings.recording.bytes += 1;
+    const QByteArray other = readingsFileBytes(readings);
+    std::ofstream(good, std::ios::binary | std::ios::trunc).write(other.constData(), other.size());
+    ASSERT_EQ(run({recording, "--edf", path("other.edf"), "--readings", good}), ExitOk) << err.str();
+    EXPECT_NE(err.str().find("warning: " + good + ": the readings were saved with another recording"),
+              std::string::npos)
+        << err.str();
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "readings/ReadingsFile.h"
 #include "recording/ExportFileBuilder.h"
 #include "tools/Commands.h"
 
@@ -189,6 +190,32 @@ TEST_F(RenderCommand, BadOptionsAndFilesExitWithOneLine) {
     const std::string refusal = err_.str();
     EXPECT_EQ(std::count(refusal.begin(), refusal.end(), '\n'), 1) << refusal;
     EXPECT_EQ(cli::runCli({"render", "--out", png_}, out, err), 2);
+}
+
+}  // namespace
+}  // namespace velundia
+
+namespace velundia {
+namespace {
+
+TEST_F(RenderCommand, ReadingsDrawTheirMarkersWhereTheViewShowsThemAndTicksOnTheStrip) {
+    writeRecording(2, 4000, 0);
+    Readings readings{RecordingIdentity{1, 1, 0}, {{300, 0, "pacing"}, {3000, 0, "ablation"}}};  // another recording: a warning
+    const std::string file = ::testing::TempDir() + "velundia_render.json";
+    const QByteArray bytes = readingsFileBytes(readings);
+    std::ofstream(file, std::ios::binary).write(bytes.constData(), bytes.size());
+    constexpr QRgb Yellow = 0xFFFFFF00u;
+    const QImage plain = picture({"--size", "620x341"});
+    const QImage marked = picture({"--size", "620x341", "--readings", file});
+    EXPECT_EQ(marked.pixel(300, 200), Yellow);
+    EXPECT_EQ(plain.pixel(300, 200), Black);
+    // The marker past the view (frame 3000 at sweep 1) leaves every other column as it was.
+    for (int x : {0, 299, 301, 619}) EXPECT_EQ(marked.pixel(x, 200), plain.pixel(x, 200)) << x;
+    // Both markers are ticks on the overview strip of the whole file: columns 300 x 643 / 4000 and 3000 x 643 / 4000.
+    const QImage strip = picture({"--overview", "--readings", file});
+    EXPECT_EQ(strip.pixel(48, 3), Yellow);
+    EXPECT_EQ(strip.pixel(482, 3), Yellow);
+    std::remove(file.c_str());
 }
 
 }  // namespace

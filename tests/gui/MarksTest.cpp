@@ -1,0 +1,128 @@
+// Markers and kept intervals through the window: added at the view's centre, drawn over the
+// traces, listed in the markers window and found again from another section, saved to a
+// readings file and opened again, a damaged file refused with nothing changed.
+#include "app/MarkersWindow.h"
+#include "app/MeasurementTable.h"
+#include "app/PictureBox.h"
+#include "app/WindowMarks.h"
+#include "readings/ReadingsOverlay.h"
+#include "recording/Constants.h"
+#include "tests/gui/GuiFixture.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace velundia::testing {
+namespace {
+
+class MarksTest : public WindowTest {
+protected:
+    // Three leads of 25,000 frames (25 s at 1000/s: three sections), all 0.
+    void openLong() {
+        open(writeFile(leadsFile({"I", "HBE", "CS"}, 25000), "marks.dat"));
+        ASSERT_TRUE(dialogs->messages.empty());
+        child<QTabWidget>("PageControl1")->setCurrentIndex(2);  // ICECG
+        QCoreApplication::processEvents();
+        box = child<PictureBox>("PaintBox1");
+    }
+    void trigger(const char* action) { child<QAction>(action)->trigger(); }
+    const EventMarks& marks() const { return window->session().marks().marks; }
+    // The column of a file frame in the trace box at sweep 1.
+    int columnOf(int64_t frame) const {
+        return static_cast<int>(frame - window->recording().sectionStart - child<QScrollBar>("ScrollBarX")->value());
+    }
+    PictureBox* box = nullptr;
+};
+
+TEST_F(MarksTest, AMarkerAtTheViewsCentreIsDrawnListedAndFoundAgainFromAnotherSection) {
+    openLong();
+    EXPECT_EQ(child<QAction>("AddMarker")->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+    dialogs->textAnswer = QStringLiteral("ablation on");
+    trigger("AddMarker");
+    const int centre = box->width() / 2;
+    ASSERT_EQ(marks().all(), (std::vector<EventMark>{{centre, 0, "ablation on"}}));
+    EXPECT_EQ(box->picture()->pixel(centre, 200), MarkerColour);
+    EXPECT_NE(box->picture()->pixel(centre - 1, 200), MarkerColour);
+    dialogs->textAnswer.reset();
+    trigger("AddMarker");  // cancelled: nothing added
+    EXPECT_EQ(marks().size(), 1u);
+
+    trigger("SectionLast");
+    ASSERT_EQ(window->recording().sectionStart, 15000);
+    trigger("MarkersItem");
+    MarkersWindow* list = window->marks().markersWindow();
+    ASSERT_NE(list, nullptr);
+    auto* view = list->findChild<QTableView*>(QStringLiteral("MarkList"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->model()->index(0, 0).data().toString(), QString::number(centre / 1000.0, 'f', 3));
+    EXPECT_EQ(view->model()->index(0, 1).data().toString(), QStringLiteral("ablation on"));
+    list->jump(0);  // what a double-click does
+    EXPECT_EQ(window->recording().sectionStart, 0);
+    EXPECT_EQ(columnOf(centre), box->width() / 2);
+    EXPECT_EQ(box->picture()->pixel(columnOf(centre), 200), MarkerColour);
+
+    // The copy of the markers, then a rename and a delete from the window.
+    QGuiApplication::clipboard()->clear();
+    list->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("time_s\ttext\n0.310\tablation on\n"));
+    dialogs->textAnswer = QStringLiteral("\tpacing\n");
+    list->rename(0);
+    EXPECT_EQ(marks()[0].text, "pacing");
+    list->remove(0);
+    EXPECT_TRUE(marks().empty());
+    EXPECT_NE(box->picture()->pixel(columnOf(centre), 200), MarkerColour);
+}
+
+TEST_F(MarksTest, ReadingsSavedAndOpenedAgainADamagedFileRefusedWithNothingChanged) {
+    openLong();
+    dialogs->textAnswer = QStringLiteral("start of pacing");
+    trigger("AddMarker");
+    const std::vector<EventMark> saved = marks().all();
+    const QString path = folder.filePath(QStringLiteral("study.json"));
+    dialogs->exportAnswer = path;
+    trigger("SaveReadings");
+    ASSERT_TRUE(dialogs->messages.empty());
+    ASSERT_TRUE(QFile::exists(path));
+
+    open(folder.filePath(QStringLiteral("marks.dat")));  // the open starts with no marks
+    EXPECT_TRUE(marks().empty());
+    dialogs->openAnswer = path;
+    trigger("OpenReadings");
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_EQ(marks().all(), saved);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const QString damaged = folder.filePath(QStringLiteral("damaged.json"));
+    QFile cut(damaged);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() - 3));
+    cut.close();
+    dialogs->openAnswer = damaged;
+    trigger("OpenReadings");
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages.back().text.contains("is refused: it is not JSON")) << dialogs->messages.back().text.toStdString();
+    EXPECT_EQ(marks().all(), saved);
+
+    // Readings of another recording: loaded, with a warning.
+    open(writeFile(leadsFile({"I", "HBE", "CS", "V1"}, 25000), "other.dat"));
+    dialogs->openAnswer = path;
+    trigger("OpenReadings");
+    ASSERT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_TRUE(dialogs->messages.back().text.contains("saved with another recording"));
+    EXPECT_EQ(marks().all(), saved);
+}
+
+}  // namespace
+}  // namespace velundia::testing
