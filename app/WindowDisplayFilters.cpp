@@ -1,9 +1,10 @@
-// Display filters in the window: Tool, Filters..., and the shown values after every load of a
-// section. The filters themselves (filter/DisplayFilters) keep one setting per file channel.
-#include "app/SDIMain.h"
+// Display filters in the window: Tool, Filters..., the message when a section's filtered values
+// cannot be made, and the marks of the filtered leads. The view session keeps the filters.
+#include "app/WindowDisplayFilters.h"
 
 #include "app/ClickLabel.h"
 #include "app/Dialogs.h"
+#include "app/SDIMain.h"
 #include "app/FiltersDialog.h"
 #include "view/DisplaySlots.h"
 
@@ -18,21 +19,21 @@ QString fileText(const std::string& text) { return QString::fromLatin1(text.c_st
 
 }  // namespace
 
-void TSDIAppForm::applyDisplayFilters() {
+void WindowDisplayFilters::apply() {
     std::string error;
     const bool ok = session_.applyFilters(error);
-    markFilteredLeads();
-    if (!ok) sayFiltersFailed(error);
+    mark();
+    if (!ok) sayFailed(error);
 }
 
-void TSDIAppForm::sayFiltersFailed(const std::string& error) {
-    markFilteredLeads();
-    dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Filters"),
+void WindowDisplayFilters::sayFailed(const std::string& error) {
+    mark();
+    window_.dialogs().showMessage(&window_, QMessageBox::Warning, QStringLiteral("Filters"),
                           QStringLiteral("The filters are off: the recording cannot be read around the section: ") +
                               QString::fromStdString(error));
 }
 
-std::string TSDIAppForm::leadFilterText(int channel) const {
+std::string WindowDisplayFilters::leadFilterText(int channel) const {
     const Recording& recording = session_.recording();
     if (channel < 0 || channel >= recording.channelCount) return {};
     return filterDescription(session_.filters().filter(recording.fileChannel[static_cast<std::size_t>(channel)]));
@@ -40,18 +41,18 @@ std::string TSDIAppForm::leadFilterText(int channel) const {
 
 // The lead list's tooltips and the lead labels say which leads are filtered; with every filter
 // off nothing is touched, so the window looks as it always has.
-void TSDIAppForm::markFilteredLeads() {
+void WindowDisplayFilters::mark() {
     const Recording& recording = session_.recording();
-    if (!session_.filtersShown() && !displayFiltersMarked_) return;
-    for (int channel = 0; channel < CheckListBox1->count() && channel < recording.channelCount; ++channel) {
+    if (!session_.filtersShown() && !marked_) return;
+    for (int channel = 0; channel < window_.CheckListBox1->count() && channel < recording.channelCount; ++channel) {
         const std::string text = leadFilterText(channel);
-        CheckListBox1->item(channel)->setToolTip(text.empty() ? QString() : QStringLiteral("Filtered: ") +
+        window_.CheckListBox1->item(channel)->setToolTip(text.empty() ? QString() : QStringLiteral("Filtered: ") +
                                                                                  QString::fromStdString(text));
     }
     const std::vector<int> placed =
-        shownChannels(session_.leads(), static_cast<int>(LabelE.size()), recording.channelCount);
-    for (std::size_t i = 0; i < LabelE.size(); ++i) {
-        ClickLabel* label = LabelE[i];
+        shownChannels(session_.leads(), static_cast<int>(window_.LabelE.size()), recording.channelCount);
+    for (std::size_t i = 0; i < window_.LabelE.size(); ++i) {
+        ClickLabel* label = window_.LabelE[i];
         const int channel = i < placed.size() ? placed[i] : -1;
         const std::string text = leadFilterText(channel);
         QString caption = label->text();
@@ -60,12 +61,12 @@ void TSDIAppForm::markFilteredLeads() {
         label->setText(text.empty() ? caption : caption + QStringLiteral(" ~"));
         label->setToolTip(text.empty() ? QString() : QStringLiteral("Filtered: ") + QString::fromStdString(text));
     }
-    displayFiltersMarked_ = session_.filtersShown();
+    marked_ = session_.filtersShown();
 }
 
-void TSDIAppForm::FiltersClick(QObject*) {
+void WindowDisplayFilters::edit() {
     if (!session_.isOpen()) {
-        dialogs_->showMessage(this, QMessageBox::Information, QStringLiteral("Filters"),
+        window_.dialogs().showMessage(&window_, QMessageBox::Information, QStringLiteral("Filters"),
                               QStringLiteral("Open a recording first."));
         return;
     }
@@ -81,17 +82,17 @@ void TSDIAppForm::FiltersClick(QObject*) {
                                  fileText(table.cell(ChannelColumn::LowPass, channel + 1))),
                         session_.filters().filter(static_cast<int>(file))});
     }
-    if (!editFilters(this, rows, rate)) return;
+    if (!editFilters(&window_, rows, rate)) return;
     for (const FilterRow& row : rows) {
         std::string why;
         if (!session_.filters().setFilter(row.fileChannel, row.filter, rate, why)) {
-            dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Filters"),
+            window_.dialogs().showMessage(&window_, QMessageBox::Warning, QStringLiteral("Filters"),
                                   row.lead + QStringLiteral(": ") + QString::fromStdString(why));
             return;
         }
     }
-    applyDisplayFilters();
-    redraw({DrawStep::Traces, DrawStep::Overlay, DrawStep::Overview, DrawStep::Frame, DrawStep::Labels});
+    apply();
+    window_.redraw({DrawStep::Traces, DrawStep::Overlay, DrawStep::Overview, DrawStep::Frame, DrawStep::Labels});
 }
 
 }  // namespace velundia
