@@ -53,8 +53,11 @@ void RecordingReadings::fillAmplitudes(std::vector<MeasurementReading>& readings
         std::string error;
         bool ok = false;
         if (first >= loadedFrom && last < loadedTo) {
-            SectionFirstFrames store(recording, nullptr);
-            ok = stretchValues(store, fileChannel, first, last, v, error);
+            // Inside the section the store's row alone is read: this runs at every pointer move.
+            const int16_t* row = recording.sampleMatrix.row(channel) + (first - loadedFrom);
+            const auto [low, high] = std::minmax_element(row, row + (last - first + 1));
+            v = {row[0], row[last - first], *low, *high};
+            ok = true;
         } else if (const auto known = read_.find({fileChannel, first, last}); known != read_.end()) {
             v = known->second;
             ok = true;

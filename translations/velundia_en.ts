@@ -106,6 +106,30 @@
         <source>Writing DICOM...</source>
         <translation>Writing DICOM...</translation>
     </message>
+    <message>
+        <source>Readings (*.json)|*.json|All files (*)|*</source>
+        <translation>Readings (*.json)|*.json|All files (*)|*</translation>
+    </message>
+    <message>
+        <source>Add marker</source>
+        <translation>Add marker</translation>
+    </message>
+    <message>
+        <source>Text of the marker at %1 s:</source>
+        <translation>Text of the marker at %1 s:</translation>
+    </message>
+    <message>
+        <source>Save readings</source>
+        <translation>Save readings</translation>
+    </message>
+    <message>
+        <source>Rename marker</source>
+        <translation>Rename marker</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>Text:</translation>
+    </message>
 </context>
 <context>
     <name>Hint</name>
@@ -233,6 +257,45 @@
         <source>電位の大きさを調節します</source>
         <translation>Overall gain of every lead</translation>
     </message>
+    <message>
+        <source>Add marker|A marker at the frame under the pointer, else at the centre of the view</source>
+        <translation>Add marker|A marker at the frame under the pointer, else at the centre of the view</translation>
+    </message>
+    <message>
+        <source>Amplitude caliper|While on: press on a lead and drag up or down to read the height in mV (the divider waits)</source>
+        <translation>Amplitude caliper|While on: press on a lead and drag up or down to read the height in mV (the divider waits)</translation>
+    </message>
+    <message>
+        <source>Snap ends to deflections|A divider end placed near a deflection moves to its peak</source>
+        <translation>Snap ends to deflections|A divider end placed near a deflection moves to its peak</translation>
+    </message>
+</context>
+<context>
+    <name>Markers</name>
+    <message>
+        <source>time_s</source>
+        <translation>time_s</translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation>text</translation>
+    </message>
+    <message>
+        <source>Markers</source>
+        <translation>Markers</translation>
+    </message>
+    <message>
+        <source>Rename...</source>
+        <translation>Rename...</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Copy markers</source>
+        <translation>Copy markers</translation>
+    </message>
 </context>
 <context>
     <name>MeasurementTable</name>
@@ -273,6 +336,66 @@
     <message>
         <source>start_s</source>
         <translation>Start (s)</translation>
+    </message>
+    <message>
+        <source>Copy readings</source>
+        <translation>Copy readings</translation>
+    </message>
+    <message>
+        <source>label</source>
+        <translation>label</translation>
+    </message>
+    <message>
+        <source>lead</source>
+        <translation>Lead</translation>
+    </message>
+    <message>
+        <source>start_mV</source>
+        <translation>start_mV</translation>
+    </message>
+    <message>
+        <source>end_mV</source>
+        <translation>end_mV</translation>
+    </message>
+    <message>
+        <source>pp_mV</source>
+        <translation>pp_mV</translation>
+    </message>
+    <message>
+        <source>march</source>
+        <translation>march</translation>
+    </message>
+    <message>
+        <source>keep</source>
+        <translation>keep</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>Keep this measurement as an interval of the recording (listed with the markers)</source>
+        <translation>Keep this measurement as an interval of the recording (listed with the markers)</translation>
+    </message>
+    <message>
+        <source>Label</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>Other...</source>
+        <translation>Other...</translation>
+    </message>
+    <message>
+        <source>Label:</source>
+        <translation>Label:</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>March</source>
+        <translation>March</translation>
     </message>
 </context>
 <context>
@@ -441,6 +564,34 @@
         <source>Filters...</source>
         <translation>Display filters...</translation>
     </message>
+    <message>
+        <source>Save readings...</source>
+        <translation>Save readings...</translation>
+    </message>
+    <message>
+        <source>Open readings...</source>
+        <translation>Open readings...</translation>
+    </message>
+    <message>
+        <source>Copy readings</source>
+        <translation>Copy readings</translation>
+    </message>
+    <message>
+        <source>Add marker</source>
+        <translation>Add marker</translation>
+    </message>
+    <message>
+        <source>Markers...</source>
+        <translation>Markers...</translation>
+    </message>
+    <message>
+        <source>Snap ends to deflections</source>
+        <translation>Snap ends to deflections</translation>
+    </message>
+    <message>
+        <source>Amplitude caliper</source>
+        <translation>Amplitude caliper</translation>
+    </message>
 </context>
 <context>
     <name>Message</name>
@@ -518,6 +669,14 @@ Install a printer on this computer to print from here. A PDF of the printed page
         <source>unknown error</source>
         <translation>Unknown error</translation>
     </message>
+    <message>
+        <source>Readings</source>
+        <translation>Readings</translation>
+    </message>
+    <message>
+        <source>%1 is refused: %2</source>
+        <translation>%1 is refused: %2</translation>
+    </message>
 </context>
 <context>
     <name>Window</name>
@@ -562,6 +721,22 @@ Install a printer on this computer to print from here. A PDF of the printed page
 </source>
         <translation>The first twelve channels are not the leads I..V6. The sheet&apos;s cells show:
 </translation>
+    </message>
+    <message>
+        <source>Divider ends snap to the largest deflection within a few pixels</source>
+        <translation>Divider ends snap to the largest deflection within a few pixels</translation>
+    </message>
+    <message>
+        <source>Divider ends stay where they are placed</source>
+        <translation>Divider ends stay where they are placed</translation>
+    </message>
+    <message>
+        <source>Amplitude caliper: press on a lead and drag up or down</source>
+        <translation>Amplitude caliper: press on a lead and drag up or down</translation>
+    </message>
+    <message>
+        <source>Measurement %1 kept with the markers</source>
+        <translation>Measurement %1 kept with the markers</translation>
     </message>
 </context>
 </TS>
