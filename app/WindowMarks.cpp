@@ -12,10 +12,10 @@
 #include "output/RecordingExport.h"
 #include "readings/Amplitude.h"
 #include "readings/CaliperGeometry.h"
-#include "recording/ChannelTable.h"
-#include "recording/FileText.h"
 #include "readings/IntervalLabels.h"
 #include "readings/MarkText.h"
+#include "recording/ChannelTable.h"
+#include "recording/FileText.h"
 #include "view/TraceGeometry.h"
 
 #include <QAction>
@@ -24,13 +24,13 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFile>
-#include <QStatusBar>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 
 namespace velundia {
 
@@ -63,12 +63,13 @@ void WindowMarks::createMenus() {
     CopyReadingsItem = item(w.Edit1, nullptr, "CopyReadings", QT_TRANSLATE_NOOP("Menu", "Copy readings"), nullptr,
                             &WindowMarks::copyReadings);
     w.Tool->addSeparator()->setObjectName(QStringLiteral("N3"));
-    AddMarker = item(w.Tool, nullptr, "AddMarker", QT_TRANSLATE_NOOP("Menu", "Add marker"), "Ctrl+M",
-                     &WindowMarks::addMarker);
-    setHint(AddMarker, QCoreApplication::translate(
-                           "Hint", "Add marker|A marker at the frame under the pointer, else at the centre of the view"));
-    MarkersItem =
-        item(w.Tool, nullptr, "MarkersItem", QT_TRANSLATE_NOOP("Menu", "Markers..."), nullptr, &WindowMarks::showMarkers);
+    AddMarker =
+        item(w.Tool, nullptr, "AddMarker", QT_TRANSLATE_NOOP("Menu", "Add marker"), "Ctrl+M", &WindowMarks::addMarker);
+    setHint(AddMarker,
+            QCoreApplication::translate(
+                "Hint", "Add marker|A marker at the frame under the pointer, else at the centre of the view"));
+    MarkersItem = item(w.Tool, nullptr, "MarkersItem", QT_TRANSLATE_NOOP("Menu", "Markers..."), nullptr,
+                       &WindowMarks::showMarkers);
     SnapItem = item(w.Tool, nullptr, "SnapItem", QT_TRANSLATE_NOOP("Menu", "Snap ends to deflections"), nullptr,
                     &WindowMarks::snapChanged);
     SnapItem->setCheckable(true);
@@ -76,15 +77,17 @@ void WindowMarks::createMenus() {
                          &WindowMarks::amplitudeModeChanged);
     AmplitudeItem->setCheckable(true);
     setHint(AmplitudeItem,
-            QCoreApplication::translate("Hint", "Amplitude caliper|While on: press on a lead and drag up or down to "
-                                                "read the height in mV (the divider waits)"));
+            QCoreApplication::translate("Hint",
+                                        "Amplitude caliper|While on: press on a lead and drag up or down to "
+                                        "read the height in mV (the divider waits)"));
     setHint(SnapItem, QCoreApplication::translate(
                           "Hint", "Snap ends to deflections|A divider end placed near a deflection moves to its peak"));
 }
 
 bool WindowMarks::sayNothingOpen() {
     if (window_.session().isOpen()) return false;
-    window_.dialogs().showMessage(&window_, QMessageBox::Information, QCoreApplication::translate("Message", "Readings"),
+    window_.dialogs().showMessage(&window_, QMessageBox::Information,
+                                  QCoreApplication::translate("Message", "Readings"),
                                   QCoreApplication::translate("Message", "Open a recording first."));
     return true;
 }
@@ -116,8 +119,8 @@ void WindowMarks::showMarkers() {
         list_->rename = [this](std::size_t i) { VelundiaApplication::runHandler([&] { rename(i); }); };
         list_->remove = [this](std::size_t i) { VelundiaApplication::runHandler([&] { remove(i); }); };
         list_->copy = [this] {
-            QGuiApplication::clipboard()->setText(QString::fromStdString(markTableText(
-                window_.session().marks().marks.all(), window_.session().samplingRate().milliPerSecond)));
+            QGuiApplication::clipboard()->setText(QString::fromStdString(
+                markTableText(window_.session().marks().marks.all(), window_.session().samplingRate().milliPerSecond)));
         };
         QRect place(window_.frameGeometry().bottomRight() - QPoint(list_->width(), 0), list_->size());
         const QRect desk = window_.screen()->availableGeometry();
@@ -272,7 +275,8 @@ void WindowMarks::keep(int row) {
     if (kept.lastFrame() >= session.recording().totalSamples) return;
     window_.session_.marks().marks.add(std::move(kept));
     marksChanged();
-    window_.statusBar()->showMessage(QCoreApplication::translate("Window", "Measurement %1 kept with the markers").arg(row + 1));
+    window_.statusBar()->showMessage(
+        QCoreApplication::translate("Window", "Measurement %1 kept with the markers").arg(row + 1));
 }
 
 void WindowMarks::opened() {
@@ -291,8 +295,8 @@ void WindowMarks::rename(std::size_t index) {
     EventMarks& marks = window_.session_.marks().marks;
     if (index >= marks.size()) return;
     const std::optional<QString> text = window_.dialogs().askText(
-        &window_, QCoreApplication::translate("Dialog", "Rename marker"), QCoreApplication::translate("Dialog", "Text:"),
-        QString::fromStdString(marks[index].text));
+        &window_, QCoreApplication::translate("Dialog", "Rename marker"),
+        QCoreApplication::translate("Dialog", "Text:"), QString::fromStdString(marks[index].text));
     if (!text) return;
     marks.rename(index, cleanMarkText(text->toStdString()));
     marksChanged();

@@ -78,8 +78,8 @@ void drawReadingsOnPage(Canvas& page, const ReadingsScene& scene, const PrintGeo
     const int bottom = g.topMargin + static_cast<int>(g.usableHeight);
     auto x = [&](int column) { return g.leftMargin + static_cast<int>(column * g.printScale); };
     auto column = [&](int64_t frame) {
-        return std::clamp<int64_t>(pixelOfFrame(frame, scene.firstVisible, scene.sweepNumerator, scene.sweepDenominator),
-                                   -1, w);
+        return std::clamp<int64_t>(
+            pixelOfFrame(frame, scene.firstVisible, scene.sweepNumerator, scene.sweepDenominator), -1, w);
     };
     page.setPenColour(Colour::Black);
     page.setPenStyle(PenStyle::Solid);
@@ -88,12 +88,11 @@ void drawReadingsOnPage(Canvas& page, const ReadingsScene& scene, const PrintGeo
     page.setFontColour(Colour::Black);
     const int dash = std::max(1, static_cast<int>(DashOn * g.printScale));
     for (const MarchingCaliper& m : scene.marching)
-        for (const int c : marchingTicks(m.anchor, m.interval, scene.firstVisible, w, scene.sweepNumerator,
-                                         scene.sweepDenominator))
+        for (const int c :
+             marchingTicks(m.anchor, m.interval, scene.firstVisible, w, scene.sweepNumerator, scene.sweepDenominator))
             for (int y = top; y < bottom; y += 2 * dash) verticalLine(page, x(c), y, std::min(bottom, y + dash));
     if (scene.marks) {
-        const int64_t lastVisible =
-            frameAtPixel(scene.firstVisible, w, scene.sweepNumerator, scene.sweepDenominator);
+        const int64_t lastVisible = frameAtPixel(scene.firstVisible, w, scene.sweepNumerator, scene.sweepDenominator);
         const auto [first, last] = scene.marks->within(scene.firstVisible, lastVisible + 1);
         for (std::size_t i = first; i < last; ++i) {
             const EventMark& m = (*scene.marks)[i];

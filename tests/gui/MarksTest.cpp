@@ -112,7 +112,8 @@ TEST_F(MarksTest, ReadingsSavedAndOpenedAgainADamagedFileRefusedWithNothingChang
     dialogs->openAnswer = damaged;
     trigger("OpenReadings");
     ASSERT_EQ(dialogs->messages.size(), 1u);
-    EXPECT_TRUE(dialogs->messages.back().text.contains("is refused: it is not JSON")) << dialogs->messages.back().text.toStdString();
+    EXPECT_TRUE(dialogs->messages.back().text.contains("is refused: it is not JSON"))
+        << dialogs->messages.back().text.toStdString();
     EXPECT_EQ(marks().all(), saved);
 
     // Readings of another recording: loaded, with a warning.

@@ -51,11 +51,10 @@ TEST(Amplitude, AHeightOnTheTraceBoxInMillivoltsAtTheLeadsGain) {
         const char* text;
     };
     const Case cases[] = {
-        {43, 20, 8, 6880, "1.000"},    // 43 x 160 raw units
-        {-43, 20, 8, 6880, "-1.000"},  // downwards
-        {10, 25, 1, 17200, "0.015"},   // a "2mv" channel at gain step 7
-        {0, 25, 8, 6880, "0.000"},
-        {341, 50, 128, 6880, "317.209"},  // the whole box at the smallest gain
+        {43, 20, 8, 6880, "1.000"},                                     // 43 x 160 raw units
+        {-43, 20, 8, 6880, "-1.000"},                                   // downwards
+        {10, 25, 1, 17200, "0.015"},                                    // a "2mv" channel at gain step 7
+        {0, 25, 8, 6880, "0.000"},    {341, 50, 128, 6880, "317.209"},  // the whole box at the smallest gain
     };
     for (const Case& c : cases)
         EXPECT_EQ(millivoltText(rawOfPixels(c.pixels, c.globalGain, c.divisor), c.units), c.text) << c.pixels;
