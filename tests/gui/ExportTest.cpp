@@ -85,7 +85,8 @@ TEST_F(ExportTest, TheExportAndPaperItemsStandBeforeExitsSeparator) {
     QStringList names;
     for (QAction* a : file->actions()) names << (a->menu() ? a->menu()->objectName() : a->objectName());
     EXPECT_EQ(names, (QStringList{"FileNewItem", "FileOpenItem", "FileSaveItem", "FileSaveAsItem", "PrintECG",
-                                  "PrintSetup1", "ExportMenu", "PaperScaleMenu", "N1", "FileExitItem"}));
+                                  "PrintSetup1", "ExportMenu", "PaperScaleMenu", "SaveReadings", "OpenReadings", "N1",
+                                  "FileExitItem"}));
     QStringList captions;
     for (QAction* a : child<QMenu>("ExportMenu")->actions()) captions << a->text();
     EXPECT_EQ(captions, (QStringList{"PDF report...", "Picture...", "EDF+...", "CSV...", "DICOM EP study...",

@@ -70,8 +70,11 @@ TEST_F(FiltersTest, TheStandardLeadButtonFiltersEveryLeadAndAnOpenTurnsThemOff) 
 }
 
 TEST_F(FiltersTest, FiltersItemStandsAfterTheReadingsItems) {
-    const QList<QAction*> items = child<QMenu>("Tool")->actions();
-    ASSERT_GE(items.size(), 2);
+    // The markers' items come after it, behind a separator of their own.
+    QList<QAction*> items = child<QMenu>("Tool")->actions();
+    while (!items.isEmpty() && items.back()->objectName() != QStringLiteral("N3")) items.removeLast();
+    ASSERT_GE(items.size(), 3);
+    items.removeLast();
     EXPECT_EQ(items.back()->text(), QStringLiteral("Filters..."));
     EXPECT_EQ(items[items.size() - 2]->text(), QStringLiteral("Measurement table..."));
 }

@@ -76,9 +76,11 @@ TEST_F(ShellTest, MenusAndActionsStandWhereTheMenuTableSaysAndActionsSitOnNoWidg
     QStringList shown;
     for (QAction* menu : window->menuBar()->actions()) shown << menu->text();
     EXPECT_EQ(shown, menus);
-    // The exports' two submenus stand after the specified items, before Exit's separator.
-    const QStringList fileItems = {"&New",   "&Open",       "&Save", "Save &As", "&Print", "Printer Setup",
-                                   "Export", "Paper scale", "",      "E&xit"};
+    // The exports' two submenus and the readings files stand after the specified items, before
+    // Exit's separator.
+    const QStringList fileItems = {"&New",   "&Open",       "&Save",            "Save &As",
+                                   "&Print", "Printer Setup", "Export",         "Paper scale",
+                                   "Save readings...", "Open readings...", "", "E&xit"};
     QStringList items;
     for (QAction* item : child<QMenu>("File1")->actions()) items << item->text();
     EXPECT_EQ(items, fileItems);
