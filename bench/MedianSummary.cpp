@@ -34,14 +34,20 @@ void MedianSummary::ReportRuns(const std::vector<Run>& runs) {
     display_.ReportRuns(runs);
     for (const Run& run : runs) {
         if (run.error_occurred) continue;
-        const std::string& name = run.run_name.function_name;
+        // A benchmark with arguments is known by them too (scroll_step_filtered/filtered:1).
+        const std::string name =
+            run.run_name.function_name + (run.run_name.args.empty() ? std::string() : "/" + run.run_name.args);
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
         // A single repetition has no aggregates: its one run stands for the median.
         const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
         if (!median && !single) continue;
         if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
-        medians_[name] = {toMs(run.GetAdjustedRealTime(), run.time_unit), toMs(run.GetAdjustedCPUTime(), run.time_unit),
-                          static_cast<int>(std::max<int64_t>(run.repetitions, 1))};
+        Median& m = medians_[name];
+        m = {toMs(run.GetAdjustedRealTime(), run.time_unit),
+             toMs(run.GetAdjustedCPUTime(), run.time_unit),
+             static_cast<int>(std::max<int64_t>(run.repetitions, 1)),
+             {}};
+        for (const auto& [counter, value] : run.counters) m.counters[counter] = value.value;
     }
 }
 
@@ -49,6 +55,7 @@ void MedianSummary::Finalize() {
     display_.Finalize();
     if (medians_.empty()) return;
     printTable();
+    printSteps();
     printTargets();
 }
 
@@ -69,6 +76,33 @@ void MedianSummary::printTable() const {
         std::snprintf(line, sizeof line, "%-32s %12.3f %12.3f %5d %18s %14s\n", name.c_str(), m.realMs, m.cpuMs,
                       m.repetitions, speedUp.c_str(), copies.c_str());
         summary_ << line;
+    }
+}
+
+// The CPU of the whole program for one step through the window, beside the copy of a picture of
+// the trace box's size in the same run.
+void MedianSummary::printSteps() const {
+    // CPU against CPU: on a loaded machine the wall times wait for the other processes.
+    const auto copy = medians_.find(Copy);
+    if (copy == medians_.end() || copy->second.cpuMs <= 0) return;
+    bool header = false;
+    char line[160];
+    for (const int leads : {16, 80}) {
+        for (const bool page : {false, true}) {
+            const std::string name = "gui_steps/leads:" + std::to_string(leads) + "/page:" + (page ? "1" : "0");
+            const auto it = medians_.find(name);
+            if (it == medians_.end()) continue;
+            if (!header) {
+                summary_ << "\nCPU per step through the window (50 steps in a row, every thread of the program)\n";
+                std::snprintf(line, sizeof line, "%-32s %12s %14s\n", "steps", "cpu ms", "cpu / copy's cpu");
+                summary_ << line;
+                header = true;
+            }
+            const std::string what = std::to_string(leads) + " leads, " + (page ? "page steps" : "small steps");
+            std::snprintf(line, sizeof line, "%-32s %12.3f %13.2fx\n", what.c_str(), it->second.cpuMs,
+                          it->second.cpuMs / copy->second.cpuMs);
+            summary_ << line;
+        }
     }
 }
 
@@ -142,6 +176,22 @@ void MedianSummary::printTargets() const {
                 (plain > 0 ? format("; plain read %.0f MB/s", hourMegabytes / plain * 1000) +
                                  format(", overview / plain read %.2fx", whole / plain)
                            : ""));
+    for (const bool late : {false, true}) {
+        const auto reads = medians_.find(late ? "gui_open_hour_reads/late:1" : "gui_open_hour_reads/late:0");
+        const auto counter = [&](const char* key) {
+            if (reads == medians_.end()) return -1.0;
+            const auto it = reads->second.counters.find(key);
+            return it == reads->second.counters.end() ? -1.0 : it->second;
+        };
+        const double opened = counter("read_x_file"), disk = counter("disk_x_file");
+        verdict(
+            late ? "one-hour file, strip widened after its pass: read at most 1.1x the file, background passes included"
+                 : "one-hour file, strip widened during its pass: read at most 1.1x the file, background passes "
+                   "included",
+            opened >= 0, opened >= 0 && opened <= 1.1,
+            format("%.3fx read", opened) +
+                (disk >= 0 ? ", " + format("%.3fx", disk) + " from the disk after its cache was dropped" : ""));
+    }
 }
 
 }  // namespace velundia::bench
