@@ -12,9 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QAbstractSlider>
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -225,10 +225,18 @@ void gui_open_80x10000(benchmark::State& state) {
 BENCHMARK(gui_open_80x10000)->Unit(benchmark::kMillisecond);
 
 // What a user pays for reading through a recording: the CPU of the whole program (every thread)
-// for one step of the scroll bar, a small step (its arrow) or a page step (its trough), taken 50
-// times in a row through the window and its event loop, with 16 and 80 leads. Each repetition
-// is 50 steps; the times are per step.
+// for one step, a small step (Right) or a page step (PageDown), pressed on the trace box 50 times
+// in a row and handled by the window and its event loop, with 16 and 80 leads. At the end of the
+// recording Home goes back to its start, a step of the same kind of redraw. Each repetition is
+// 50 steps; the times are per step.
 constexpr int StepsInARow = 50;
+
+void pressKey(QWidget* target, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
 
 void gui_steps(benchmark::State& state) {
     const auto leads = static_cast<int>(state.range(0));
@@ -239,13 +247,9 @@ void gui_steps(benchmark::State& state) {
         return;
     }
     state.SetLabel(sceneLabel(s) + (page ? ", page steps" : ", small steps"));
-    const auto action = page ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderSingleStepAdd;
     for (auto _ : state) {
-        if (s.scroll->value() >= s.scroll->maximum())
-            s.scroll->setValue(0);  // back to the start: the same kind of redraw
-        else
-            s.scroll->triggerAction(action);
-        QCoreApplication::processEvents();  // the window paints what the step changed, as after a click
+        pressKey(s.box, s.scroll->value() >= s.scroll->maximum() ? Qt::Key_Home : page ? Qt::Key_PageDown : Qt::Key_Right);
+        QCoreApplication::processEvents();  // the window paints what the step changed
     }
 }
 BENCHMARK(gui_steps)
