@@ -94,12 +94,12 @@ void MedianSummary::printSteps() const {
             if (it == medians_.end()) continue;
             if (!header) {
                 summary_ << "\nCPU per step through the window (50 steps in a row, every thread of the program)\n";
-                std::snprintf(line, sizeof line, "%-32s %12s %14s\n", "steps", "cpu ms", "cpu / copy's cpu");
+                std::snprintf(line, sizeof line, "%-32s %12s %18s\n", "steps", "cpu ms", "cpu / copy's cpu");
                 summary_ << line;
                 header = true;
             }
             const std::string what = std::to_string(leads) + " leads, " + (page ? "page steps" : "small steps");
-            std::snprintf(line, sizeof line, "%-32s %12.3f %13.2fx\n", what.c_str(), it->second.cpuMs,
+            std::snprintf(line, sizeof line, "%-32s %12.3f %17.2fx\n", what.c_str(), it->second.cpuMs,
                           it->second.cpuMs / copy->second.cpuMs);
             summary_ << line;
         }
