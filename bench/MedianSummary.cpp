@@ -137,9 +137,9 @@ void MedianSummary::printTargets() const {
         const double ratio = known ? (atLeast ? b / m : m / b) : 0.0;
         verdict(what, known, atLeast ? ratio >= limit : ratio <= limit, format("%.2fx", ratio));
     };
-    ratioTarget("window scroll step at most 4x the copy", "gui_scroll_step_1920x1080", Copy, 4.0, false);
-    ratioTarget("window scroll step at ratio 2 at most 4.5x the step at ratio 1", "gui_scroll_step_1920x1080_dpr2",
-                "gui_scroll_step_1920x1080", 4.5, false);
+    ratioTarget("window scroll step at most 2x the copy", "gui_scroll_step_1920x1080", Copy, 2.0, false);
+    ratioTarget("window scroll step at ratio 2 at most 2x the step at ratio 1", "gui_scroll_step_1920x1080_dpr2",
+                "gui_scroll_step_1920x1080", 2.0, false);
     ratioTarget("80-lead sweep-4 redraw, brush 1, at least 10x faster than QPainter", "traces_80_sweep4_brush1",
                 Baseline, 10.0, true);
     ratioTarget("renderer scroll step at most 2x the copy", "scroll_step_1920x1080", Copy, 2.0, false);
