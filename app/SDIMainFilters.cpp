@@ -7,6 +7,7 @@
 #include "app/FiltersDialog.h"
 #include "view/DisplaySlots.h"
 
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QListWidgetItem>
 
@@ -15,6 +16,11 @@ namespace velundia {
 namespace {
 
 QString fileText(const std::string& text) { return QString::fromLatin1(text.c_str()).trimmed(); }
+
+QString filteredHint(const std::string& filter) {
+    return filter.empty() ? QString()
+                          : QCoreApplication::translate("Hint", "Filtered: %1").arg(QString::fromStdString(filter));
+}
 
 }  // namespace
 
@@ -27,9 +33,11 @@ void TSDIAppForm::applyDisplayFilters() {
     displayFiltersShown_ = displayFilters_.anyOn();
     markFilteredLeads();
     if (!ok)
-        dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Filters"),
-                              QStringLiteral("The filters are off: the recording cannot be read around the section: ") +
-                                  QString::fromStdString(error));
+        dialogs_->showMessage(
+            this, QMessageBox::Warning, QCoreApplication::translate("Message", "Filters"),
+            QCoreApplication::translate("Message", "The filters are off: the recording cannot be read around the "
+                                                   "section: %1")
+                .arg(QString::fromStdString(error)));
 }
 
 void TSDIAppForm::sectionLoadedForFilters() {
@@ -52,9 +60,7 @@ std::string TSDIAppForm::leadFilterText(int channel) const {
 void TSDIAppForm::markFilteredLeads() {
     if (!displayFiltersShown_ && !displayFiltersMarked_) return;
     for (int channel = 0; channel < CheckListBox1->count() && channel < recording_.channelCount; ++channel) {
-        const std::string text = leadFilterText(channel);
-        CheckListBox1->item(channel)->setToolTip(text.empty() ? QString() : QStringLiteral("Filtered: ") +
-                                                                                 QString::fromStdString(text));
+        CheckListBox1->item(channel)->setToolTip(filteredHint(leadFilterText(channel)));
     }
     const std::vector<int> placed = shownChannels(leads_, static_cast<int>(LabelE.size()), recording_.channelCount);
     for (std::size_t i = 0; i < LabelE.size(); ++i) {
@@ -65,15 +71,15 @@ void TSDIAppForm::markFilteredLeads() {
         const int mark = caption.indexOf(QStringLiteral(" ~"));
         if (mark >= 0) caption.truncate(mark);
         label->setText(text.empty() ? caption : caption + QStringLiteral(" ~"));
-        label->setToolTip(text.empty() ? QString() : QStringLiteral("Filtered: ") + QString::fromStdString(text));
+        label->setToolTip(filteredHint(text));
     }
     displayFiltersMarked_ = displayFiltersShown_;
 }
 
 void TSDIAppForm::FiltersClick(QObject*) {
     if (recordingPath_.empty()) {
-        dialogs_->showMessage(this, QMessageBox::Information, QStringLiteral("Filters"),
-                              QStringLiteral("Open a recording first."));
+        dialogs_->showMessage(this, QMessageBox::Information, QCoreApplication::translate("Message", "Filters"),
+                              QCoreApplication::translate("Message", "Open a recording first."));
         return;
     }
     const double rate = filterRate();
@@ -82,7 +88,7 @@ void TSDIAppForm::FiltersClick(QObject*) {
         const auto file = static_cast<std::size_t>(recording_.fileChannel[static_cast<std::size_t>(channel)]);
         const ChannelTable& table = recording_.channelTable;
         rows.push_back({static_cast<int>(file), fileText(table.leadName(channel)),
-                        QStringLiteral("HPF %1  LPF %2")
+                        QCoreApplication::translate("Dialog", "HPF %1  LPF %2")
                             .arg(fileText(table.cell(ChannelColumn::HighPass, channel + 1)),
                                  fileText(table.cell(ChannelColumn::LowPass, channel + 1))),
                         displayFilters_.filter(static_cast<int>(file))});
@@ -91,8 +97,9 @@ void TSDIAppForm::FiltersClick(QObject*) {
     for (const FilterRow& row : rows) {
         std::string why;
         if (!displayFilters_.setFilter(row.fileChannel, row.filter, rate, why)) {
-            dialogs_->showMessage(this, QMessageBox::Warning, QStringLiteral("Filters"),
-                                  row.lead + QStringLiteral(": ") + QString::fromStdString(why));
+            dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Filters"),
+                                  QCoreApplication::translate("Message", "%1: the filter cannot be made: %2")
+                                      .arg(row.lead, QString::fromStdString(why)));
             return;
         }
     }
