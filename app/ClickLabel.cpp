@@ -1,5 +1,8 @@
 #include "app/ClickLabel.h"
 
+#include "app/WidgetHelpers.h"
+#include "view/QtColour.h"
+
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 
@@ -33,6 +36,26 @@ void ClickLabel::contextMenuEvent(QContextMenuEvent* event) {
         event->accept();
     } else {
         QLabel::contextMenuEvent(event);
+    }
+}
+
+namespace {
+constexpr int LeadLabelHeight = 16;
+}  // namespace
+
+void placeLeadLabels(const std::array<ClickLabel*, LeadLabelCount>& labels,
+                     const std::array<LeadLabelPlacement, LeadLabelCount>& placements) {
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        ClickLabel* lead = labels[i];
+        const LeadLabelPlacement& p = placements[i];
+        if (!p.visible) {
+            lead->hide();
+            continue;
+        }
+        lead->setGeometry(p.left, p.top, p.width, LeadLabelHeight);
+        lead->setText(fromFileText(p.caption));
+        setFontColour(lead, toQColor(p.colour));
+        lead->show();
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "view/LeadLabels.h"
+
 #include <QLabel>
 
+#include <array>
 #include <functional>
 
 namespace velundia {
@@ -25,5 +28,9 @@ protected:
 private:
     bool leftPressed_ = false;
 };
+
+// The lead labels where the label step put them: shown at their place, caption and colour, or hidden.
+void placeLeadLabels(const std::array<ClickLabel*, LeadLabelCount>& labels,
+                     const std::array<LeadLabelPlacement, LeadLabelCount>& placements);
 
 }  // namespace velundia

@@ -2,29 +2,27 @@
 
 #include "app/About.h"
 #include "app/Dialogs.h"
-#include "app/OverviewColumnsWorker.h"
 #include "app/PageDocking.h"
 #include "app/ProgramIcon.h"
+#include "app/SectionNavigator.h"
+#include "app/SheetLeadNotice.h"
 #include "app/VelundiaApplication.h"
 #include "app/WidgetHelpers.h"
+#include "app/WindowOutput.h"
+#include "app/WindowReadings.h"
+#include "app/WindowSize.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFocusEvent>
 #include <QGuiApplication>
-#include <QListWidget>
-#include <QMenuBar>
-#include <QPrinter>
-#include <QProgressBar>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
-#include <QStyle>
-#include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -32,8 +30,6 @@ namespace velundia {
 
 namespace {
 constexpr int StatusBarHeight = 19;
-// Fusion frames a tab page with 2 pixels on every side.
-constexpr int TabPaneFrame = 2;
 const char* const SaveDialogFilter = QT_TRANSLATE_NOOP("Dialog", "すべてのファイル(*.*)|*.*");
 
 void invert(QCheckBox* box) { box->setChecked(!box->isChecked()); }
@@ -47,7 +43,9 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
     ImageList1 = imageList();
 
     createMenus();
-    createExportMenu();
+    output_ = std::make_unique<WindowOutput>(*this);
+    readings_ = std::make_unique<WindowReadings>(*this);
+    output_->createMenus();
     createLanguageMenu();
     StatusBar = named(new QStatusBar(this), "StatusBar");
     StatusBar->setFixedHeight(StatusBarHeight);
@@ -69,13 +67,15 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
     createChannelPage(TabSheet2);
     createIcecgPage(TabSheet3);
     createCalibrationPage(TabSheet4);
-    createSheetLeadNotice();
+    sheetNotice_ =
+        std::make_unique<SheetLeadNotice>(session_, StatusBar, PageControl1, TabSheet3, TabSheet4, CheckBox3);
     setCentralWidget(central);
     PageControl1->setCurrentIndex(0);
     measurePageOverhead();
 
+    sections_ = std::make_unique<SectionNavigator>(*this, session_);
+    session_.filtersFailed = [this](const std::string& error) { sayFiltersFailed(error); };
     bindEvents();
-    createSectionNavigation();
 
     const QSize start = DesignPageSize + pageOverhead_;
     setMinimumSize(start);
@@ -90,22 +90,32 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
 // The controls outlive the window's state during destruction; none of their last signals
 // (a page control losing its pages, a list being emptied) may reach a handler.
 TSDIAppForm::~TSDIAppForm() {
-    overviewWorker_.reset();  // its pass ends before the controls it reports to go
+    sections_.reset();  // its pass ends before the controls it reports to go
     for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
 }
 
 void TSDIAppForm::setDialogs(std::unique_ptr<Dialogs> dialogs) { dialogs_ = std::move(dialogs); }
 
-// The page control fills the client area above the status bar. What the menu bar, the tabs, the
-// page frame and the status bar take depends on the fonts at hand, so it is measured: the start
-// (and smallest) window is the page's design size plus that, and the pages grow one for one.
+// The page control fills the client area above the status bar; the start (and smallest) window
+// is the page's design size plus what the bars take, and the pages grow one for one.
 void TSDIAppForm::measurePageOverhead() {
-    centralWidget()->layout()->setContentsMargins(0, 0, 0, 0);
-    const int width = DesignPageSize.width() + 2 * TabPaneFrame;
-    const int menuHeight = std::max(menuBar()->sizeHint().height(), menuBar()->heightForWidth(width));
-    const int overlap = style()->pixelMetric(QStyle::PM_TabBarBaseOverlap, nullptr, PageControl1);
-    const int tabOverhead = PageControl1->tabBar()->sizeHint().height() - overlap + 2 * TabPaneFrame;
-    pageOverhead_ = QSize(2 * TabPaneFrame, menuHeight + tabOverhead + StatusBarHeight);
+    pageOverhead_ = velundia::measurePageOverhead(*this, PageControl1, DesignPageSize.width(), StatusBarHeight);
+}
+
+// LimitWindowSize: the start size, capped to what the screen shows (app/WindowSize).
+void TSDIAppForm::LimitWindowSize() { limitWindowSize(*this, DesignPageSize + pageOverhead_); }
+
+void TSDIAppForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (event->spontaneous()) return;
+    LimitWindowSize();
+    if (!followsScreen_ && windowHandle()) {
+        followsScreen_ = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+            LimitWindowSize();
+            followScreenRatio();
+        });
+    }
 }
 
 void TSDIAppForm::resizeEvent(QResizeEvent* event) {
@@ -120,20 +130,6 @@ void TSDIAppForm::setPageFromCode(int index) {
     settingPageFromCode = false;
 }
 
-// A click on an item's check box makes that item current first (running CheckListBox1Click
-// when it changes), then CheckListBox1ClickCheck runs. Focus from the keyboard must not make
-// the first item current by itself, as the list would: nothing is selected until the user does.
-bool TSDIAppForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == CheckListBox1 && event->type() == QEvent::FocusIn) {
-        const auto* focus = static_cast<QFocusEvent*>(event);
-        if (focus->reason() != Qt::MouseFocusReason && CheckListBox1->currentRow() < 0) {
-            CheckListBox1->viewport()->update();
-            return true;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void TSDIAppForm::flipCheck(QAction* item) { item->setChecked(!item->isChecked()); }
 
 // A checkable item toggles itself when chosen; here only the handlers set its mark, so the
@@ -143,13 +139,6 @@ void TSDIAppForm::bindMenuItem(QAction* item, void (TSDIAppForm::*handler)(QObje
         if (item->isCheckable()) item->setChecked(!checked);
         VelundiaApplication::runHandler([&] { (this->*handler)(item); });
     });
-}
-
-// In the printer's own dots, as the printed report's geometry counts them (a screen-resolution
-// printer would round the page to 96 dots per inch and print every stroke at width 0).
-QPrinter& TSDIAppForm::printer() {
-    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *printer_;
 }
 
 // --- shell handlers ---
@@ -179,5 +168,44 @@ void TSDIAppForm::BrClick(QObject*) { invert(CheckBox5); }
 void TSDIAppForm::RooClick(QObject*) { invert(CheckBox2); }
 void TSDIAppForm::GBackClick(QObject*) { invert(CheckBox6); }
 void TSDIAppForm::TwelveClick(QObject*) { invert(CheckBox3); }
+
+void TSDIAppForm::showSheetLeadNotice() { sheetNotice_->update(); }
+
+// --- output (app/WindowOutput): none of it changes the program's state or redraws ---
+void TSDIAppForm::PrintECGClick(QObject*) { output_->print(); }
+void TSDIAppForm::PrintSetup1Click(QObject*) { output_->setUpPrinter(); }
+void TSDIAppForm::Copy1Click(QObject*) { output_->copy(); }
+void TSDIAppForm::PrintLeadNameClick(QObject*) { flipCheck(PrintLeadName); }
+void TSDIAppForm::PrintReport() { output_->printPage(); }
+void TSDIAppForm::ExportPdfClick(QObject*) { output_->exportPdf(); }
+void TSDIAppForm::ExportPictureClick(QObject*) { output_->exportPicture(); }
+void TSDIAppForm::ExportEdfClick(QObject*) { output_->exportRecording(true); }
+void TSDIAppForm::ExportCsvClick(QObject*) { output_->exportRecording(false); }
+void TSDIAppForm::ExportDicomClick(QObject*) { output_->exportDicom(false); }
+void TSDIAppForm::ExportDicomEcgClick(QObject*) { output_->exportDicom(true); }
+void TSDIAppForm::PaperScaleClick(QObject* Sender) { output_->paperScaleChosen(Sender); }
+
+// --- readings of the measurements (app/WindowReadings) ---
+std::string TSDIAppForm::measurementTableText() const { return readings_->tableText(); }
+IntervalLabel TSDIAppForm::intervalLabel() const {
+    return readings_->intervalLabel(IntervalInMs && IntervalInMs->isChecked());
+}
+MeasurementTable* TSDIAppForm::measurementTable() const { return readings_->table(); }
+void TSDIAppForm::CopyMeasurementsClick(QObject*) { readings_->copy(); }
+void TSDIAppForm::MeasurementTableClick(QObject*) { readings_->showTable(); }
+
+void TSDIAppForm::IntervalInMsClick(QObject*) {
+    flipCheck(IntervalInMs);
+    redraw({DrawStep::Overlay});
+}
+
+// --- the overview strip: a click or a drag shows that place of the file ---
+void TSDIAppForm::PaintBox3MouseDown(QObject*, MouseButton Button, ShiftState, int X, int) {
+    if (Button == MouseButton::Left) sections_->stripPress(X);
+}
+void TSDIAppForm::PaintBox3MouseMove(QObject*, ShiftState, int X, int) { sections_->stripMove(X); }
+void TSDIAppForm::PaintBox3MouseUp(QObject*, MouseButton, ShiftState, int, int) { sections_->stripRelease(); }
+QString TSDIAppForm::sectionStatus() const { return sections_->status(); }
+void TSDIAppForm::waitForOverviewColumns() { sections_->waitForColumns(); }
 
 }  // namespace velundia

@@ -1,41 +1,26 @@
 #pragma once
 
-#include "filter/DisplayFilters.h"
-#include "interaction/Measurement.h"
-#include "interaction/MeasurementReadings.h"
-#include "interaction/Overlay.h"
-#include "interaction/SamplingRate.h"
-#include "output/CalibratedPage.h"
-#include "recording/OverviewColumns.h"
-#include "recording/SectionReader.h"
-#include "recording/LeadSettings.h"
-#include "recording/Recording.h"
-#include "view/RasterSurface.h"
-#include "view/ViewControls.h"
-#include "view/ViewSettings.h"
+#include "app/PointerInput.h"
+#include "session/ViewSession.h"
 
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
 
 #include <array>
-#include <chrono>
-#include <cstdint>
-#include <functional>
+#include <initializer_list>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QActionGroup;
 class QFrame;
 class QLabel;
 class QListWidget;
 class QMenu;
 class QObject;
-class QPrinter;
 class QProgressBar;
 class QRadioButton;
 class QScrollArea;
@@ -45,7 +30,6 @@ class QTabWidget;
 class QTableWidget;
 class QToolButton;
 class QWidget;
-class QActionGroup;
 
 namespace velundia {
 
@@ -54,21 +38,17 @@ class ExportFileFrames;
 struct RecordingExport;
 class Dialogs;
 class MeasurementTable;
-class OverviewColumnsWorker;
 class PictureBox;
+class SectionNavigator;
+class SheetLeadNotice;
 class TAboutBox;
+class WindowOutput;
+class WindowReadings;
 
-// Mouse buttons and held keys as the pointer handlers receive them.
-enum class MouseButton { Left, Right, Middle };
-struct ShiftState {
-    bool shift = false;
-    bool alt = false;
-    bool ctrl = false;
-};
-
-// The main window. It owns all state of the program and every control under its documented
-// name (also its object name). Handlers are thin: read the controls, call the logic, push the
-// results into the controls and call the drawing steps in their fixed order.
+// The main window. It owns every control under its documented name (also its object name) and
+// the values those controls hold; the open recording and everything drawn from it live in the
+// ViewSession, the sections of a long recording in the SectionNavigator. Handlers are thin:
+// read the controls, change the session, redraw the steps they name, in their order.
 class TSDIAppForm : public QMainWindow {
 public:
     explicit TSDIAppForm(QWidget* parent = nullptr);
@@ -82,13 +62,14 @@ public:
     Dialogs& dialogs() { return *dialogs_; }
 
     // Read access for tests and for the window's own helpers.
-    const Recording& recording() const { return recording_; }
-    const LeadSettings& leads() const { return leads_; }
-    const ViewSettings& viewSettings() const { return settings_; }
-    const MeasurementList& measurements() const { return measurements_; }
+    const Recording& recording() const { return session_.recording(); }
+    const LeadSettings& leads() const { return session_.leads(); }
+    const ViewSettings& viewSettings() const { return session_.settings(); }
+    const MeasurementList& measurements() const { return session_.measurements(); }
+    const ViewSession& session() const { return session_; }
     // The traces as last rendered (drawn now if they went straight into the trace box since).
-    const RasterSurface* traceSurface() const;
-    const RasterSurface* overviewSurface() const { return OverviewSurface.get(); }
+    const RasterSurface* traceSurface() { return session_.traceSurface(); }
+    const RasterSurface* overviewSurface() const { return session_.overviewSurface(); }
     const RasterSurface* overlaySurface() const;
     // How many times RebuildSurfaces has run since start-up.
     int surfaceRebuilds() const { return surfaceRebuilds_; }
@@ -158,11 +139,7 @@ public:
     void NN6Click(QObject* Sender);
     void NN7Click(QObject* Sender);
 
-    // --- sections of a long recording (SDIMainSections.cpp) ---
-    void SectionNextClick(QObject* Sender);      // Alt+PageDown: the next section, overlapping one window
-    void SectionPreviousClick(QObject* Sender);  // Alt+PageUp
-    void SectionFirstClick(QObject* Sender);     // Alt+Home
-    void SectionLastClick(QObject* Sender);      // Alt+End
+    // --- sections of a long recording (the SectionNavigator, app/SectionNavigator.cpp) ---
     void PaintBox3MouseDown(QObject* Sender, MouseButton Button, ShiftState Shift, int X, int Y);
     void PaintBox3MouseMove(QObject* Sender, ShiftState Shift, int X, int Y);
     void PaintBox3MouseUp(QObject* Sender, MouseButton Button, ShiftState Shift, int X, int Y);
@@ -176,28 +153,47 @@ public:
     void PrintSetup1Click(QObject* Sender);
     void Copy1Click(QObject* Sender);
 
-    // --- readings of the measurements (SDIMainReadings.cpp) ---
+    // --- readings of the measurements (app/WindowReadings) ---
     void CopyMeasurementsClick(QObject* Sender);  // the table as tab-separated text on the clipboard
     void IntervalInMsClick(QObject* Sender);      // the trace's numbers in ms or in samples
     void MeasurementTableClick(QObject* Sender);  // shows the measurement table
     // The recording's rate from the shown channels, and the table as it is copied.
-    SamplingRate samplingRate() const;
+    SamplingRate samplingRate() const { return session_.samplingRate(); }
     std::string measurementTableText() const;
-    MeasurementTable* measurementTable() const { return MeasurementTableWindow; }
+    MeasurementTable* measurementTable() const;
 
-    // --- exports (SDIMainExport.cpp): the only files the program writes, each named by the
+    // --- exports (app/WindowOutput): the only files the program writes, each named by the
     // user in a save dialog ---
     void ExportPdfClick(QObject* Sender);      // the page Print would print, as PDF
     void ExportPictureClick(QObject* Sender);  // what Copy would copy, as PNG
     void ExportEdfClick(QObject* Sender);      // the whole recording as EDF+
     void ExportCsvClick(QObject* Sender);      // the whole recording as CSV
-    void ExportDicomClick(QObject* Sender);    // the whole recording as DICOM EP objects (SDIMainDicom.cpp)
+    void ExportDicomClick(QObject* Sender);     // the whole recording as DICOM EP objects
     void ExportDicomEcgClick(QObject* Sender);  // ten seconds of the twelve leads as a DICOM ECG
     void PaperScaleClick(QObject* Sender);     // File, Paper scale: true millimetres on the page
 
+    // --- controls by their role (the names above are the window description's) ---
+    QCheckBox* moveModeBox() const { return CheckBox1; }       // captioned "clip": move mode (lead arrangement)
+    QCheckBox* rulerBox() const { return CheckBox2; }          // the ruler
+    QCheckBox* twelveLeadBox() const { return CheckBox3; }     // the twelve-lead sheet
+    QCheckBox* clippingBox() const { return CheckBox4; }       // clipping of large deflections
+    QCheckBox* roundBrushBox() const { return CheckBox5; }     // round brush
+    QCheckBox* greyNumbersBox() const { return CheckBox6; }    // grey back behind the divider's numbers
+    QScrollBar* firstSampleBar() const { return ScrollBarX; }  // first visible sample of the section
+    QScrollBar* globalGainBar() const { return ScrollBarG; }   // global gain (the divisor)
+    QScrollBar* brushWidthBar() const { return ScrollBar3; }
+    QScrollBar* leadGainBar() const { return ScrollBar1; }   // the current lead's gain step
+    QScrollBar* clipWidthBar() const { return ScrollBar4; }  // the current lead's clip width
+    QScrollBar* leadRowBar() const { return ScrollBar2; }    // the current lead's row in move mode
+    QComboBox* overviewLeadChooser() const { return ComboBox1; }
+    QListWidget* leadList() const { return CheckListBox1; }
+    PictureBox* traceBox() const { return PaintBox1; }
+    PictureBox* overviewStrip() const { return PaintBox3; }
+    PictureBox* sheetPicture() const { return Image1; }
+
     // --- display filters (SDIMainFilters.cpp) ---
     void FiltersClick(QObject* Sender);  // Tool, Filters...: the dialog of the shown leads' filters
-    const DisplayFilters& displayFilters() const { return displayFilters_; }
+    const DisplayFilters& displayFilters() const { return session_.filters(); }
 
     // --- the window's language (SDIMainLanguage.cpp): Help, Language ---
     void LanguageClick(QObject* Sender);          // an item of Help, Language: the window in that language
@@ -205,24 +201,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
 
 private:
     // Construction of the window's parts (SDIMainMenus.cpp, SDIMainPages.cpp, SDIMainTextPages.cpp).
     void createMenus();
-    void createExportMenu();  // File, Export and Paper scale, before Exit's separator
     void createLanguageMenu();  // Help, Language, after the version item
     void languageChanged();     // puts the texts made of several parts again, in the new language
-    // The printed page, calibrated when a paper scale is chosen; a PDF file passes its title.
-    void printPageOn(QPrinter& target, const std::optional<std::string>& documentTitle = std::nullopt);
-    std::optional<PaperScale> paperScale() const;  // nothing while "As on screen" is chosen
-    void exportRecording(bool edf);
-    void exportDicom(bool twelveLead);
-    std::unique_ptr<ExportFileFrames> openForExport(bool anonymize, RecordingExport& job);
-    bool writeExport(const QString& path, const std::function<bool(const std::string&, std::string&)>& produce);
     void createIcecgPage(QWidget* page);
     void createCalibrationPage(QWidget* page);
     void createHeaderPage(QWidget* page);
@@ -237,94 +222,53 @@ private:
     void setPageFromCode(int index);      // without running PageControl1Change
     void LimitWindowSize();               // the smallest size, capped to the screen (SDIMainWindowSize.cpp)
 
-    // Drawing steps, always called in the order the handlers give (SDIMainView.cpp).
+    // New surfaces for the present sizes (SDIMainView.cpp).
     void RebuildSurfaces();
-    void RenderTraces();
-    void RenderOverview();
-    void DrawViewportFrame();
-    void PlaceLeadLabels();
-    void PresentOverlay();
+    // Runs the session's drawing steps, in the order given, on the window's pictures; what each
+    // drew is shown at once (SDIMainView.cpp).
+    void redraw(std::initializer_list<DrawStep> steps);
+    DrawTargets drawTargets();
     void FillHeaderPage();
     void ReorderLeadsByPosition();
     void PrintReport();
     void runSelectionSteps();      // the common body of CheckListBox1Click and LabelE1Click
     void showCurrentLeadValues();  // NN marks, Label49, Label50, Label63, ScrollBar1, ScrollBar4
-    void createSheetLeadNotice();  // SheetLeadNotice and SheetCellLeads (SDIMainSheetNotice.cpp)
     void showSheetLeadNotice();    // after a change of the channels, the sheet switch or the page
     void setGainStepFromMenu(int step);
     void setScrollRangeX();        // maximum of ScrollBarX from the visible window
     void clearMeasurementList();   // count 0, divider idle, its caption black
     void syncDividerCaption();
     void fillChannelGrid();        // SGChannel from the channel table
-    void fillLeadLists(const ViewControls& reset);  // ComboBox1 and CheckListBox1 after an open
     void flipCheck(QAction* item); // a Tool item's mark, flipped by its box's handler
-    OverlayScene overlayScene();   // what the overlay and the divider draw on; needs the surfaces
+    OverlayScene overlayScene();   // what the divider and the hover draw on; needs the surfaces
     // The OverlaySurface is PaintBox1's own picture: PaintBox1 owns it and re-creates it when its
     // size changes, so it is asked for at every use and never kept. It exists with the others.
     RasterSurface& OverlaySurface();
-    bool surfacesExist() const { return TraceSurface && OverviewSurface; }
-    // TraceSurface with the traces last rendered: they went straight into the trace box, so it
-    // is drawn from the inputs kept for it when first asked for.
-    RasterSurface& renderedTraces() const;
-    QPrinter& printer();
+    bool surfacesExist() const { return session_.surfacesExist(); }
     IntervalLabel intervalLabel() const;  // how the trace writes the intervals now
-    // The table and the status bar follow the measurements; markColours as the trace drew them.
-    void RefreshReadings(const std::vector<Colour>& markColours = {});
-    // A press that completed a measurement dates it with the first visible sample.
-    void noteCompletedMeasurement(int countBefore);
-    // Sections (SDIMainSections.cpp).
-    void createSectionNavigation();
-    void sectionsAfterOpen(const std::string& path,
-                           const FileIdentity& identity);  // the file just opened, its first section in the store
-    int64_t sectionMilliSamplesPerSecond() const;      // the recording's rate, in thousandths a second, for section times
-    bool showSection(int64_t start, int32_t position, bool quiet);
-    void showStripPlace(int x);
-    void updateSectionStatus(const std::string& note);
-    const OverviewColumns* overviewColumns();          // null while the strip's columns are not ready
-    void overviewPassProgress(int64_t framesDone, int64_t framesToRead);
+    // The screen's pixel ratio changed: the pictures are drawn anew at the new ratio.
+    void followScreenRatio();
 
-    // --- state: the program's module-level data ---
-    Recording recording_;
-    LeadSettings leads_;
-    ViewSettings settings_;
-    MeasurementList measurements_;
-    std::unique_ptr<RasterSurface> TraceSurface;
-    // A scroll step draws the traces straight into the trace box and puts the measurements on
-    // them, so the box is not filled from TraceSurface each time: TraceSurface is drawn from these
-    // inputs only when something reads it. boxHoldsTraces_ while the box shows the traces alone.
-    struct TraceInputs {
-        LeadSettings leads;
-        ViewSettings settings;
-        ViewControls controls;
-    };
-    mutable std::optional<TraceInputs> tracesToRender_;
-    bool boxHoldsTraces_ = false;
-    std::unique_ptr<RasterSurface> OverviewSurface;
+    friend class SectionNavigator;  // it moves ScrollBarX, ends move mode and redraws for a section
+    friend class WindowOutput;      // it adds File, Export and Paper scale and reads the view
+
+    // --- state: the open recording and what is drawn from it ---
+    ViewSession session_;
+    std::unique_ptr<SectionNavigator> sections_;
     int surfaceRebuilds_ = 0;
     QSize pageOverhead_;  // window client size minus the pages' client size
     bool loadingLeadControls = false;
     bool settingPageFromCode = false;  // PageControl1Change runs only for the user's picks
     bool followsScreen_ = false;       // LimitWindowSize runs again when the window changes screens
     std::unique_ptr<Dialogs> dialogs_;
-    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<WindowOutput> output_;  // print, copy, exports
     TAboutBox* AboutBox = nullptr;
-    std::string recordingPath_;      // the open recording (file-system encoding), read again for sections, the strip and exports
-    FileIdentity recordingIdentity_;  // the file as it was opened: every later read must still find it
-    SectionLayout sectionLayout_;    // where its frames lie and how many the file holds
-    OverviewColumns overviewColumns_;
-    std::unique_ptr<OverviewColumnsWorker> overviewWorker_;
-    std::chrono::steady_clock::time_point overviewPassStarted_;
-    bool stripDragging_ = false;
-    QLabel* SectionLabel = nullptr;  // status-bar text of the loaded section
+    qreal screenRatio_ = 0;  // the device pixel ratio the surfaces were made for
 
-    // Display filters: one per file channel; the store holds the values they show.
-    DisplayFilters displayFilters_;
-    bool displayFiltersShown_ = false;   // some row of the store holds filtered values
+    // Display filters (the session keeps them): the lead list and labels say which leads are filtered.
     bool displayFiltersMarked_ = false;  // the lead list and labels carry filter marks
-    double filterRate() const;
-    void applyDisplayFilters();      // after a change of the filters: the store shows them
-    void sectionLoadedForFilters();  // after a section was read into the store
-    void resetDisplayFilters();      // after an open: every filter off
+    void applyDisplayFilters();          // after a change of the filters: the store shows them
+    void sayFiltersFailed(const std::string& error);  // the filters that could not be made are off
     void markFilteredLeads();
     std::string leadFilterText(int channel) const;
 
@@ -363,15 +307,9 @@ private:
     QAction* N2 = nullptr;                    // Tool: separator before the readings items
     QAction* IntervalInMs = nullptr;
     QAction* MeasurementTableItem = nullptr;
-    QAction* FiltersItem = nullptr;  // Tool, after the readings items
-    MeasurementTable* MeasurementTableWindow = nullptr;  // created when first asked for
-    QString rateNoteSaidFor_;  // the caption and note last said in the status bar
+    std::unique_ptr<WindowReadings> readings_;  // the measurement table and the rate note
     QMenu* PopupMenu1 = nullptr;
-    QMenu* ExportMenu = nullptr;      // File, Export
-    QMenu* PaperScaleMenu = nullptr;  // File, Paper scale
-    QActionGroup* PaperSpeedGroup = nullptr;  // "As on screen" or a speed in mm/s
-    QActionGroup* PaperGainGroup = nullptr;   // mm/mV
-    bool anonymizeExports_ = false;   // the export dialog's check box, kept between exports
+    QAction* FiltersItem = nullptr;  // Tool, after the readings items
     QMenu* LanguageMenu = nullptr;    // Help, Language
     QActionGroup* LanguageGroup = nullptr;  // one item per language, the current one marked
     QAction* RememberLanguage = nullptr;    // whether the choice is kept for the next start
@@ -409,44 +347,42 @@ private:
     QRadioButton* RadioButton6 = nullptr;
     QRadioButton* RadioButton8 = nullptr;
     QRadioButton* RadioButton9 = nullptr;
-    QScrollBar* ScrollBar3 = nullptr;
+    QScrollBar* ScrollBar3 = nullptr;  // brush width
     QLabel* Label109 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;  // captioned "clip", but move mode: leads may be dragged to new rows
     QToolButton* SpeedButtonS1 = nullptr;
     QToolButton* SpeedButtonS3 = nullptr;
     std::array<QToolButton*, 10> ColourButtons{};  // SpeedButton1 .. SpeedButton10
     QToolButton* SpeedButton12 = nullptr;
-    QCheckBox* CheckBox5 = nullptr;
-    QCheckBox* CheckBox4 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
-    QCheckBox* CheckBox6 = nullptr;
-    QCheckBox* CheckBox3 = nullptr;
+    QCheckBox* CheckBox5 = nullptr;  // round brush
+    QCheckBox* CheckBox4 = nullptr;  // clipping of large deflections
+    QCheckBox* CheckBox2 = nullptr;  // ruler
+    QCheckBox* CheckBox6 = nullptr;  // grey back behind the divider's numbers
+    QCheckBox* CheckBox3 = nullptr;  // twelve-lead sheet
     QLabel* Label66 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;  // overview lead
     QLabel* Label49 = nullptr;
     QLabel* Label65 = nullptr;
     QLabel* Label64 = nullptr;
-    QScrollBar* ScrollBar1 = nullptr;
+    QScrollBar* ScrollBar1 = nullptr;  // current lead's gain step
     QLabel* Label50 = nullptr;
-    QScrollBar* ScrollBar4 = nullptr;
+    QScrollBar* ScrollBar4 = nullptr;  // current lead's clip width
     QLabel* Label63 = nullptr;
-    QListWidget* CheckListBox1 = nullptr;
-    QScrollBar* ScrollBar2 = nullptr;
+    QListWidget* CheckListBox1 = nullptr;  // lead list: selection and shown marks
+    QScrollBar* ScrollBar2 = nullptr;      // current lead's row in move mode
     std::array<ClickLabel*, 69> LabelE{};  // LabelE1 .. LabelE69 (index n - 1)
-    QScrollBar* ScrollBarX = nullptr;
-    PictureBox* PaintBox3 = nullptr;
-    QScrollBar* ScrollBarG = nullptr;
-    PictureBox* PaintBox1 = nullptr;
+    QScrollBar* ScrollBarX = nullptr;      // first visible sample of the loaded section
+    PictureBox* PaintBox3 = nullptr;       // overview strip
+    QScrollBar* ScrollBarG = nullptr;      // global gain (the amplitude divisor)
+    PictureBox* PaintBox1 = nullptr;       // trace box; its picture is the OverlaySurface
     QScrollArea* ScrollBox1 = nullptr;
-    PictureBox* Image1 = nullptr;
+    PictureBox* Image1 = nullptr;  // the twelve-lead sheet's picture
 
     // ECG-caliblation page
     std::array<QLabel*, 12> CalibrationCaptions{};  // Label51 .. Label62
     std::array<QScrollBar*, 12> ScrollBarE{};       // ScrollBarE0 .. ScrollBarE11
     std::array<QLabel*, 12> LabelA{};               // LabelA0 .. LabelA11
-    // Which leads the twelve-lead sheet draws, when they are not I..V6
-    QLabel* SheetLeadNotice = nullptr;  // in the status bar, while the sheet is shown
-    QLabel* SheetCellLeads = nullptr;   // on the ECG-caliblation page, cell by cell
+    std::unique_ptr<SheetLeadNotice> sheetNotice_;  // which leads the sheet draws, when not I..V6
 };
 
 }  // namespace velundia

@@ -7,50 +7,29 @@
 #include "app/ClickLabel.h"
 #include "app/PictureBox.h"
 #include "app/ScrollSteering.h"
+#include "app/SectionNavigator.h"
 #include "app/VelundiaApplication.h"
+#include "app/WindowFilters.h"
+#include "view/TraceGeometry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDropEvent>
 #include <QListWidget>
-#include <QMimeData>
 #include <QMenu>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 
 #include <functional>
 
 namespace velundia {
 
 namespace {
-MouseButton mouseButton(Qt::MouseButton button) {
-    switch (button) {
-        case Qt::RightButton: return MouseButton::Right;
-        case Qt::MiddleButton: return MouseButton::Middle;
-        default: return MouseButton::Left;
-    }
-}
-
 // Every handler runs at its own edge of the error display: an error leaving it is shown there,
 // so it never unwinds through the toolkit's signal frames.
 void guarded(const std::function<void()>& handler) { VelundiaApplication::runHandler(handler); }
 
-ShiftState shiftState(Qt::KeyboardModifiers modifiers) {
-    return ShiftState{modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::AltModifier),
-                      modifiers.testFlag(Qt::ControlModifier)};
-}
-
-// The one local file a drag carries; several files or anything else are not taken.
-QString draggedFile(const QMimeData* data) {
-    if (!data || !data->hasUrls()) return {};
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
-    return urls.first().toLocalFile();
-}
 }  // namespace
 
 void TSDIAppForm::bindEvents() {
@@ -96,7 +75,7 @@ void TSDIAppForm::bindEvents() {
             CheckListBox1ClickCheck(CheckListBox1);
         });
     });
-    CheckListBox1->installEventFilter(this);
+    new NoSelectionOnFocus(CheckListBox1);
 
     for (ClickLabel* lead : LabelE) {
         lead->onClick = [this, lead] { guarded([&] { LabelE1Click(lead); }); };
@@ -108,40 +87,40 @@ void TSDIAppForm::bindEvents() {
     onValue(ScrollBarG, &TSDIAppForm::ScrollBarGChange);
     PaintBox3->onPaint = [this] { guarded([&] { PaintBox3Paint(PaintBox3); }); };
     PaintBox1->onPaint = [this] { guarded([&] { PaintBox1Paint(PaintBox1); }); };
-    PaintBox1->onMouseDown = [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
-        guarded([&] { PaintBox1MouseDown(PaintBox1, mouseButton(button), shiftState(modifiers), x, y); });
+    // The pointer over the trace box and the strip, translated once (app/PointerInput).
+    using ButtonHandler = void (TSDIAppForm::*)(QObject*, MouseButton, ShiftState, int, int);
+    using MoveHandler = void (TSDIAppForm::*)(QObject*, ShiftState, int, int);
+    const auto onPointer = [this](PictureBox* box, ButtonHandler down, MoveHandler move, ButtonHandler up) {
+        box->onMouseDown = [=](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+            guarded([&] { (this->*down)(box, mouseButton(b), shiftState(m), x, y); });
+        };
+        box->onMouseMove = [=](Qt::KeyboardModifiers m, int x, int y) {
+            guarded([&] { (this->*move)(box, shiftState(m), x, y); });
+        };
+        box->onMouseUp = [=](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+            guarded([&] { (this->*up)(box, mouseButton(b), shiftState(m), x, y); });
+        };
     };
-    PaintBox1->onMouseMove = [this](Qt::KeyboardModifiers modifiers, int x, int y) {
-        guarded([&] { PaintBox1MouseMove(PaintBox1, shiftState(modifiers), x, y); });
-    };
-    PaintBox1->onMouseUp = [this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y) {
-        guarded([&] { PaintBox1MouseUp(PaintBox1, mouseButton(button), shiftState(modifiers), x, y); });
-    };
+    onPointer(PaintBox1, &TSDIAppForm::PaintBox1MouseDown, &TSDIAppForm::PaintBox1MouseMove,
+              &TSDIAppForm::PaintBox1MouseUp);
+    onPointer(PaintBox3, &TSDIAppForm::PaintBox3MouseDown, &TSDIAppForm::PaintBox3MouseMove,
+              &TSDIAppForm::PaintBox3MouseUp);
     for (QScrollBar* bar : ScrollBarE) onValue(bar, &TSDIAppForm::ScrollBarE0Change);
 
+    // The sheet's notice follows the page whichever way it changes, by the user or by an open.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { showSheetLeadNotice(); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (!settingPageFromCode) guarded([&] { PageControl1Change(PageControl1); });
     });
 
     // The wheel over the trace box or the strip, and the keys of the trace box once a click has
-    // given it the keyboard, move ScrollBarX, so that ScrollBarXChange redraws.
-    new ScrollSteering(ScrollBarX, {PaintBox1, PaintBox3}, PaintBox1, this);
-    setAcceptDrops(true);
-}
-
-// A file dropped on the window is opened as File, Open opens the file its dialog gives.
-void TSDIAppForm::dragEnterEvent(QDragEnterEvent* event) {
-    if (draggedFile(event->mimeData()).isEmpty()) return;
-    event->acceptProposedAction();
-}
-
-// The open runs once the drop is over: the program that dragged the file waits for the drop's
-// end, and must not wait through the read or a message box.
-void TSDIAppForm::dropEvent(QDropEvent* event) {
-    const QString path = draggedFile(event->mimeData());
-    if (path.isEmpty()) return;
-    event->acceptProposedAction();
-    QTimer::singleShot(0, this, [this, path] {
+    // given it the keyboard, move ScrollBarX, so that ScrollBarXChange redraws. A page is one
+    // window less a small overlap; past either end of the section they go on into the next.
+    auto* steering = new ScrollSteering(ScrollBarX, {PaintBox1, PaintBox3}, PaintBox1, this);
+    steering->largeStep = [this] { return scrollPage(visibleWindow(PaintBox1->width(), viewSettings())); };
+    steering->beyondEnds = [this](int64_t target) { return sections_->scrollTo(target); };
+    // A file dropped on the window is opened as File, Open opens the file its dialog gives.
+    new FileDrop(this, [this](const QString& path) {
         activateWindow();  // the messages of the open belong to this window, not to the file manager
         guarded([&] { openPath(path); });
     });

@@ -24,45 +24,37 @@ QString filteredHint(const std::string& filter) {
 
 }  // namespace
 
-double TSDIAppForm::filterRate() const { return static_cast<double>(samplingRate().milliPerSecond) / 1000.0; }
-
 void TSDIAppForm::applyDisplayFilters() {
-    if (!displayFilters_.anyOn() && !displayFiltersShown_) return;
     std::string error;
-    const bool ok = displayFilters_.applyFromFile(recording_, recordingPath_, recordingIdentity_, filterRate(), error);
-    displayFiltersShown_ = displayFilters_.anyOn();
+    const bool ok = session_.applyFilters(error);
     markFilteredLeads();
-    if (!ok)
-        dialogs_->showMessage(
-            this, QMessageBox::Warning, QCoreApplication::translate("Message", "Filters"),
-            QCoreApplication::translate("Message", "The filters are off: the recording cannot be read around the "
-                                                   "section: %1")
-                .arg(QString::fromStdString(error)));
+    if (!ok) sayFiltersFailed(error);
 }
 
-void TSDIAppForm::sectionLoadedForFilters() {
-    displayFilters_.samplesLoaded();
-    applyDisplayFilters();
-}
-
-void TSDIAppForm::resetDisplayFilters() {
-    displayFilters_.reset();
-    displayFiltersShown_ = false;
+void TSDIAppForm::sayFiltersFailed(const std::string& error) {
+    markFilteredLeads();
+    dialogs_->showMessage(
+        this, QMessageBox::Warning, QCoreApplication::translate("Message", "Filters"),
+        QCoreApplication::translate("Message", "The filters are off: the recording cannot be read around the section: %1")
+            .arg(QString::fromStdString(error)));
 }
 
 std::string TSDIAppForm::leadFilterText(int channel) const {
-    if (channel < 0 || channel >= recording_.channelCount) return {};
-    return filterDescription(displayFilters_.filter(recording_.fileChannel[static_cast<std::size_t>(channel)]));
+    const Recording& recording = session_.recording();
+    if (channel < 0 || channel >= recording.channelCount) return {};
+    return filterDescription(session_.filters().filter(recording.fileChannel[static_cast<std::size_t>(channel)]));
 }
 
 // The lead list's tooltips and the lead labels say which leads are filtered; with every filter
 // off nothing is touched, so the window looks as it always has.
 void TSDIAppForm::markFilteredLeads() {
-    if (!displayFiltersShown_ && !displayFiltersMarked_) return;
-    for (int channel = 0; channel < CheckListBox1->count() && channel < recording_.channelCount; ++channel) {
+    const Recording& recording = session_.recording();
+    if (!session_.filtersShown() && !displayFiltersMarked_) return;
+    for (int channel = 0; channel < CheckListBox1->count() && channel < recording.channelCount; ++channel) {
         CheckListBox1->item(channel)->setToolTip(filteredHint(leadFilterText(channel)));
     }
-    const std::vector<int> placed = shownChannels(leads_, static_cast<int>(LabelE.size()), recording_.channelCount);
+    const std::vector<int> placed =
+        shownChannels(session_.leads(), static_cast<int>(LabelE.size()), recording.channelCount);
     for (std::size_t i = 0; i < LabelE.size(); ++i) {
         ClickLabel* label = LabelE[i];
         const int channel = i < placed.size() ? placed[i] : -1;
@@ -73,30 +65,31 @@ void TSDIAppForm::markFilteredLeads() {
         label->setText(text.empty() ? caption : caption + QStringLiteral(" ~"));
         label->setToolTip(filteredHint(text));
     }
-    displayFiltersMarked_ = displayFiltersShown_;
+    displayFiltersMarked_ = session_.filtersShown();
 }
 
 void TSDIAppForm::FiltersClick(QObject*) {
-    if (recordingPath_.empty()) {
+    if (!session_.isOpen()) {
         dialogs_->showMessage(this, QMessageBox::Information, QCoreApplication::translate("Message", "Filters"),
                               QCoreApplication::translate("Message", "Open a recording first."));
         return;
     }
-    const double rate = filterRate();
+    const double rate = session_.filterRate();
+    const Recording& recording = session_.recording();
     std::vector<FilterRow> rows;
-    for (const int channel : shownChannels(leads_, recording_.channelCount, recording_.channelCount)) {
-        const auto file = static_cast<std::size_t>(recording_.fileChannel[static_cast<std::size_t>(channel)]);
-        const ChannelTable& table = recording_.channelTable;
+    for (const int channel : shownChannels(session_.leads(), recording.channelCount, recording.channelCount)) {
+        const auto file = static_cast<std::size_t>(recording.fileChannel[static_cast<std::size_t>(channel)]);
+        const ChannelTable& table = recording.channelTable;
         rows.push_back({static_cast<int>(file), fileText(table.leadName(channel)),
                         QCoreApplication::translate("Dialog", "HPF %1  LPF %2")
                             .arg(fileText(table.cell(ChannelColumn::HighPass, channel + 1)),
                                  fileText(table.cell(ChannelColumn::LowPass, channel + 1))),
-                        displayFilters_.filter(static_cast<int>(file))});
+                        session_.filters().filter(static_cast<int>(file))});
     }
     if (!editFilters(this, rows, rate)) return;
     for (const FilterRow& row : rows) {
         std::string why;
-        if (!displayFilters_.setFilter(row.fileChannel, row.filter, rate, why)) {
+        if (!session_.filters().setFilter(row.fileChannel, row.filter, rate, why)) {
             dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Filters"),
                                   QCoreApplication::translate("Message", "%1: the filter cannot be made: %2")
                                       .arg(row.lead, QString::fromStdString(why)));
@@ -104,11 +97,7 @@ void TSDIAppForm::FiltersClick(QObject*) {
         }
     }
     applyDisplayFilters();
-    RenderTraces();
-    PresentOverlay();
-    RenderOverview();
-    DrawViewportFrame();
-    PlaceLeadLabels();
+    redraw({DrawStep::Traces, DrawStep::Overlay, DrawStep::Overview, DrawStep::Frame, DrawStep::Labels});
 }
 
 }  // namespace velundia

@@ -5,7 +5,7 @@
 
 #include "app/Dialogs.h"
 #include "app/Language.h"
-#include "app/MeasurementTable.h"
+#include "app/WindowReadings.h"
 #include "app/VelundiaApplication.h"
 
 #include <QAction>
@@ -114,7 +114,7 @@ void TSDIAppForm::RememberLanguageClick(QObject*) {
 
 void TSDIAppForm::languageChanged() {
     showSheetLeadNotice();
-    RefreshReadings();
+    readings_->refresh();
     StatusBar->clearMessage();
 }
 

@@ -1,14 +1,14 @@
 // Lead selection, show and hide, per-lead gain, colour and clip width, lead arrangement.
 #include "app/SDIMain.h"
-#include "recording/OneLineText.h"
 
 #include "app/Dialogs.h"
+#include "app/LeadLists.h"
 #include "app/PictureBox.h"
 #include "app/WidgetHelpers.h"
 #include "interaction/LeadArrangement.h"
+#include "recording/OneLineText.h"
 #include "interaction/LeadFollow.h"
 #include "interaction/LeadSelection.h"
-#include "interaction/OpenedFile.h"
 #include "recording/Constants.h"
 #include "view/DisplaySlots.h"
 #include "view/QtColour.h"
@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QColor>
-#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
@@ -43,7 +42,7 @@ void TSDIAppForm::CheckListBox1Click(QObject*) { runSelectionSteps(); }
 void TSDIAppForm::LabelE1Click(QObject* Sender) {
     const int number = tagOf(Sender) + 1;
     // Only the channels of the file count, so a label past the shown leads selects nothing.
-    const std::vector<int> slotChannels = shownChannels(leads_, number, recording_.channelCount);
+    const std::vector<int> slotChannels = shownChannels(session_.leads(), number, session_.recording().channelCount);
     if (number < 1 || static_cast<int>(slotChannels.size()) < number) return;
     const int channel = slotChannels.back();
     {
@@ -55,89 +54,83 @@ void TSDIAppForm::LabelE1Click(QObject* Sender) {
 
 void TSDIAppForm::CheckListBox1ClickCheck(QObject*) {
     const int c = CheckListBox1->currentRow();
-    if (c < 0 || c >= std::min<int>(recording_.channelCount, MaxChannels) || c >= CheckListBox1->count()) return;
+    if (c < 0 || c >= std::min<int>(session_.recording().channelCount, MaxChannels) || c >= CheckListBox1->count())
+        return;
     const bool marked = CheckListBox1->item(c)->checkState() == Qt::Checked;
-    int32_t& shown = leads_.shown[at(c)];
+    int32_t& shown = session_.leads().shown[at(c)];
     // The list reports every change of an item; only a new mark shows or hides the lead,
     // which keeps shownCount equal to the number of flags set.
     if (marked == (shown != 0)) return;
     shown = marked ? 1 : 0;
-    recording_.shownCount += marked ? 1 : -1;
+    session_.recording().shownCount += marked ? 1 : -1;
     CheckBox1->setChecked(false);  // leaves move mode (and reorders) with the new flags
-    RenderTraces();
-    PlaceLeadLabels();
-    PresentOverlay();
+    // The labels before the overlay: the rows they stand at are the ones just drawn.
+    redraw({DrawStep::Traces, DrawStep::Labels, DrawStep::Overlay});
 }
 
 void TSDIAppForm::LabelE1MouseMove(QObject*) {}
 
-void TSDIAppForm::ComboBox1Change(QObject*) {
-    RenderOverview();
-    DrawViewportFrame();
-}
+void TSDIAppForm::ComboBox1Change(QObject*) { redraw({DrawStep::Overview, DrawStep::Frame}); }
 
 void TSDIAppForm::runSelectionSteps() {
     const int row = CheckListBox1->currentRow();
-    if (row >= 0 && row < MaxChannels) settings_.currentLead = row;
-    const int lead = settings_.currentLead;
+    if (row >= 0 && row < MaxChannels) session_.settings().currentLead = row;
+    const int lead = session_.settings().currentLead;
     loadingLeadControls = true;
     // The list has items only for the channels of the file.
-    const int slot = displaySlotOf(leads_, std::min<int>(lead, recording_.channelCount));
+    const int slot = displaySlotOf(session_.leads(), std::min<int>(lead, session_.recording().channelCount));
     showCurrentLeadValues();
-    ScrollBar2->setValue(leads_.position[at(slot)] - 20);  // clamped: a centre stays 20 px inside the box
-    PlaceLeadLabels();
-    PresentOverlay();
+    ScrollBar2->setValue(session_.leads().position[at(slot)] - 20);  // clamped: a centre stays 20 px inside the box
+    redraw({DrawStep::Labels, DrawStep::Overlay});
     loadingLeadControls = false;
 }
 
 // The current lead's name, gain and clip width in the per-lead controls; the bars' handlers
 // store the same values again and redraw only when loadingLeadControls is false.
 void TSDIAppForm::showCurrentLeadValues() {
-    const int lead = settings_.currentLead;
-    const int step = leads_.gainStep[at(lead)];
+    const int lead = session_.settings().currentLead;
+    const int step = session_.leads().gainStep[at(lead)];
     for (std::size_t k = 0; k < NN.size(); ++k) NN[k]->setChecked(static_cast<int>(k) == step);
-    setCaption(Label49, fromFileText(oneLineText(recording_.channelTable.leadName(lead))));  // empty beyond the table
+    setCaption(Label49, fromFileText(oneLineText(session_.recording().channelTable.leadName(lead))));  // empty beyond the table
     setCaption(Label50, QString::fromStdString(gainFactorText(step)));
-    setCaption(Label63, QString::number(leads_.clipWidth[at(lead)]));
+    setCaption(Label63, QString::number(session_.leads().clipWidth[at(lead)]));
     ScrollBar1->setValue(step);
-    ScrollBar4->setValue(leads_.clipWidth[at(lead)]);
+    ScrollBar4->setValue(session_.leads().clipWidth[at(lead)]);
 }
 
 // --- per-lead gain, colour and clip width ---
 
 void TSDIAppForm::ScrollBar1Change(QObject*) {
     const int step = ScrollBar1->value();
-    const std::size_t lead = at(settings_.currentLead);
-    leads_.gainDivisor[lead] = GainTable[at(step)];
-    leads_.gainStep[lead] = step;
+    const std::size_t lead = at(session_.settings().currentLead);
+    session_.leads().gainDivisor[lead] = GainTable[at(step)];
+    session_.leads().gainStep[lead] = step;
     setCaption(Label50, QString::fromStdString(gainFactorText(step)));
-    for (std::size_t k = 0; k < NN.size(); ++k) NN[k]->setChecked(static_cast<int>(k) == leads_.gainStep[lead]);
+    for (std::size_t k = 0; k < NN.size(); ++k)
+        NN[k]->setChecked(static_cast<int>(k) == session_.leads().gainStep[lead]);
     if (loadingLeadControls) return;
-    RenderTraces();
-    PresentOverlay();
+    redraw({DrawStep::Traces, DrawStep::Overlay});
 }
 
 void TSDIAppForm::ScrollBar4Change(QObject*) {
     const int width = ScrollBar4->value();
-    leads_.clipWidth[at(settings_.currentLead)] = width;
+    session_.leads().clipWidth[at(session_.settings().currentLead)] = width;
     setCaption(Label63, QString::number(width));
     if (loadingLeadControls) return;
-    RenderTraces();
-    PresentOverlay();
+    redraw({DrawStep::Traces, DrawStep::Overlay});
 }
 
 void TSDIAppForm::SpeedButton1Click(QObject* Sender) {
-    leads_.colour[at(settings_.currentLead)] = Colour(static_cast<uint32_t>(tagOf(Sender)));  // the button's tag
-    RenderTraces();
-    PresentOverlay();
+    session_.leads().colour[at(session_.settings().currentLead)] =
+        Colour(static_cast<uint32_t>(tagOf(Sender)));  // the button's tag
+    redraw({DrawStep::Traces, DrawStep::Overlay});
 }
 
 void TSDIAppForm::SpeedButton12Click(QObject*) {
-    Colour& colour = leads_.colour[at(settings_.currentLead)];
+    Colour& colour = session_.leads().colour[at(session_.settings().currentLead)];
     QColor chosen = toQColor(colour);
     if (dialogs().chooseColour(this, chosen)) colour = fromQColor(chosen);
-    RenderTraces();
-    PresentOverlay();
+    redraw({DrawStep::Traces, DrawStep::Overlay});
 }
 
 // The bar moves only when the step differs, so choosing the checked item does nothing.
@@ -163,20 +156,16 @@ void TSDIAppForm::CheckBox1Click(QObject*) {
         ScrollBar2->hide();
         ReorderLeadsByPosition();
     }
-    RenderTraces();
-    PlaceLeadLabels();
-    RenderOverview();
-    DrawViewportFrame();
-    PresentOverlay();
+    redraw({DrawStep::Traces, DrawStep::Labels, DrawStep::Overview, DrawStep::Frame, DrawStep::Overlay});
     flipCheck(Move);
 }
 
 void TSDIAppForm::ScrollBar2Change(QObject*) {
-    const int slot = displaySlotOf(leads_, std::min<int>(settings_.currentLead, recording_.channelCount));
-    leads_.position[at(slot)] = slotPositionFromBar(ScrollBar2->value());
-    RenderTraces();
-    PresentOverlay();
-    PlaceLeadLabels();
+    const int slot = displaySlotOf(session_.leads(),
+                                   std::min<int>(session_.settings().currentLead, session_.recording().channelCount));
+    session_.leads().position[at(slot)] = slotPositionFromBar(ScrollBar2->value());
+    // The labels follow the dragged row after the overlay, as this handler has always placed them.
+    redraw({DrawStep::Traces, DrawStep::Overlay, DrawStep::Labels});
 }
 
 // The lead list, the grid and the chooser are rewritten from code in the new channel order;
@@ -184,32 +173,13 @@ void TSDIAppForm::ScrollBar2Change(QObject*) {
 // current item follow their channel to its new index, so the per-lead controls go on naming
 // and changing the lead they show.
 void TSDIAppForm::ReorderLeadsByPosition() {
-    std::vector<LeadListItem> items;
-    items.reserve(static_cast<std::size_t>(CheckListBox1->count()));
-    for (int row = 0; row < CheckListBox1->count(); ++row) {
-        const QListWidgetItem* item = CheckListBox1->item(row);
-        items.push_back({item->text().toLatin1().toStdString(), item->checkState() == Qt::Checked});
-    }
+    std::vector<LeadListItem> items = leadListItems(CheckListBox1);
     std::vector<int> origins;
-    velundia::ReorderLeadsByPosition(recording_, leads_, items, PaintBox1->height(), &origins);
-    settings_.currentLead = channelAfterReorder(origins, settings_.currentLead);
-    {
-        const QSignalBlocker listBlocker(CheckListBox1);
-        for (int row = 0; row < CheckListBox1->count(); ++row) {
-            QListWidgetItem* item = CheckListBox1->item(row);
-            item->setText(fromFileText(oneLineText(items[at(row)].name)));
-            item->setCheckState(items[at(row)].checked ? Qt::Checked : Qt::Unchecked);
-        }
-        if (const int row = CheckListBox1->currentRow(); row >= 0)
-            CheckListBox1->setCurrentRow(channelAfterReorder(origins, row));
-    }
+    velundia::ReorderLeadsByPosition(session_.recording(), session_.leads(), items, PaintBox1->height(), &origins);
+    session_.settings().currentLead = channelAfterReorder(origins, session_.settings().currentLead);
+    // The list's current item follows its channel, as currentLead does.
+    showReorderedLeads(ComboBox1, CheckListBox1, recording(), items, origins);
     fillChannelGrid();
-    const QSignalBlocker comboBlocker(ComboBox1);
-    ComboBox1->clear();
-    for (int channel = 0; channel < recording_.channelCount; ++channel)
-        ComboBox1->addItem(fromFileText(oneLineText(recording_.channelTable.leadName(channel))));
-    // The box selects its first item by itself; the open's rule picks the overview lead again.
-    ComboBox1->setCurrentIndex(defaultOverviewLead(recording_.channelCount));
     showSheetLeadNotice();  // the sheet's first twelve channels may be others now
 }
 

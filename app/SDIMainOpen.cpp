@@ -1,21 +1,18 @@
 #include "app/SDIMain.h"
 
 #include "app/Dialogs.h"
+#include "app/LeadLists.h"
+#include "app/ReadProgressBar.h"
+#include "app/SectionNavigator.h"
 #include "app/WidgetHelpers.h"
-#include "interaction/LeadFollow.h"
-#include "interaction/OpenedFile.h"
 #include "recording/ExportFileCheck.h"
-#include "recording/ExportReader.h"
-#include "recording/OneLineText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -24,9 +21,6 @@ namespace velundia {
 
 namespace {
 const char* const OpenDialogFilter = QT_TRANSLATE_NOOP("Dialog", "DATファイル(*.dat)|*.dat|すべてのファイル(*.*)|*.*");
-constexpr int LeadListItemHeight = 16;
-// How often the progress bar is painted during a read, in milliseconds.
-constexpr qint64 ProgressPaintMs = 40;
 }  // namespace
 
 // The file is read and checked before anything changes: a file that cannot be opened or is
@@ -43,31 +37,12 @@ void TSDIAppForm::FileOpen1Execute(QObject*) {
 void TSDIAppForm::openPath(const QString& path) {
     if (path.isEmpty()) return;
 
-    bool reading = false;
-    QElapsedTimer sincePainted;
-    const ReadProgress progress = [this, &reading, &sincePainted](int frame, int frameCount) {
-        if (!reading) {
-            reading = true;
-            ProgressBar1->setRange(0, frameCount);
-            ProgressBar1->setValue(0);
-            ProgressBar1->show();
-            // The read holds the event loop, so the bar is painted from here, but only as often
-            // as an eye can follow: a bar that paints itself at each new position took many times
-            // longer than a fast read itself.
-            ProgressBar1->setUpdatesEnabled(false);
-            sincePainted.start();
-        }
-        ProgressBar1->setValue(frame);
-        if (ProgressBar1->isVisible() && sincePainted.elapsed() >= ProgressPaintMs) {
-            ProgressBar1->setUpdatesEnabled(true);
-            ProgressBar1->repaint();
-            ProgressBar1->setUpdatesEnabled(false);
-            sincePainted.restart();
-        }
-    };
-    ReadResult result = readExportFile(QFile::encodeName(path).toStdString(), progress);
-    ProgressBar1->setUpdatesEnabled(true);
-    ProgressBar1->hide();
+    const std::string localPath = QFile::encodeName(path).toStdString();
+    ReadResult result;
+    {
+        ReadProgressBar progress(ProgressBar1);
+        result = ViewSession::read(localPath, progress.reporter());
+    }
 
     if (result.outcome == ReadOutcome::CannotOpen) {
         // The box's words stay; the status bar names the path, which the box does not.
@@ -94,61 +69,36 @@ void TSDIAppForm::openPath(const QString& path) {
         ComboBox1->clear();
         CheckListBox1->clear();
     }
-    installExportFile(std::move(*result.file), recording_, leads_);
-    sectionsAfterOpen(QFile::encodeName(path).toStdString(), result.identity);
-    resetDisplayFilters();
+    sections_->beforeOpen();
     // Move mode already ended above, before the old channels went.
     ViewControls reset = currentControls();
-    resetViewAfterOpen(recording_, settings_, reset, measurements_);
+    const std::string shortFile = result.outcome == ReadOutcome::LoadedShort ? result.message : std::string();
+    session_.install(std::move(result), localPath, reset);
+    sections_->afterOpen();
     fillChannelGrid();
-    fillLeadLists(reset);
+    fillLeadLists(ComboBox1, CheckListBox1, recording(), leads(), reset.overviewLead, reset.listSelection);
     setScrollRangeX();
     ScrollBarX->setValue(reset.firstSample);
     setPageFromCode(0);
     setWindowTitle(path);
     syncDividerCaption();
     // The per-lead controls show the reset values of the lead they act on, without a redraw.
-    settings_.currentLead = currentLeadAfterOpen(settings_.currentLead, recording_.channelCount);
     loadingLeadControls = true;
     showCurrentLeadValues();
     loadingLeadControls = false;
 
     FillHeaderPage();
     showSheetLeadNotice();
-    PlaceLeadLabels();
-    RenderTraces();
-    RenderOverview();
-    DrawViewportFrame();
-    PresentOverlay();
+    // The labels come first here: the rows they name are the reset ones.
+    redraw({DrawStep::Labels, DrawStep::Traces, DrawStep::Overview, DrawStep::Frame, DrawStep::Overlay});
 
-    if (result.outcome == ReadOutcome::LoadedShort) {
+    if (!shortFile.empty())
         dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Warning"),
-                              QString::fromStdString(result.message));
-    }
+                              QString::fromStdString(shortFile));
     // Opened as any file is; then the user learns that what it shows is no recording.
     if (!exportFile)
         dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Warning"),
                               QString::fromLatin1(NotAnExportFileMessage));
-}
-
-// Items in channel order with the shown flags as check marks, and the overview lead and list
-// selection of the open's reset, all set without running handlers.
-void TSDIAppForm::fillLeadLists(const ViewControls& reset) {
-    const QSignalBlocker comboBlocker(ComboBox1);
-    const QSignalBlocker listBlocker(CheckListBox1);
-    ComboBox1->clear();
-    CheckListBox1->clear();
-    const QFontMetrics metrics = CheckListBox1->fontMetrics();
-    for (int channel = 0; channel < recording_.channelCount; ++channel) {
-        const QString name = fromFileText(oneLineText(recording_.channelTable.leadName(channel)));
-        ComboBox1->addItem(name);
-        auto* item = new QListWidgetItem(name, CheckListBox1);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(leads_.shown[static_cast<std::size_t>(channel)] ? Qt::Checked : Qt::Unchecked);
-        item->setSizeHint(QSize(metrics.horizontalAdvance(name) + 2 * LeadListItemHeight, LeadListItemHeight));
-    }
-    ComboBox1->setCurrentIndex(reset.overviewLead);
-    CheckListBox1->setCurrentRow(reset.listSelection);
 }
 
 }  // namespace velundia

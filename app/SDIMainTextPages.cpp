@@ -70,7 +70,7 @@ void TSDIAppForm::createChannelPage(QWidget* page) {
 }
 
 void TSDIAppForm::fillChannelGrid() {
-    const ChannelTable& table = recording_.channelTable;
+    const ChannelTable& table = session_.recording().channelTable;
     QStringList titles;
     for (int column = 0; column < ChannelTableColumns; ++column) titles << fromFileText(table.cell(column, 0));
     SGChannel->setHorizontalHeaderLabels(titles);
@@ -92,7 +92,7 @@ void TSDIAppForm::fillChannelGrid() {
 }
 
 void TSDIAppForm::FillHeaderPage() {
-    const auto values = headerPageValues(recording_.header);
+    const auto values = headerPageValues(session_.recording().header);
     for (std::size_t row = 0; row < values.size(); ++row) setCaption(HeaderValueLabels[row], fromFileText(values[row]));
 }
 

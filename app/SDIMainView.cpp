@@ -2,15 +2,12 @@
 
 #include "app/PictureBox.h"
 #include "app/WidgetHelpers.h"
+#include "app/WindowReadings.h"
 #include "interaction/Divider.h"
 #include "interaction/Overlay.h"
-#include "view/LeadLabels.h"
-#include "view/OverviewStrip.h"
 #include "view/QtColour.h"
 #include "view/TraceGeometry.h"
-#include "view/TraceRenderer.h"
 #include "view/TwelveLeadSheet.h"
-#include "view/WholeOverview.h"
 
 #include "app/ClickLabel.h"
 
@@ -25,7 +22,6 @@
 namespace velundia {
 
 namespace {
-constexpr int LeadLabelHeight = 16;
 constexpr int MoveBarMargin = 40;  // ScrollBar2 reaches trace-box height - 40
 }  // namespace
 
@@ -50,55 +46,31 @@ RasterSurface& TSDIAppForm::OverlaySurface() { return PaintBox1->canvas(); }
 
 const RasterSurface* TSDIAppForm::overlaySurface() const { return surfacesExist() ? PaintBox1->picture() : nullptr; }
 
-// The trace box shows the OverlaySurface itself, so presenting the overlay copies nothing.
-// Whoever is handed the scene may draw on the box, so it no longer holds the traces alone.
-OverlayScene TSDIAppForm::overlayScene() {
-    RasterSurface& overlay = OverlaySurface();
-    boxHoldsTraces_ = false;
-    return OverlayScene{overlay,           renderedTraces(),    overlay,
-                        PaintBox1->width(), PaintBox1->height(), settings_, intervalLabel()};
-}
-
-RasterSurface& TSDIAppForm::renderedTraces() const {
-    if (tracesToRender_) {
-        const TraceInputs& in = *tracesToRender_;
-        DrawTraces(*TraceSurface, RenderInputs{recording_, in.leads, in.settings, in.controls});
-        tracesToRender_.reset();
-    }
-    return *TraceSurface;
-}
-
-const RasterSurface* TSDIAppForm::traceSurface() const { return TraceSurface ? &renderedTraces() : nullptr; }
+OverlayScene TSDIAppForm::overlayScene() { return session_.overlayScene(drawTargets(), currentControls()); }
 
 void TSDIAppForm::setScrollRangeX() {
-    ScrollBarX->setMaximum(scrollMaximum(recording_.loadedSamples, visibleWindow(PaintBox1->width(), settings_)));
+    ScrollBarX->setMaximum(scrollMaximum(recording().loadedSamples, visibleWindow(PaintBox1->width(), viewSettings())));
 }
 
 void TSDIAppForm::clearMeasurementList() {
-    clearMeasurements(measurements_);
+    clearMeasurements(session_.measurements());
     syncDividerCaption();
 }
 
 void TSDIAppForm::syncDividerCaption() {
-    setFontColour(SpeedButtonS1, toQColor(dividerCaptionColour(measurements_)));
+    setFontColour(SpeedButtonS1, toQColor(dividerCaptionColour(measurements())));
 }
 
-// --- drawing steps ---
+// --- drawing ---
 
 void TSDIAppForm::RebuildSurfaces() {
     ++surfaceRebuilds_;
-    TraceSurface.reset();
-    tracesToRender_.reset();
-    boxHoldsTraces_ = false;
-    OverviewSurface.reset();
-    OverviewSurface = std::make_unique<RasterSurface>(PaintBox3->width(), PaintBox3->height(), surfaceScale(*PaintBox3));
+    screenRatio_ = devicePixelRatioF();
     // The OverlaySurface is the trace box's own picture, made here at the box's size: every
     // composition on it is presented before its handler returns, so one buffer serves both and
     // a scroll step copies the whole picture once less.
     OverlaySurface();
-    const int scale = surfaceScale(*PaintBox1);
-    TraceSurface = CheckBox3->isChecked() ? std::make_unique<RasterSurface>(SheetWidth, SheetHeight, scale)
-                                          : std::make_unique<RasterSurface>(PaintBox1->width(), PaintBox1->height(), scale);
+    session_.rebuildSurfaces(currentControls(), surfaceScale(*PaintBox1), surfaceScale(*PaintBox3));
     // What the boxes show was drawn from the old surfaces; their paint handlers draw anew.
     PaintBox1->requestPaintHandler();
     PaintBox3->requestPaintHandler();
@@ -106,139 +78,91 @@ void TSDIAppForm::RebuildSurfaces() {
     ScrollBarX->setValue(0);
     ScrollBar2->setMaximum(PaintBox1->height() - MoveBarMargin);
     CheckBox1->setChecked(false);
-    PlaceLeadLabels();
+    redraw({DrawStep::Labels});
 }
 
-// The rows the renderer lays out are stored into position here, so the renderer itself reads
-// its inputs only.
-void TSDIAppForm::RenderTraces() {
-    if (!TraceSurface) return;
-    const ViewControls controls = currentControls();
-    StoreRowCentres(leads_, recording_, controls);
-    tracesToRender_.reset();
-    boxHoldsTraces_ = false;
-    RasterSurface& box = OverlaySurface();
-    if (CheckBox3->isChecked() || box.width() != TraceSurface->width() || box.height() != TraceSurface->height() ||
-        box.scale() != TraceSurface->scale()) {
-        DrawTraces(*TraceSurface, RenderInputs{recording_, leads_, settings_, controls});
-        if (CheckBox3->isChecked()) {
-            Image1->canvas().draw(0, 0, *TraceSurface);
-            Image1->picturePresented();
-        }
-        return;
-    }
-    // The picture TraceSurface would hold, drawn where the measurements go on it next; the box
-    // keeps its own pen, brush, font and current point for them.
-    const Canvas::Tools tools = box.tools();
-    const Point at = box.currentPoint();
-    DrawTraces(box, RenderInputs{recording_, leads_, settings_, controls});
-    box.setTools(tools);
-    box.moveTo(at.x, at.y);
-    tracesToRender_ = TraceInputs{leads_, settings_, controls};
-    boxHoldsTraces_ = true;
+// Moved to a screen of another pixel ratio, the window makes its surfaces anew at that ratio as
+// a resize does; the boxes' paint handlers then draw them at once.
+void TSDIAppForm::followScreenRatio() {
+    if (!surfacesExist() || devicePixelRatioF() == screenRatio_) return;
+    RebuildSurfaces();
 }
 
-void TSDIAppForm::RenderOverview() {
-    if (!OverviewSurface) return;
-    velundia::RenderWholeOverview(*OverviewSurface, recording_, leads_, currentControls(), overviewColumns());
-    PaintBox3->canvas().draw(0, 0, *OverviewSurface);
-    PaintBox3->picturePresented();
+DrawTargets TSDIAppForm::drawTargets() {
+    DrawTargets targets;
+    if (!surfacesExist()) return targets;
+    targets.box = &OverlaySurface();
+    targets.strip = &PaintBox3->canvas();
+    if (CheckBox3->isChecked()) targets.sheet = &Image1->canvas();
+    targets.intervalLabel = intervalLabel();
+    // Each picture is shown as soon as its step has drawn it.
+    targets.drawn = [this](DrawStep step) {
+        if (step == DrawStep::Traces && CheckBox3->isChecked()) Image1->picturePresented();
+        if (step == DrawStep::Overview || step == DrawStep::Frame) PaintBox3->picturePresented();
+        if (step != DrawStep::Overlay) return;
+        PaintBox1->picturePresented();
+        readings_->refresh();
+    };
+    return targets;
 }
 
-void TSDIAppForm::DrawViewportFrame() {
-    if (!OverviewSurface || recording_.totalSamples == 0) return;
-    velundia::DrawViewportFrame(PaintBox3->canvas(), *OverviewSurface, recording_, settings_, currentControls());
-    PaintBox3->picturePresented();
-}
-
-void TSDIAppForm::PlaceLeadLabels() {
-    const auto placements = velundia::PlaceLeadLabels(recording_, leads_, currentControls());
-    for (std::size_t i = 0; i < LabelE.size(); ++i) {
-        ClickLabel* lead = LabelE[i];
-        const LeadLabelPlacement& p = placements[i];
-        if (!p.visible) {
-            lead->hide();
-            continue;
-        }
-        lead->setGeometry(p.left, p.top, p.width, LeadLabelHeight);
-        lead->setText(fromFileText(p.caption));
-        setFontColour(lead, toQColor(p.colour));
-        lead->show();
-    }
-    markFilteredLeads();
-}
-
-void TSDIAppForm::PresentOverlay() {
-    if (!surfacesExist()) return;
-    if (boxHoldsTraces_) {
-        // The box holds the traces just rendered: the measurements go on them, nothing is copied.
-        RasterSurface& overlay = OverlaySurface();
-        OverlayScene scene{overlay, overlay, overlay, PaintBox1->width(), PaintBox1->height(), settings_, intervalLabel()};
-        scene.overlayHoldsTrace = true;
-        boxHoldsTraces_ = false;
-        velundia::PresentOverlay(measurements_, scene);
-    } else {
-        velundia::PresentOverlay(measurements_, overlayScene());
-    }
-    PaintBox1->picturePresented();
-    RefreshReadings();
+void TSDIAppForm::redraw(std::initializer_list<DrawStep> steps) {
+    DrawTargets targets = drawTargets();
+    targets.placeLabels = [this](const LeadLabelPlacements& placements) {
+        placeLeadLabels(LabelE, placements);
+        markFilteredLeads();
+    };
+    session_.redraw(steps, targets, currentControls());
 }
 
 // --- handlers of the global view settings ---
 
 void TSDIAppForm::RadioButtonS1Click(QObject* Sender) {
     const int tag = tagOf(Sender);
-    settings_.sweepNumerator = tag > 0 ? tag : 1;
-    settings_.sweepDenominator = tag > 0 ? 1 : -tag;
+    ViewSettings& settings = session_.settings();
+    settings.sweepNumerator = tag > 0 ? tag : 1;
+    settings.sweepDenominator = tag > 0 ? 1 : -tag;
     setScrollRangeX();
     ScrollBarX->setValue(0);
     clearMeasurementList();
-    RenderTraces();
-    PresentOverlay();
-    RenderOverview();
-    DrawViewportFrame();
+    redraw({DrawStep::Traces, DrawStep::Overlay, DrawStep::Overview, DrawStep::Frame});
 }
 
+// This handler has always drawn the strip before the overlay (the overlay does not depend on the
+// gain, so every picture is the same either way); the order is kept as it always ran.
 void TSDIAppForm::ScrollBarGChange(QObject*) {
-    RenderTraces();
-    RenderOverview();
-    DrawViewportFrame();
-    PresentOverlay();
+    redraw({DrawStep::Traces, DrawStep::Overview, DrawStep::Frame, DrawStep::Overlay});
     const QString shown = QString::number(50 - ScrollBarG->value());  // the user reads 50 - divisor
     setCaption(Label64, shown);
     setCaption(Label66, shown);
 }
 
 void TSDIAppForm::ScrollBar3Change(QObject*) {
-    settings_.brushWidth = ScrollBar3->value();
+    session_.settings().brushWidth = ScrollBar3->value();
     setCaption(Label109, QString::number(ScrollBar3->value()));
-    RenderTraces();
-    PresentOverlay();
+    redraw({DrawStep::Traces, DrawStep::Overlay});
 }
 
 void TSDIAppForm::CheckBox5Click(QObject*) {
-    settings_.brushShape = CheckBox5->isChecked() ? BrushShape::Round : BrushShape::Square;
-    RenderTraces();
-    PresentOverlay();
+    session_.settings().brushShape = CheckBox5->isChecked() ? BrushShape::Round : BrushShape::Square;
+    redraw({DrawStep::Traces, DrawStep::Overlay});
     flipCheck(Br);
 }
 
 void TSDIAppForm::CheckBox2Click(QObject*) {
-    RenderTraces();
-    PresentOverlay();
+    redraw({DrawStep::Traces, DrawStep::Overlay});
     flipCheck(Roo);
 }
 
 void TSDIAppForm::CheckBox4Click(QObject*) {
-    settings_.clippingOn = CheckBox4->isChecked();
-    RenderTraces();
-    PresentOverlay();
+    session_.settings().clippingOn = CheckBox4->isChecked();
+    redraw({DrawStep::Traces, DrawStep::Overlay});
     flipCheck(Clip);
 }
 
 void TSDIAppForm::CheckBox6Click(QObject*) {
-    settings_.numberBackClear = !CheckBox6->isChecked();
-    PresentOverlay();
+    session_.settings().numberBackClear = !CheckBox6->isChecked();
+    redraw({DrawStep::Overlay});
     flipCheck(GBack);
 }
 
@@ -248,9 +172,7 @@ void TSDIAppForm::CheckBox3Click(QObject*) {
     PaintBox1->setVisible(!sheet);
     Image1->setVisible(sheet);
     ScrollBox1->setVisible(sheet);
-    RenderTraces();
-    RenderOverview();
-    DrawViewportFrame();
+    redraw({DrawStep::Traces, DrawStep::Overview, DrawStep::Frame});
     showSheetLeadNotice();
     flipCheck(Twelve);
 }
@@ -259,25 +181,18 @@ void TSDIAppForm::ScrollBarE0Change(QObject* Sender) {
     const auto n = static_cast<std::size_t>(tagOf(Sender));
     if (n >= ScrollBarE.size()) return;
     setCaption(LabelA[n], QString::fromLatin1(calibrationCaption(ScrollBarE[n]->value())));
-    RenderTraces();
+    redraw({DrawStep::Traces});
 }
 
 // --- scrolling and painting ---
 
-void TSDIAppForm::ScrollBarXChange(QObject*) {
-    RenderTraces();
-    DrawViewportFrame();
-    PresentOverlay();
-}
+// A scroll step frames the new window on the strip before the measurements go on the traces.
+void TSDIAppForm::ScrollBarXChange(QObject*) { redraw({DrawStep::Traces, DrawStep::Frame, DrawStep::Overlay}); }
 
 void TSDIAppForm::PaintBox1Paint(QObject*) {
-    RenderTraces();
-    PresentOverlay();
+    redraw({DrawStep::Traces, DrawStep::Overlay});
 }
 
-void TSDIAppForm::PaintBox3Paint(QObject*) {
-    RenderOverview();
-    DrawViewportFrame();
-}
+void TSDIAppForm::PaintBox3Paint(QObject*) { redraw({DrawStep::Overview, DrawStep::Frame}); }
 
 }  // namespace velundia

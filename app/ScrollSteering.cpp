@@ -26,7 +26,7 @@ ScrollMove scrollMoveForKey(int key, Qt::KeyboardModifiers modifiers) {
     }
 }
 
-int scrolledValue(ScrollMove move, int times, int value, int minimum, int maximum, int smallStep, int largeStep) {
+int64_t scrollTarget(ScrollMove move, int times, int value, int minimum, int maximum, int smallStep, int largeStep) {
     // 64 bits: many notches of a large step must not wrap around before the clamp.
     int64_t target = value;
     switch (move) {
@@ -38,8 +38,15 @@ int scrolledValue(ScrollMove move, int times, int value, int minimum, int maximu
         case ScrollMove::ToStart: return minimum;
         case ScrollMove::ToEnd: return maximum;
     }
+    return target;
+}
+
+int scrolledValue(ScrollMove move, int times, int value, int minimum, int maximum, int smallStep, int largeStep) {
+    const int64_t target = scrollTarget(move, times, value, minimum, maximum, smallStep, largeStep);
     return static_cast<int>(std::clamp<int64_t>(target, minimum, std::max(minimum, maximum)));
 }
+
+int scrollPage(int visibleWindow) { return std::max(1, visibleWindow - visibleWindow / 10); }
 
 int WheelNotches::take(int angleDelta) {
     // Turning back drops a part notch gathered the other way.
@@ -62,8 +69,12 @@ ScrollSteering::ScrollSteering(QScrollBar* bar, std::initializer_list<QWidget*> 
 
 void ScrollSteering::move(ScrollMove move, int times) {
     if (move == ScrollMove::None || times == 0) return;
-    bar_->setValue(scrolledValue(move, times, bar_->value(), bar_->minimum(), bar_->maximum(), bar_->singleStep(),
-                                 bar_->pageStep()));
+    const int large = largeStep ? largeStep() : bar_->pageStep();
+    const int64_t target =
+        scrollTarget(move, times, bar_->value(), bar_->minimum(), bar_->maximum(), bar_->singleStep(), large);
+    if ((target < bar_->minimum() || target > bar_->maximum()) && beyondEnds && beyondEnds(target)) return;
+    bar_->setValue(
+        scrolledValue(move, times, bar_->value(), bar_->minimum(), bar_->maximum(), bar_->singleStep(), large));
 }
 
 bool ScrollSteering::eventFilter(QObject* watched, QEvent* event) {

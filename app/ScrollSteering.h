@@ -3,6 +3,8 @@
 #include <QObject>
 #include <Qt>
 
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -18,8 +20,15 @@ enum class ScrollMove { None, SmallBack, SmallForward, LargeBack, LargeForward, 
 // the same key); any other key or combination asks for nothing, so that it stays free for others.
 ScrollMove scrollMoveForKey(int key, Qt::KeyboardModifiers modifiers);
 
-// The position after `times` moves from value, inside minimum..maximum.
+// The position after `times` moves from value, before it is held inside minimum..maximum
+// (ToStart and ToEnd give minimum and maximum).
+int64_t scrollTarget(ScrollMove move, int times, int value, int minimum, int maximum, int smallStep, int largeStep);
+// The same, inside minimum..maximum.
 int scrolledValue(ScrollMove move, int times, int value, int minimum, int maximum, int smallStep, int largeStep);
+
+// A page of the keys and the wheel: one visible window less a small overlap, so that the last
+// columns of one page are the first of the next (at least one sample).
+int scrollPage(int visibleWindow);
 
 // Whole notches from a wheel's angle deltas (120 per notch; a fine-grained wheel sends parts of
 // one, which add up). Positive: towards the user, that is forward through the recording.
@@ -38,6 +47,12 @@ private:
 class ScrollSteering final : public QObject {
 public:
     ScrollSteering(QScrollBar* bar, std::initializer_list<QWidget*> wheelAreas, QWidget* keyArea, QObject* parent);
+
+    // The large step (PageUp/PageDown, Shift+wheel); the bar's own page step when not set.
+    std::function<int()> largeStep;
+    // A move past either end of the bar (not Home/End) goes to this instead of stopping there:
+    // told the position it aims at, true when it went there.
+    std::function<bool(int64_t target)> beyondEnds;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

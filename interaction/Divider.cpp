@@ -39,11 +39,9 @@ void placeEnd(MeasurementList& list, int x, int y, const OverlayScene& scene) {
         return;
     }
     list.firstPointPending = false;
-    m.x2 = x;
-    m.heightRatio2 = heightRatioOf(y, scene.traceHeight);
-    m.interval = intervalOf(m.x1, x, scene.settings.sweepNumerator, scene.settings.sweepDenominator);
     // The heights stay with their clicks: the bar is at the second click's height either way.
-    if (m.x1 > m.x2) std::swap(m.x1, m.x2);
+    completeMeasurement(m, x, heightRatioOf(y, scene.traceHeight), scene.settings.sweepNumerator,
+                        scene.settings.sweepDenominator);
     list.count += 1;
     list.dividerArmed = false;
     list.dragging = false;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 namespace velundia {
 
@@ -64,6 +65,17 @@ inline int32_t intervalOf(double x1, double x2, int32_t sweepNumerator, int32_t 
     if (sweepDenominator == 0) return 0;
     const int64_t samples = std::abs(int64_t{truncatePixel(x1 - x2)}) * sweepNumerator / sweepDenominator;
     return static_cast<int32_t>(std::clamp<int64_t>(samples, INT32_MIN, INT32_MAX));
+}
+
+// Completes a measurement whose first end (x1, heightRatio1) is placed: the second end and the
+// bar's height, the interval at the sweep, then x1 <= x2 (the heights stay with their ends'
+// clicks). The divider's second click and velundia-cli's --measure both complete this way.
+inline void completeMeasurement(Measurement& m, double x2, double heightRatio2, int32_t sweepNumerator,
+                                int32_t sweepDenominator) {
+    m.x2 = x2;
+    m.heightRatio2 = heightRatio2;
+    m.interval = intervalOf(m.x1, x2, sweepNumerator, sweepDenominator);
+    if (m.x1 > m.x2) std::swap(m.x1, m.x2);
 }
 
 // Completed entries that may be read: count held within the array.

@@ -1,6 +1,7 @@
 #include "interaction/MeasurementReadings.h"
 
 #include "interaction/MeasurementEdit.h"
+#include "recording/DecimalText.h"
 
 #include <cstdlib>
 
@@ -14,24 +15,10 @@ int64_t roundedQuotient(int64_t a, int64_t b) {
     return a < 0 ? -magnitude : magnitude;
 }
 
-int64_t powerOfTen(int decimals) {
-    int64_t p = 1;
-    for (int i = 0; i < decimals; ++i) p *= 10;
-    return p;
-}
-
 // Thousandths per second held to a usable range, so no product below can overflow.
 MilliRate usableRate(MilliRate rate) { return rate <= 0 || rate > MaxMilliRate ? AssumedMilliRate : rate; }
 
 }  // namespace
-
-std::string fixedPointText(int64_t scaled, int decimals) {
-    const int64_t scale = powerOfTen(decimals);
-    const int64_t magnitude = std::llabs(scaled);
-    std::string text = (scaled < 0 ? "-" : "") + std::to_string(magnitude / scale);
-    if (decimals > 0) text += "." + std::to_string(scale + magnitude % scale).substr(1);
-    return text;
-}
 
 std::string millisecondsText(int32_t samples, MilliRate rate) {
     // tenths of ms = samples x 10000 / (rate / 1000)

@@ -2,6 +2,7 @@
 
 #include "interaction/Measurement.h"
 #include "interaction/SamplingRate.h"
+#include "recording/DecimalText.h"
 #include "view/Canvas.h"
 
 #include <cstdint>
@@ -18,8 +19,7 @@ namespace velundia {
 //   start = (first visible sample when the measurement was made + x1 at the sweep ratio,
 //           truncated like the interval) / rate, seconds with three decimals.
 
-// An integer scaled by 10^decimals as decimal text: (1234, 1) is "123.4", (-5, 3) "-0.005".
-std::string fixedPointText(int64_t scaled, int decimals);
+// The texts are written by fixedPointText (recording/DecimalText), as the section times are.
 
 std::string millisecondsText(int32_t samples, MilliRate rate);
 std::string beatsPerMinuteText(int32_t samples, MilliRate rate);

@@ -35,4 +35,13 @@ int64_t decimalValue(std::string_view text) {
     return -value;
 }
 
+std::string fixedPointText(int64_t scaled, int decimals) {
+    int64_t scale = 1;
+    for (int d = 0; d < decimals; ++d) scale *= 10;
+    const int64_t magnitude = scaled < 0 ? -scaled : scaled;
+    std::string text = (scaled < 0 ? "-" : "") + std::to_string(magnitude / scale);
+    if (decimals > 0) text += "." + std::to_string(scale + magnitude % scale).substr(1);
+    return text;
+}
+
 }  // namespace velundia

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace velundia {
@@ -12,5 +13,9 @@ namespace velundia {
 // stoll throws where a header field must simply read 0, and from_chars takes neither the
 // leading blanks nor a '+'. A file must read the same on every desktop.
 int64_t decimalValue(std::string_view text);
+
+// A number given in units of 10^-decimals as decimal text with that many decimals ("-0.500" for
+// -500 at 3). Every seconds, milliseconds and beats text of the program is written by it.
+std::string fixedPointText(int64_t scaled, int decimals);
 
 }  // namespace velundia

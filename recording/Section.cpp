@@ -1,6 +1,7 @@
 #include "recording/Section.h"
 
 #include "recording/Constants.h"
+#include "recording/DecimalText.h"
 
 #include <algorithm>
 
@@ -51,12 +52,8 @@ int64_t stripSample(int64_t totalSamples, int stripWidth, int x) {
 
 std::string secondsText(int64_t frames, int64_t milliSamplesPerSecond) {
     const int64_t milliRate = std::max<int64_t>(1000, milliSamplesPerSecond);
-    const int64_t millis = frames * 1000000 / milliRate;  // frames fit 31 bits, so this cannot overflow
-    const int64_t whole = millis / 1000;
-    const int64_t part = (millis < 0 ? -millis : millis) % 1000;
-    std::string fraction = std::to_string(part);
-    fraction.insert(0, 3 - fraction.size(), '0');
-    return (millis < 0 && whole == 0 ? "-" : "") + std::to_string(whole) + "." + fraction;
+    // frames fit 31 bits, so this cannot overflow
+    return fixedPointText(frames * 1000000 / milliRate, 3);
 }
 
 std::string sectionStatusText(SectionSpan section, int64_t totalSamples, int64_t milliSamplesPerSecond) {

@@ -1,9 +1,9 @@
 # cmake -DROOT=<source root> -P tests/LayerCheck.cmake
 #
-# Fails when a source file includes a header of a layer above its own, when a layer below app/
-# and tools/ includes a widget header, when recording/ includes anything but the standard
+# Fails when a source file includes a header of a layer above its own, when a layer other than
+# app/ includes a widget header, when recording/ includes anything but the standard
 # library and itself, or when the project's own includes form a cycle.
-# The arrows: recording <- filter <- view <- interaction, output <- app, tools.
+# The arrows: recording <- filter <- view <- interaction, output <- session <- app, tools.
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "LayerCheck: pass -DROOT=<source root>")
@@ -15,12 +15,13 @@ set(allowed_filter filter recording)
 set(allowed_view view filter recording)
 set(allowed_interaction interaction view filter recording)
 set(allowed_output output view filter recording)
-set(allowed_app app interaction output view filter recording)
-set(allowed_tools tools interaction output view filter recording)
-set(layers recording filter view interaction output app tools)
+set(allowed_session session interaction output view filter recording)
+set(allowed_app app session interaction output view filter recording)
+set(allowed_tools tools session interaction output view filter recording)
+set(layers recording filter view interaction output session app tools)
 set(project_dirs ${layers} bench tests)
 
-# Widgets belong to app/ and tools/ only.
+# Widgets belong to app/ only: velundia-cli draws with QtGui on the off-screen platform.
 set(widget_pattern "^<Q(Widget|Application|MainWindow|Dialog|Label|PushButton|ToolButton|CheckBox|RadioButton|ScrollBar|ScrollArea|ComboBox|ListWidget|TableWidget|TabWidget|TabBar|Menu|MenuBar|Action|ActionGroup|StatusBar|ProgressBar|MessageBox|FileDialog|ColorDialog|PrintDialog|PageSetupDialog|Frame|Layout|BoxLayout|VBoxLayout|HBoxLayout|GridLayout|Style|tWidgets)[>/]")
 
 set(failures "")
@@ -44,8 +45,8 @@ foreach(layer IN LISTS layers)
         string(APPEND failures "  ${source}: ${target} is not included from the source root\n")
       elseif(layer MATCHES "^(recording|filter)$" AND target MATCHES "^<Q")
         string(APPEND failures "  ${source}: ${target}: ${layer}/ is standard C++ only\n")
-      elseif(NOT layer MATCHES "^(app|tools)$" AND target MATCHES "${widget_pattern}")
-        string(APPEND failures "  ${source}: ${target}: only app/ and tools/ use widgets\n")
+      elseif(NOT layer STREQUAL "app" AND target MATCHES "${widget_pattern}")
+        string(APPEND failures "  ${source}: ${target}: only app/ uses widgets\n")
       endif()
     endforeach()
   endforeach()

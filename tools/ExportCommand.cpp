@@ -7,6 +7,7 @@
 #include "recording/ExportFileCheck.h"
 #include "recording/ExportFileFrames.h"
 #include "recording/ExportReader.h"
+#include "session/ViewSession.h"
 #include "tools/CommandLine.h"
 #include "tools/FilterOption.h"
 #include "tools/Commands.h"
@@ -124,26 +125,26 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     for (const std::string& warning : read.file->warnings) err << Prefix << "warning: " << warning << '\n';
 
-    RecordingExport job;
-    job.header = read.file->header;
-    job.channels = read.file->channels;
-    job.anonymize = options.anonymize;
-    // The rate as the program gives it right after opening the file.
-    const auto recording = std::make_unique<Recording>();
-    LeadSettings leads;
-    installExportFile(std::move(*read.file), *recording, leads);
-    const SamplingRate rate = recordingSamplingRate(recording->channelTable, leads, recording->channelCount);
-    job.milliRate = rate.milliPerSecond;
-    job.rateAssumed = rate.assumed();
+    // The file's own header and channels; the rate as the program gives it right after opening
+    // the file (every channel shown), through the same session and job as the window's export.
+    const ExportHeader header = read.file->header;
+    const std::vector<ChannelRecord> channels = read.file->channels;
+    ViewSession session;
+    ViewControls controls;
+    session.install(std::move(read), options.file, controls);
+    // Annotations are the completed measurements, of which the command line has none.
+    RecordingExport job = session.exportJob(header, channels, session.samplingRate(), options.anonymize,
+                                            options.format != ExportFormat::Csv);
 
-    DisplayFilters filters;
-    if (const auto wrong = readFilterOptions(line, *recording, leads, filters, err)) return *wrong;
-    std::unique_ptr<ExportFileFrames> recorded = ExportFileFrames::open(options.file, job.header, error, read.identity);
+    DisplayFilters& filters = session.filters();
+    if (const auto wrong = readFilterOptions(line, session.recording(), session.leads(), filters, err)) return *wrong;
+    std::unique_ptr<ExportFileFrames> recorded =
+        ExportFileFrames::open(options.file, job.header, error, session.identity());
     if (!recorded) {
         err << Prefix << error << '\n';
         return ExitFileProblem;
     }
-    const auto frames = shownFrames(*recorded, filters, filterRate(*recording, leads), job);
+    const auto frames = shownFrames(*recorded, filters, session.filterRate(), job);
     job.from = options.from;
     job.to = options.to < 0 ? frames->frameCount() : options.to;
     if (!exportStretch(frames->frameCount(), job.from, job.to, error)) {

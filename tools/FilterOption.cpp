@@ -46,6 +46,13 @@ std::vector<int> channelsNamed(const std::string& c, const Recording& recording)
     return channels;
 }
 
+// The recording's rate in samples a second, as the program reads it.
+double filterRate(const Recording& recording, const LeadSettings& leads) {
+    return static_cast<double>(
+               recordingSamplingRate(recording.channelTable, leads, recording.channelCount).milliPerSecond) /
+           1000.0;
+}
+
 }  // namespace
 
 void addFilterOption(CommandLine& line) {
@@ -62,12 +69,6 @@ std::unique_ptr<FrameSource> shownFrames(FrameSource& recorded, const DisplayFil
     if (filters.anyOn())
         for (int c = 0; c < channels; ++c) job.filters.push_back(filters.filter(c));
     return std::make_unique<FilteredFrames>(recorded, filters.designs(channels, rate));
-}
-
-double filterRate(const Recording& recording, const LeadSettings& leads) {
-    return static_cast<double>(
-               recordingSamplingRate(recording.channelTable, leads, recording.channelCount).milliPerSecond) /
-           1000.0;
 }
 
 std::optional<int> readFilterOptions(const CommandLine& line, const Recording& recording, const LeadSettings& leads,
@@ -92,15 +93,12 @@ std::optional<int> readFilterOptions(const CommandLine& line, const Recording& r
     return std::nullopt;
 }
 
-std::optional<int> filterLoadedSection(const CommandLine& line, const std::string& path, const FileIdentity& opened,
-                                       Recording& recording,
-                                       const LeadSettings& leads, DisplayFilters& filters, std::ostream& err) {
-    if (const std::optional<int> wrong = readFilterOptions(line, recording, leads, filters, err)) return wrong;
-    if (!filters.anyOn()) return std::nullopt;
+std::optional<int> filterLoadedSection(const CommandLine& line, ViewSession& session, std::ostream& err) {
+    if (const std::optional<int> wrong =
+            readFilterOptions(line, session.recording(), session.leads(), session.filters(), err))
+        return wrong;
     std::string error;
-    const std::unique_ptr<ExportFileFrames> file = ExportFileFrames::open(path, recording.header, error, opened);
-    filters.samplesLoaded();
-    if (!file || !filters.apply(recording, *file, filterRate(recording, leads), error)) {
+    if (!session.applyFilters(error)) {
         err << "velundia-cli: the filters cannot be applied: " << error << '\n';
         return ExitFileProblem;
     }

@@ -5,6 +5,7 @@
 #include "recording/FrameSource.h"
 #include "recording/LeadSettings.h"
 #include "recording/Recording.h"
+#include "session/ViewSession.h"
 
 #include <iosfwd>
 #include <memory>
@@ -24,19 +25,14 @@ void addFilterOption(CommandLine& line);
 std::optional<int> readFilterOptions(const CommandLine& line, const Recording& recording, const LeadSettings& leads,
                                      DisplayFilters& filters, std::ostream& err);
 
-// For render and print: the --filter values applied to the loaded section of the recording
-// at path, so every picture draws the filtered values. ExitUsage or ExitFileProblem after a
+// For render and print: the --filter values set on the view session and applied to its loaded
+// section, so every picture draws the filtered values. ExitUsage or ExitFileProblem after a
 // one-line reason; nothing when fine (or no --filter given).
-std::optional<int> filterLoadedSection(const CommandLine& line, const std::string& path, const FileIdentity& opened,
-                                       Recording& recording,
-                                       const LeadSettings& leads, DisplayFilters& filters, std::ostream& err);
+std::optional<int> filterLoadedSection(const CommandLine& line, ViewSession& session, std::ostream& err);
 
 // The frames an export writes: recorded, or (when a filter is on) as shown; job then names
 // each channel's filter.
 std::unique_ptr<FrameSource> shownFrames(FrameSource& recorded, const DisplayFilters& filters, double rate,
                                          RecordingExport& job);
-
-// The recording's rate in samples a second, as the program reads it.
-double filterRate(const Recording& recording, const LeadSettings& leads);
 
 }  // namespace velundia::cli

@@ -135,27 +135,26 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const int loaded = loadViewScene(options.view, scene, err);
     if (loaded != ExitOk) return loaded;
     for (const std::string& warning : scene.warnings) err << Prefix << "warning: " << warning << '\n';
-    DisplayFilters filters;
-    if (const auto wrong = filterLoadedSection(line, options.view.file, scene.identity, scene.recording, scene.leads, filters, err))
-        return *wrong;
+    if (const auto wrong = filterLoadedSection(line, scene.session, err)) return *wrong;
 
     const GuiSession qt;
+    const ViewSession& session = scene.session;
     const std::string title = pdfDocumentTitle(options.view.file, options.anonymize);
-    const std::vector<std::string> marks = filters.marks(scene.recording);
-    const PrintInputs inputs{scene.recording, scene.leads, scene.settings, scene.controls, options.names, &marks};
-    const SamplingRate rate = recordingSamplingRate(scene.recording.channelTable, scene.leads, scene.recording.channelCount);
+    const std::vector<std::string> marks = session.filters().marks(session.recording());
+    const PrintInputs inputs{session.recording(), session.leads(), session.settings(), scene.controls, options.names,
+                             &marks};
+    const SamplingRate rate = session.samplingRate();
     // A calibrated page may reach past the loaded section: it reads on from the file.
     std::unique_ptr<ExportFileFrames> file;
     if (options.calibrated) {
-        file = ExportFileFrames::open(options.view.file, scene.recording.header, error, scene.identity);
+        file = ExportFileFrames::open(session.path(), session.recording().header, error, session.identity());
         if (!file) {
             err << Prefix << options.view.file << ": " << error << '\n';
             return ExitFileProblem;
         }
     }
     std::unique_ptr<FilteredFrames> shown =
-        file ? std::make_unique<FilteredFrames>(
-                   *file, filters.designs(file->channelCount(), filterRate(scene.recording, scene.leads)))
+        file ? std::make_unique<FilteredFrames>(*file, session.filters().designs(file->channelCount(), session.filterRate()))
              : nullptr;
     QByteArray pdf;
     try {

@@ -1,6 +1,6 @@
 // velundia-cli render: the picture the program's renderers draw, written to the file named by --out.
-#include "interaction/Overlay.h"
 #include "filter/ShownBytes.h"
+#include "session/ViewSession.h"
 #include "tools/CommandLine.h"
 #include "tools/FilterOption.h"
 #include "tools/Commands.h"
@@ -8,11 +8,8 @@
 #include "tools/OutputFile.h"
 #include "tools/ViewOptions.h"
 #include "tools/ViewScene.h"
-#include "view/OverviewStrip.h"
 #include "view/RasterSurface.h"
-#include "view/TraceRenderer.h"
 #include "view/TwelveLeadSheet.h"
-#include "view/WholeOverview.h"
 
 #include <QIODevice>
 #include <QImage>
@@ -20,12 +17,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace velundia::cli {
@@ -80,47 +75,50 @@ bool readRenderOptions(const CommandLine& line, RenderOptions& options, std::str
     return true;
 }
 
-// Draws what the options ask for, in the program's order, and returns the surface to write;
-// null with the reason when the file could not be read for it.
-std::unique_ptr<RasterSurface> drawPicture(const RenderOptions& options, ViewScene& scene,
-                                           const std::vector<FilterDesign>& shown, std::string& error) {
+// Draws what the options ask for through the view session, in the program's order, and returns
+// the picture to write; null with the reason when the file could not be read for it.
+std::unique_ptr<RasterSurface> drawPicture(const RenderOptions& options, ViewScene& scene, std::string& error) {
     const ViewControls& controls = scene.controls;
+    ViewSession& session = scene.session;
+    // The strip spans the whole file, read once for the strip's lead (as shown) where the store
+    // does not hold it all.
+    std::string unreadable;
+    session.columnsWanted = [&session, &unreadable](const ViewSession::ColumnsWanted& wanted) {
+        OverviewColumns columns = computeShownOverviewColumns(session.path(), session.identity(), session.sectionLayout(),
+                                                              wanted.channel, wanted.width, wanted.filter);
+        if (!columns.complete)
+            unreadable = columns.error.empty() ? "the recording could not be read to its end" : columns.error;
+        columns.shownAs = wanted.shownAs;
+        session.setOverviewColumns(std::move(columns));
+    };
+    session.rebuildSurfaces(controls, 1, 1);
     if (options.view.overview) {
         // The strip as it stands on screen: the overview copied onto it, then the frame.
-        RasterSurface overview(controls.stripWidth, controls.stripHeight);
         auto strip = std::make_unique<RasterSurface>(controls.stripWidth, controls.stripHeight);
-        // The strip spans the whole file, read once for the strip's lead where the store does not hold it all.
-        OverviewColumns columns;
-        const int lead = controls.overviewLead;
-        if (overviewNeedsColumns(scene.recording) && lead >= 0 && lead < MaxChannels) {
-            std::error_code sizeError;
-            const auto size = std::filesystem::file_size(options.view.file, sizeError);
-            const int32_t channel = scene.recording.fileChannel[static_cast<std::size_t>(lead)];
-            columns = computeShownOverviewColumns(
-                options.view.file, scene.identity, sectionLayout(scene.recording, sizeError ? 0 : static_cast<int64_t>(size)),
-                channel, controls.stripWidth, shown[static_cast<std::size_t>(channel)]);
-            // A strip that stops where the file could not be read would show a recording that ends there.
-            if (!columns.complete) {
-                error = columns.error.empty() ? "the recording could not be read to its end" : columns.error;
-                return nullptr;
-            }
+        DrawTargets targets;
+        targets.strip = strip.get();
+        session.redraw({DrawStep::Overview, DrawStep::Frame}, targets, controls);
+        // A strip that stops where the file could not be read would show a recording that ends there.
+        if (!unreadable.empty()) {
+            error = unreadable;
+            return nullptr;
         }
-        RenderWholeOverview(overview, scene.recording, scene.leads, controls, &columns);
-        strip->draw(0, 0, overview);
-        DrawViewportFrame(*strip, overview, scene.recording, scene.settings, controls);
         return strip;
     }
-    const bool sheet = controls.twelveLead;
-    auto trace = std::make_unique<RasterSurface>(sheet ? SheetWidth : controls.traceWidth,
-                                                 sheet ? SheetHeight : controls.traceHeight);
-    RenderTraces(*trace, scene.recording, scene.leads, scene.settings, controls);
-    if (sheet || scene.measurements.count == 0) return trace;
-
-    auto overlay = std::make_unique<RasterSurface>(controls.traceWidth, controls.traceHeight);
-    RasterSurface traceBox(controls.traceWidth, controls.traceHeight);
-    PresentOverlay(scene.measurements,
-                   OverlayScene{*overlay, *trace, traceBox, controls.traceWidth, controls.traceHeight, scene.settings});
-    return overlay;
+    if (controls.twelveLead) {
+        // The sheet, shown in a picture of its own.
+        auto sheet = std::make_unique<RasterSurface>(SheetWidth, SheetHeight);
+        DrawTargets targets;
+        targets.sheet = sheet.get();
+        session.redraw({DrawStep::Traces}, targets, controls);
+        return sheet;
+    }
+    // The trace box as the window shows it: the traces, then the measurements on them.
+    auto box = std::make_unique<RasterSurface>(controls.traceWidth, controls.traceHeight);
+    DrawTargets targets;
+    targets.box = box.get();
+    session.redraw({DrawStep::Traces, DrawStep::Overlay}, targets, controls);
+    return box;
 }
 
 }  // namespace
@@ -141,13 +139,10 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const int loaded = loadViewScene(options.view, scene, err);
     if (loaded != ExitOk) return loaded;
     for (const std::string& warning : scene.warnings) err << Prefix << "warning: " << warning << '\n';
-    DisplayFilters filters;
-    if (const auto wrong = filterLoadedSection(line, options.view.file, scene.identity, scene.recording, scene.leads, filters, err))
-        return *wrong;
+    if (const auto wrong = filterLoadedSection(line, scene.session, err)) return *wrong;
 
     const GuiSession qt;
-    const std::unique_ptr<RasterSurface> picture =
-        drawPicture(options, scene, filters.designs(MaxChannels, filterRate(scene.recording, scene.leads)), error);
+    const std::unique_ptr<RasterSurface> picture = drawPicture(options, scene, error);
     if (!picture) {
         err << Prefix << options.view.file << ": " << error << '\n';
         return ExitFileProblem;

@@ -2,8 +2,12 @@
 
 #include "recording/ByteSource.h"
 #include "recording/Recording.h"
+#include "recording/SectionReader.h"
+#include "session/ViewSession.h"
+#include "view/ViewControls.h"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -19,5 +23,8 @@ bool parseSectionStart(const std::string& value, int64_t& start, std::string& er
 // section lies past the file's end or the file cannot be read again. One line on err says why.
 int loadSectionOf(const std::string& path, const FileIdentity& opened, int64_t start, Recording& recording,
                   std::vector<std::string>& warnings, std::ostream& err);
+// The same for a view session: its section from start, the first visible sample kept in controls.
+int loadSectionOf(ViewSession& session, int64_t start, ViewControls& controls, std::vector<std::string>& warnings,
+                  std::ostream& err);
 
 }  // namespace velundia::cli

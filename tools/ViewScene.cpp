@@ -1,6 +1,5 @@
 #include "tools/ViewScene.h"
 
-#include "interaction/OpenedFile.h"
 #include "recording/ExportReader.h"
 #include "tools/Commands.h"
 #include "tools/FileProblems.h"
@@ -40,22 +39,21 @@ int loadViewScene(const ViewOptions& options, ViewScene& scene, std::ostream& er
     ReadResult read;
     if (!readRecording(options.file, read, err)) return ExitFileProblem;
     scene.warnings = read.file->warnings;
-    scene.identity = read.identity;
-    installExportFile(std::move(*read.file), scene.recording, scene.leads);
-    resetViewAfterOpen(scene.recording, scene.settings, scene.controls, scene.measurements);
-    const int section =
-        loadSectionOf(options.file, scene.identity, options.sectionStart, scene.recording, scene.warnings, err);
+    ViewSession& session = scene.session;
+    session.install(std::move(read), options.file, scene.controls);
+    const int section = loadSectionOf(session, options.sectionStart, scene.controls, scene.warnings, err);
     if (section != ExitOk) return section;
+    Recording& recording = session.recording();
 
     std::string error;
-    if (!channelsFit(options, scene.recording.channelCount, error)) {
+    if (!channelsFit(options, recording.channelCount, error)) {
         err << "velundia-cli: " << error << '\n';
         return ExitUsage;
     }
 
-    ViewSettings& settings = scene.settings;
+    ViewSettings& settings = session.settings();
     ViewControls& controls = scene.controls;
-    LeadSettings& leads = scene.leads;
+    LeadSettings& leads = session.leads();
     controls.traceWidth = options.traceWidth;
     controls.traceHeight = options.traceHeight;
     controls.stripWidth = options.stripWidth;
@@ -75,8 +73,7 @@ int loadViewScene(const ViewOptions& options, ViewScene& scene, std::ostream& er
     if (options.shownGiven) {
         leads.shown.fill(0);
         for (const int c : options.shown) leads.shown[static_cast<std::size_t>(c)] = 1;
-        scene.recording.shownCount =
-            static_cast<int32_t>(std::count(leads.shown.begin(), leads.shown.end(), 1));
+        recording.shownCount = static_cast<int32_t>(std::count(leads.shown.begin(), leads.shown.end(), 1));
     }
     for (const auto& [c, step] : options.leadGainSteps) {
         leads.gainStep[static_cast<std::size_t>(c)] = step;
@@ -87,18 +84,17 @@ int loadViewScene(const ViewOptions& options, ViewScene& scene, std::ostream& er
     if (options.overviewLead >= 0) controls.overviewLead = options.overviewLead;
 
     // ScrollBarX holds the first visible sample within its range, as the trace box's window sets it.
-    const int maximum = scrollMaximum(scene.recording.loadedSamples, visibleWindow(controls.traceWidth, settings));
+    const int maximum = scrollMaximum(recording.loadedSamples, visibleWindow(controls.traceWidth, settings));
     controls.firstSample = std::clamp(options.firstSample, 0, maximum);
 
-    MeasurementList& list = scene.measurements;
+    MeasurementList& list = session.measurements();
     for (const ViewOptions::MeasureSpec& given : options.measures) {
         if (list.count >= MaxMeasurements - 1) break;  // entry count stays free for the divider
         Measurement& m = list.entries[static_cast<std::size_t>(list.count)];
-        m.x1 = std::min(given.x1, given.x2);
-        m.x2 = std::max(given.x1, given.x2);
+        // Both ends at the one height, completed as the divider's second click completes.
+        m.x1 = given.x1;
         m.heightRatio1 = heightRatioOf(given.y, controls.traceHeight);
-        m.heightRatio2 = m.heightRatio1;
-        m.interval = intervalOf(m.x1, m.x2, settings.sweepNumerator, settings.sweepDenominator);
+        completeMeasurement(m, given.x2, m.heightRatio1, settings.sweepNumerator, settings.sweepDenominator);
         ++list.count;
     }
     return ExitOk;

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "interaction/Measurement.h"
-#include "recording/ByteSource.h"
-#include "recording/LeadSettings.h"
-#include "recording/Recording.h"
+#include "session/ViewSession.h"
 #include "tools/ViewOptions.h"
 #include "view/ViewControls.h"
-#include "view/ViewSettings.h"
 
 #include <iosfwd>
 #include <string>
@@ -14,18 +10,15 @@
 
 namespace velundia::cli {
 
-// The program's state after opening options.file and applying the options.
+// The program's state after opening options.file and applying the options: the same view
+// session the window draws from, with the values the window's controls would hold.
 struct ViewScene {
-    Recording recording;
-    LeadSettings leads;
-    ViewSettings settings;
+    ViewSession session;
     ViewControls controls;
-    MeasurementList measurements;
     std::vector<std::string> warnings;
-    FileIdentity identity;  // the file as it was read: later reads of it compare with this
 };
 
-// Opens the file as the program does and applies the options. On failure writes one line to
+// Opens the file through the view session as the program does and applies the options. On failure writes one line to
 // err and returns ExitFileProblem (or ExitUsage for an option that does not fit the file).
 int loadViewScene(const ViewOptions& options, ViewScene& scene, std::ostream& err);
 

@@ -159,12 +159,13 @@ TEST_F(DesktopTest, TheWheelOverTheTraceBoxOrTheStripMovesTheScrollBar) {
         int expected;
     };
     const Case cases[] = {
-        {"PaintBox1", -120, Qt::NoModifier, 0, 10},        // one notch towards the user: a small step on
-        {"PaintBox1", -360, Qt::NoModifier, 0, 30},        // three notches at once
-        {"PaintBox1", 120, Qt::NoModifier, 500, 490},      // away from the user: back
-        {"PaintBox3", -120, Qt::ShiftModifier, 500, 600},  // Shift: the large step
-        {"PaintBox3", 240, Qt::ShiftModifier, 500, 300},
-        {"PaintBox1", 120, Qt::NoModifier, 0, 0},          // nothing before the start
+        {"PaintBox1", -120, Qt::NoModifier, 0, 10},    // one notch towards the user: a small step on
+        {"PaintBox1", -360, Qt::NoModifier, 0, 30},    // three notches at once
+        {"PaintBox1", 120, Qt::NoModifier, 500, 490},  // away from the user: back
+        // Shift: a page, the window of 620 samples less a tenth of it
+        {"PaintBox3", -120, Qt::ShiftModifier, 500, 1058},
+        {"PaintBox3", 240, Qt::ShiftModifier, 2000, 884},
+        {"PaintBox1", 120, Qt::NoModifier, 0, 0},            // nothing before the start
         {"PaintBox1", -120, Qt::ControlModifier, 500, 500},  // another modifier: left alone
     };
     for (const Case& c : cases) {
@@ -192,11 +193,11 @@ TEST_F(DesktopTest, TheWheelRedrawsAsTheScrollBarDoes) {
     bar()->setValue(0);
     const QImage atStart = stripPicture();
     turnWheel(strip(), -120, Qt::ShiftModifier);
-    ASSERT_EQ(bar()->value(), 100);
+    ASSERT_EQ(bar()->value(), 558);
     const QImage wheeled = stripPicture();
     EXPECT_NE(wheeled, atStart) << "the strip's frame moved";
     bar()->setValue(0);
-    bar()->setValue(100);  // the scroll bar's own way there
+    bar()->setValue(558);  // the scroll bar's own way there
     EXPECT_EQ(stripPicture(), wheeled);
 }
 
@@ -223,8 +224,8 @@ TEST_F(DesktopTest, AfterAClickInTheTraceBoxTheKeysScrollAndNoListChanges) {
     const Case cases[] = {
         {Qt::Key_Right, Qt::NoModifier, 500, 510},
         {Qt::Key_Left, Qt::NoModifier, 500, 490},
-        {Qt::Key_PageDown, Qt::NoModifier, 500, 600},
-        {Qt::Key_PageUp, Qt::NoModifier, 500, 400},
+        {Qt::Key_PageDown, Qt::NoModifier, 500, 1058},  // a page: the window less a tenth of it
+        {Qt::Key_PageUp, Qt::NoModifier, 1500, 942},
         {Qt::Key_Home, Qt::NoModifier, 500, 0},
         {Qt::Key_End, Qt::NoModifier, 500, maximum},
         {Qt::Key_Left, Qt::NoModifier, 5, 0},

@@ -5,14 +5,20 @@
 #include "recording/Constants.h"
 #include "recording/FileFaults.h"
 #include "tests/gui/GuiFixture.h"
+#include "view/TraceGeometry.h"
 #include "view/ViewSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <functional>
 
 #include <cerrno>
 #include <cstdio>
@@ -79,6 +85,73 @@ TEST_F(SectionsTest, AltKeysStepThroughOverlappingSections) {
     EXPECT_EQ(window->recording().sectionStart, 0);
     EXPECT_EQ(firstVisible(), 0);
     expectStoreMatchesFile();
+}
+
+// The keys and the wheel have no wall at a section's end: they go on at the very frame they aim
+// at, in the section that holds it, and back again; a page is one window less a tenth of it at
+// every sweep. The file's own ends still stop them.
+TEST_F(SectionsTest, KeysAndWheelScrollOnAcrossSectionEnds) {
+    openLong(25000, 25000);
+    auto* bar = child<QScrollBar>("ScrollBarX");
+    auto* box = child<PictureBox>("PaintBox1");
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(200, 150));  // gives the trace box the keyboard
+    const auto key = [&](Qt::Key k) { QTest::keyClick(box, k); };
+    const auto wheel = [&](int angle, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(box->width() / 2.0, box->height() / 2.0);
+        QWheelEvent event(at, box->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &event);
+    };
+    struct Case {
+        const char* what;
+        int from;  // scroll position in the first section
+        std::function<void()> move;
+        int64_t expected;  // first visible file frame
+    };
+    const int end = MaxSamples - visible;  // the first section's last position
+    const int page = visible - visible / 10;
+    const Case cases[] = {
+        {"Right at the end", end, [&] { key(Qt::Key_Right); }, end + 10},
+        {"PageDown near the end", end - 5, [&] { key(Qt::Key_PageDown); }, end - 5 + page},
+        {"the wheel at the end", end, [&] { wheel(-360, Qt::NoModifier); }, end + 30},
+        {"Shift+wheel at the end", end, [&] { wheel(-120, Qt::ShiftModifier); }, end + page},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        press("SectionFirst");
+        bar->setValue(c.from);
+        c.move();
+        EXPECT_EQ(firstVisible(), c.expected);
+        EXPECT_GT(window->recording().sectionStart, 0) << "the next section is loaded";
+        expectStoreMatchesFile();
+    }
+
+    // Back across the start of a later section.
+    press("SectionLast");
+    bar->setValue(0);
+    key(Qt::Key_Left);
+    EXPECT_EQ(firstVisible(), 15000 - 10);
+    expectStoreMatchesFile();
+
+    // The file's ends stop them.
+    press("SectionLast");
+    bar->setValue(bar->maximum());
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(firstVisible(), 25000 - visible);
+    press("SectionFirst");
+    key(Qt::Key_Left);
+    EXPECT_EQ(firstVisible(), 0);
+
+    // A page at every sweep is the window less a tenth.
+    for (auto* sweep : {"RadioButton1", "RadioButton2", "RadioButton6", "RadioButton8", "RadioButton9"}) {
+        SCOPED_TRACE(sweep);
+        child<QRadioButton>(sweep)->setChecked(true);
+        const int shown = visibleWindow(box->width(), window->viewSettings());
+        press("SectionFirst");
+        bar->setValue(0);
+        key(Qt::Key_PageDown);
+        EXPECT_EQ(firstVisible(), shown - shown / 10);
+    }
 }
 
 TEST_F(SectionsTest, AMeasurementMadeInALaterSectionStartsAtItsFileFrame) {

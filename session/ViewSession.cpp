@@ -1,0 +1,233 @@
+#include "session/ViewSession.h"
+
+#include "interaction/LeadFollow.h"
+#include "interaction/MeasurementEdit.h"
+#include "interaction/OpenedFile.h"
+#include "view/OverviewStrip.h"
+#include "view/TraceRenderer.h"
+#include "view/TwelveLeadSheet.h"
+#include "view/WholeOverview.h"
+
+#include <algorithm>
+
+namespace velundia {
+
+ViewSession::ViewSession() : recording_(std::make_unique<Recording>()) {}
+ViewSession::~ViewSession() = default;
+
+ReadResult ViewSession::read(const std::string& path, const ReadProgress& progress) {
+    return readExportFile(path, progress);
+}
+
+void ViewSession::install(ReadResult&& read, const std::string& path, ViewControls& controls) {
+    installExportFile(std::move(*read.file), *recording_, leads_);
+    overviewColumns_ = OverviewColumns{};
+    path_ = path;
+    identity_ = read.identity;
+    sectionLayout_ = velundia::sectionLayout(*recording_, std::max<int64_t>(0, identity_.size));
+    filters_.reset();
+    filtersShown_ = false;
+    resetViewAfterOpen(*recording_, settings_, controls, measurements_);
+    settings_.currentLead = currentLeadAfterOpen(settings_.currentLead, recording_->channelCount);
+    if (samplesLoaded) samplesLoaded();
+}
+
+ReadResult ViewSession::open(const std::string& path, ViewControls& controls) {
+    ReadResult result = read(path);
+    if (result.accepted() && result.file) install(std::move(result), path, controls);
+    return result;
+}
+
+SectionRead ViewSession::showSection(int64_t start, int32_t position, ViewControls& controls) {
+    SectionRead read;
+    read.outcome = SectionOutcome::Loaded;
+    read.loaded = recording_->loadedSamples;
+    if (start != recording_->sectionStart) {
+        auto samples = std::make_unique<SampleMatrix>();
+        read = readSectionFile(path_, identity_, *recording_, start, *samples);
+        if (!read.accepted()) return read;
+        installSection(std::move(*samples), read, start, *recording_);
+        filters_.samplesLoaded();
+        std::string error;
+        if (!applyFilters(error) && filtersFailed) filtersFailed(error);
+        if (samplesLoaded) samplesLoaded();
+    }
+    controls.firstSample = position;
+    return read;
+}
+
+const OverviewColumns* ViewSession::overviewColumns(const ViewControls& controls) {
+    const int lead = controls.overviewLead;
+    if (!overviewNeedsColumns(*recording_) || lead < 0 || lead >= MaxChannels || path_.empty()) return nullptr;
+    const int32_t channel = recording_->fileChannel[static_cast<std::size_t>(lead)];
+    const std::string shownAs = filterDescription(filters_.filter(channel));
+    const auto ready = [&] {
+        return overviewColumns_.describes(channel, controls.stripWidth, recording_->totalSamples) &&
+               overviewColumns_.shownAs == shownAs;
+    };
+    if (ready()) return &overviewColumns_;
+    // A pass that could not read the file is not repeated at every redraw; its reason was told.
+    if (overviewColumns_.fileChannel == channel && overviewColumns_.width == controls.stripWidth &&
+        !overviewColumns_.error.empty())
+        return nullptr;
+    if (columnsWanted)
+        columnsWanted({channel, controls.stripWidth,
+                       filters_.designs(channel + 1, filterRate())[static_cast<std::size_t>(channel)], shownAs});
+    return ready() ? &overviewColumns_ : nullptr;  // a provider may have answered at once
+}
+
+double ViewSession::filterRate() const { return static_cast<double>(samplingRate().milliPerSecond) / 1000.0; }
+
+bool ViewSession::applyFilters(std::string& error) {
+    if (!filters_.anyOn() && !filtersShown_) return true;
+    const bool ok = filters_.applyFromFile(*recording_, path_, identity_, filterRate(), error);
+    filtersShown_ = filters_.anyOn();
+    return ok;
+}
+
+SamplingRate ViewSession::samplingRate() const {
+    return recordingSamplingRate(recording_->channelTable, leads_, recording_->channelCount);
+}
+
+std::vector<MeasurementReading> ViewSession::readings() const {
+    return measurementReadings(measurements_, settings_.sweepNumerator, settings_.sweepDenominator,
+                               samplingRate().milliPerSecond);
+}
+
+void ViewSession::dateCompletedMeasurement(int countBefore, int32_t firstVisible) {
+    if (measurements_.count != countBefore + 1 || countBefore < 0 || countBefore >= MaxMeasurements) return;
+    // In file frames, so that a start read in another section still names the same place.
+    measurements_.entries[static_cast<std::size_t>(countBefore)].firstVisibleSample =
+        static_cast<int32_t>(fileFrame(firstVisible));
+}
+
+// --- surfaces and drawing ---
+
+void ViewSession::rebuildSurfaces(const ViewControls& controls, int traceScale, int stripScale) {
+    traces_.rebuilt(nullptr);
+    overview_.reset();
+    overview_ = std::make_unique<RasterSurface>(controls.stripWidth, controls.stripHeight, stripScale);
+    traces_.rebuilt(controls.twelveLead
+                        ? std::make_unique<RasterSurface>(SheetWidth, SheetHeight, traceScale)
+                        : std::make_unique<RasterSurface>(controls.traceWidth, controls.traceHeight, traceScale));
+}
+
+void ViewSession::redraw(std::initializer_list<DrawStep> steps, const DrawTargets& targets,
+                         const ViewControls& controls) {
+    for (const DrawStep step : steps) {
+        switch (step) {
+            case DrawStep::Traces: renderTraces(targets, controls); break;
+            case DrawStep::Overlay: presentOverlay(targets, controls); break;
+            case DrawStep::Overview: renderOverview(targets, controls); break;
+            case DrawStep::Frame: drawViewportFrame(targets, controls); break;
+            case DrawStep::Labels:
+                if (targets.placeLabels) targets.placeLabels(PlaceLeadLabels(*recording_, leads_, controls));
+                break;
+        }
+    }
+}
+
+// The rows the renderer lays out are stored into position here, so the renderer itself reads
+// its inputs only.
+void ViewSession::renderTraces(const DrawTargets& targets, const ViewControls& controls) {
+    RasterSurface* const surface = traces_.raw();
+    if (!surface) return;
+    StoreRowCentres(leads_, *recording_, controls);
+    traces_.drewIntoSurface();
+    RasterSurface* const box = targets.box;
+    if (controls.twelveLead || !box || box->width() != surface->width() || box->height() != surface->height() ||
+        box->scale() != surface->scale()) {
+        DrawTraces(*surface, RenderInputs{*recording_, leads_, settings_, controls});
+        // The sheet is shown in a picture of its own and the pipeline ends there.
+        if (controls.twelveLead && targets.sheet) targets.sheet->draw(0, 0, *surface);
+        if (targets.drawn) targets.drawn(DrawStep::Traces);
+        return;
+    }
+    // The picture TraceSurface would hold, drawn where the measurements go on it next; the box
+    // keeps its own pen, brush, font and current point for them.
+    const Canvas::Tools tools = box->tools();
+    const Point at = box->currentPoint();
+    DrawTraces(*box, RenderInputs{*recording_, leads_, settings_, controls});
+    box->setTools(tools);
+    box->moveTo(at.x, at.y);
+    traces_.drewIntoBox(TraceCache::Inputs{leads_, settings_, controls});
+    if (targets.drawn) targets.drawn(DrawStep::Traces);
+}
+
+// The trace box shows the OverlaySurface itself, so presenting the overlay copies nothing.
+// Whoever is handed the scene may draw on the box, so it no longer holds the traces alone.
+OverlayScene ViewSession::overlayScene(const DrawTargets& targets, const ViewControls& controls) {
+    traces_.boxDrawnOn();
+    return OverlayScene{*targets.box,         traces_.surface(*recording_), *targets.box, controls.traceWidth,
+                        controls.traceHeight, settings_,                    targets.intervalLabel};
+}
+
+bool ViewSession::press(PointerButton button, PointerModifiers modifiers, int x, int y, const DrawTargets& targets,
+                        const ViewControls& controls) {
+    const bool edits = !measurements_.dividerArmed;
+    const int countBefore = measurements_.count;
+    pointerPress(measurements_, button, modifiers, x, y, overlayScene(targets, controls));
+    dateCompletedMeasurement(countBefore, controls.firstSample);
+    if (edits) dateDraggedMeasurement(measurements_, static_cast<int32_t>(fileFrame(controls.firstSample)));
+    return edits;
+}
+
+void ViewSession::move(int x, int y, const DrawTargets& targets, const ViewControls& controls) {
+    pointerMove(measurements_, x, y, overlayScene(targets, controls));
+    dateDraggedMeasurement(measurements_, static_cast<int32_t>(fileFrame(controls.firstSample)));
+}
+
+std::vector<Colour> ViewSession::markColours(int x, int y, int traceHeight) const {
+    // While the divider is armed the rubber band is drawn: nothing is highlighted.
+    if (measurements_.dividerArmed) return {};
+    return editedMarkColours(measurements_, x, y, traceHeight);
+}
+
+void ViewSession::presentOverlay(const DrawTargets& targets, const ViewControls& controls) {
+    if (!surfacesExist() || !targets.box) return;
+    if (traces_.takeBoxAlone()) {
+        // The box holds the traces just rendered: the measurements go on them, nothing is copied.
+        RasterSurface& box = *targets.box;
+        OverlayScene scene{box, box, box, controls.traceWidth, controls.traceHeight, settings_, targets.intervalLabel};
+        scene.overlayHoldsTrace = true;
+        PresentOverlay(measurements_, scene);
+    } else {
+        PresentOverlay(measurements_, overlayScene(targets, controls));
+    }
+    if (targets.drawn) targets.drawn(DrawStep::Overlay);
+}
+
+void ViewSession::renderOverview(const DrawTargets& targets, const ViewControls& controls) {
+    if (!overview_ || !targets.strip) return;
+    RenderWholeOverview(*overview_, *recording_, leads_, controls, overviewColumns(controls));
+    targets.strip->draw(0, 0, *overview_);
+    if (targets.drawn) targets.drawn(DrawStep::Overview);
+}
+
+void ViewSession::drawViewportFrame(const DrawTargets& targets, const ViewControls& controls) {
+    if (!overview_ || !targets.strip || recording_->totalSamples == 0) return;
+    DrawViewportFrame(*targets.strip, *overview_, *recording_, settings_, controls);
+    if (targets.drawn) targets.drawn(DrawStep::Frame);
+}
+
+// --- exports ---
+
+RecordingExport ViewSession::exportJob(const ExportHeader& header, const std::vector<ChannelRecord>& channels,
+                                       const SamplingRate& rate, bool anonymize, bool annotations) const {
+    RecordingExport job;
+    job.header = header;
+    job.channels = channels;
+    job.milliRate = rate.milliPerSecond;
+    job.rateAssumed = rate.assumed();
+    job.anonymize = anonymize;
+    if (!annotations) return job;
+    for (const MeasurementReading& r :
+         measurementReadings(measurements_, settings_.sweepNumerator, settings_.sweepDenominator, rate.milliPerSecond)) {
+        const Measurement& m = measurements_.entries[static_cast<std::size_t>(r.number - 1)];
+        job.annotations.push_back({measurementStartSample(m, settings_.sweepNumerator, settings_.sweepDenominator),
+                                   r.samples, "caliper " + intervalLabelText(r.samples, IntervalLabel{true, rate})});
+    }
+    return job;
+}
+
+}  // namespace velundia
