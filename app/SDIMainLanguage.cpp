@@ -115,6 +115,7 @@ void TSDIAppForm::RememberLanguageClick(QObject*) {
 void TSDIAppForm::languageChanged() {
     showSheetLeadNotice();
     readings_->refresh();
+    markFilteredLeads();  // the filtered leads' hints name their filters
     StatusBar->clearMessage();
 }
 

@@ -634,6 +634,22 @@ Install a printer on this computer to print from here. A PDF of the printed page
         <source>%1: the filter cannot be made: %2</source>
         <translation>%1: this filter is not possible: %2</translation>
     </message>
+    <message>
+        <source>not a LabSystem EP export file</source>
+        <translation>This is not a LabSystem EP export file, so what is shown is not a recording.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>Cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>The recording cannot be read: %1</source>
+        <translation>The recording cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>%1 is a recording (a LabSystem EP export file); an export never replaces a recording</source>
+        <translation>%1 is a recording (a LabSystem EP export file); an export never overwrites a recording</translation>
+    </message>
 </context>
 <context>
     <name>Window</name>
@@ -678,6 +694,10 @@ Install a printer on this computer to print from here. A PDF of the printed page
 </source>
         <translation>The first twelve channels are not the leads I..V6. The sheet&apos;s cells show:
 </translation>
+    </message>
+    <message>
+        <source>the overview cannot be drawn: %1</source>
+        <translation>the overview strip cannot be drawn: %1</translation>
     </message>
 </context>
 </TS>
