@@ -104,6 +104,18 @@ for LANG_CODE in ja en; do
   key Escape Escape && pause
   click "$MAIN" 134 97 3 && pause && shot menu-lead-gain "$MAIN" && key Escape && pause
 
+  # A box of the tool strip with its hint: the tool tip, and the status bar.
+  hover "$MAIN" 290 58 && TIP=$(dialog) && shot hint-move-box "$MAIN" "$TIP"
+  hover "$MAIN" 400 505 && pause
+  hover "$MAIN" 697 58 && TIP=$(dialog) && shot hint-clip-box "$MAIN" "$TIP"
+  hover "$MAIN" 400 505 && pause
+
+  # Help, Version...
+  key alt+h && pause && xdotool key Return
+  DIALOG=$(dialog)
+  shot about-box "$MAIN" "$DIALOG"
+  xdotool key Escape && pause
+
   # The display filters: the standard presets chosen, then OK.
   key alt+t && pause && click "$MAIN" 150 229
   DIALOG=$(dialog)
