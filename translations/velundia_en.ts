@@ -247,7 +247,7 @@
     </message>
     <message>
         <source>電位の位置を変更できるようにする</source>
-        <translation>Move mode: place the selected lead at a height of its own with the bar beside the lead list; unchecked, the channels are reordered to match</translation>
+        <translation>Move mode: raise or lower the selected lead with the bar beside the lead list; unchecked, the leads are re-sorted by height</translation>
     </message>
     <message>
         <source>ディバイダーを使います</source>
