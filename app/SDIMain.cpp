@@ -8,6 +8,9 @@
 #include "app/SheetLeadNotice.h"
 #include "app/VelundiaApplication.h"
 #include "app/WidgetHelpers.h"
+#include "app/TextPages.h"
+#include "app/WindowDisplayFilters.h"
+#include "app/WindowLanguage.h"
 #include "app/WindowOutput.h"
 #include "app/WindowReadings.h"
 #include "app/WindowSize.h"
@@ -16,6 +19,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QProgressBar>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
@@ -46,7 +50,7 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
     output_ = std::make_unique<WindowOutput>(*this);
     readings_ = std::make_unique<WindowReadings>(*this);
     output_->createMenus();
-    createLanguageMenu();
+    language_ = std::make_unique<WindowLanguage>(*this);
     StatusBar = named(new QStatusBar(this), "StatusBar");
     StatusBar->setFixedHeight(StatusBarHeight);
     setStatusBar(StatusBar);
@@ -63,8 +67,13 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
     PageControl1->addTab(TabSheet2, QCoreApplication::translate("Window", "CHANNEL DATA"));
     PageControl1->addTab(TabSheet3, QCoreApplication::translate("Window", "ICECG"));
     PageControl1->addTab(TabSheet4, QCoreApplication::translate("Window", "ECG-caliblation"));
-    createHeaderPage(TabSheet1);
-    createChannelPage(TabSheet2);
+    textPages_ = std::make_unique<TextPages>(TabSheet1, TabSheet2);
+    SGChannel = textPages_->channelGrid();
+    fillChannelGrid();
+    ProgressBar1 = named(new QProgressBar(TabSheet1), "ProgressBar1");
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->hide();
     createIcecgPage(TabSheet3);
     createCalibrationPage(TabSheet4);
     sheetNotice_ =
@@ -74,7 +83,8 @@ TSDIAppForm::TSDIAppForm(QWidget* parent) : QMainWindow(parent), dialogs_(std::m
     measurePageOverhead();
 
     sections_ = std::make_unique<SectionNavigator>(*this, session_);
-    session_.filtersFailed = [this](const std::string& error) { sayFiltersFailed(error); };
+    filters_ = std::make_unique<WindowDisplayFilters>(*this, session_);
+    session_.filtersFailed = [this](const std::string& error) { filters_->sayFailed(error); };
     bindEvents();
 
     const QSize start = DesignPageSize + pageOverhead_;
@@ -170,6 +180,14 @@ void TSDIAppForm::GBackClick(QObject*) { invert(CheckBox6); }
 void TSDIAppForm::TwelveClick(QObject*) { invert(CheckBox3); }
 
 void TSDIAppForm::showSheetLeadNotice() { sheetNotice_->update(); }
+
+void TSDIAppForm::FillHeaderPage() { textPages_->fillHeader(session_.recording().header); }
+
+void TSDIAppForm::fillChannelGrid() { textPages_->fillChannels(session_.recording().channelTable, palette().button()); }
+
+void TSDIAppForm::FiltersClick(QObject*) { filters_->edit(); }
+void TSDIAppForm::LanguageClick(QObject* Sender) { language_->choose(Sender); }
+void TSDIAppForm::RememberLanguageClick(QObject*) { language_->flipRemember(); }
 
 // --- output (app/WindowOutput): none of it changes the program's state or redraws ---
 void TSDIAppForm::PrintECGClick(QObject*) { output_->print(); }

@@ -41,6 +41,9 @@ class MeasurementTable;
 class PictureBox;
 class SectionNavigator;
 class SheetLeadNotice;
+class TextPages;
+class WindowDisplayFilters;
+class WindowLanguage;
 class TAboutBox;
 class WindowOutput;
 class WindowReadings;
@@ -191,7 +194,7 @@ public:
     PictureBox* overviewStrip() const { return PaintBox3; }
     PictureBox* sheetPicture() const { return Image1; }
 
-    // --- display filters (SDIMainFilters.cpp) ---
+    // --- display filters (app/WindowDisplayFilters) ---
     void FiltersClick(QObject* Sender);  // Tool, Filters...: the dialog of the shown leads' filters
     const DisplayFilters& displayFilters() const { return session_.filters(); }
 
@@ -206,12 +209,8 @@ protected:
 private:
     // Construction of the window's parts (SDIMainMenus.cpp, SDIMainPages.cpp, SDIMainTextPages.cpp).
     void createMenus();
-    void createLanguageMenu();  // Help, Language, after the version item
-    void languageChanged();     // puts the texts made of several parts again, in the new language
     void createIcecgPage(QWidget* page);
     void createCalibrationPage(QWidget* page);
-    void createHeaderPage(QWidget* page);
-    void createChannelPage(QWidget* page);
     void createToolStrip();
     void createLeadColumn();
     void createDrawingArea();
@@ -251,6 +250,8 @@ private:
 
     friend class SectionNavigator;  // it moves ScrollBarX, ends move mode and redraws for a section
     friend class WindowOutput;      // it adds File, Export and Paper scale and reads the view
+    friend class WindowLanguage;    // it adds Help, Language and puts the texts into the new language
+    friend class WindowDisplayFilters;  // it marks the lead list and labels and redraws after a change
 
     // --- state: the open recording and what is drawn from it ---
     ViewSession session_;
@@ -265,12 +266,6 @@ private:
     TAboutBox* AboutBox = nullptr;
     qreal screenRatio_ = 0;  // the device pixel ratio the surfaces were made for
 
-    // Display filters (the session keeps them): the lead list and labels say which leads are filtered.
-    bool displayFiltersMarked_ = false;  // the lead list and labels carry filter marks
-    void applyDisplayFilters();          // after a change of the filters: the store shows them
-    void sayFiltersFailed(const std::string& error);  // the filters that could not be made are off
-    void markFilteredLeads();
-    std::string leadFilterText(int channel) const;
 
     // --- menus and actions ---
     QObject* ActionList1 = nullptr;  // owns the actions; they sit on no widget, the menu items carry them
@@ -310,9 +305,6 @@ private:
     std::unique_ptr<WindowReadings> readings_;  // the measurement table and the rate note
     QMenu* PopupMenu1 = nullptr;
     QAction* FiltersItem = nullptr;  // Tool, after the readings items
-    QMenu* LanguageMenu = nullptr;    // Help, Language
-    QActionGroup* LanguageGroup = nullptr;  // one item per language, the current one marked
-    QAction* RememberLanguage = nullptr;    // whether the choice is kept for the next start
     std::array<QAction*, 8> NN{};  // NN0 "x1" .. NN7 "x128"
 
     // --- client area ---
@@ -324,8 +316,6 @@ private:
     QStatusBar* StatusBar = nullptr;
 
     // HEADER page
-    std::array<QLabel*, 24> HeaderCaptionLabels{};  // Label1 .. Label24
-    std::array<QLabel*, 24> HeaderValueLabels{};    // Label25 .. Label48
     QProgressBar* ProgressBar1 = nullptr;
     // CHANNEL DATA page
     QTableWidget* SGChannel = nullptr;
@@ -383,6 +373,9 @@ private:
     std::array<QScrollBar*, 12> ScrollBarE{};       // ScrollBarE0 .. ScrollBarE11
     std::array<QLabel*, 12> LabelA{};               // LabelA0 .. LabelA11
     std::unique_ptr<SheetLeadNotice> sheetNotice_;  // which leads the sheet draws, when not I..V6
+    std::unique_ptr<TextPages> textPages_;          // the HEADER and CHANNEL DATA pages
+    std::unique_ptr<WindowLanguage> language_;      // Help, Language
+    std::unique_ptr<WindowDisplayFilters> filters_;  // Tool, Filters... and the filter marks
 };
 
 }  // namespace velundia

@@ -2,6 +2,7 @@
 
 #include "app/PictureBox.h"
 #include "app/WidgetHelpers.h"
+#include "app/WindowDisplayFilters.h"
 #include "app/WindowReadings.h"
 #include "interaction/Divider.h"
 #include "interaction/Overlay.h"
@@ -110,7 +111,7 @@ void TSDIAppForm::redraw(std::initializer_list<DrawStep> steps) {
     DrawTargets targets = drawTargets();
     targets.placeLabels = [this](const LeadLabelPlacements& placements) {
         placeLeadLabels(LabelE, placements);
-        markFilteredLeads();
+        filters_->mark();
     };
     session_.redraw(steps, targets, currentControls());
 }

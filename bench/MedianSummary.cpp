@@ -34,7 +34,8 @@ void MedianSummary::ReportRuns(const std::vector<Run>& runs) {
     display_.ReportRuns(runs);
     for (const Run& run : runs) {
         if (run.error_occurred) continue;
-        const std::string& name = run.run_name.function_name;
+        // With its arguments ("scroll_step_filtered/filtered:1"), so each case keeps a row of its own.
+        const std::string name = run.run_name.str();
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
         // A single repetition has no aggregates: its one run stands for the median.
         const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;

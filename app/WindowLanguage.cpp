@@ -1,10 +1,12 @@
 // The window's language: Help, Language switches every text of the window between its own
 // Japanese texts and English while it runs, and keeps the choice for the next start only when
 // the user asks. The pictures carry no translated text, so they stay exactly as they are.
-#include "app/SDIMain.h"
+#include "app/WindowLanguage.h"
 
 #include "app/Dialogs.h"
+#include "app/SDIMain.h"
 #include "app/Language.h"
+#include "app/WindowDisplayFilters.h"
 #include "app/WindowReadings.h"
 #include "app/VelundiaApplication.h"
 
@@ -26,12 +28,12 @@ UiLanguage currentLanguage() {
 }
 }  // namespace
 
-void TSDIAppForm::createLanguageMenu() {
-    LanguageMenu = new QMenu(QCoreApplication::translate("Menu", "&Language"), this);
+WindowLanguage::WindowLanguage(TSDIAppForm& window) : window_(window) {
+    LanguageMenu = new QMenu(QCoreApplication::translate("Menu", "&Language"), &window);
     LanguageMenu->setObjectName(QStringLiteral("LanguageMenu"));
     LanguageMenu->menuAction()->setStatusTip(
         QCoreApplication::translate("Hint", "The language of the window's texts; the pictures stay as they are"));
-    LanguageGroup = new QActionGroup(this);
+    LanguageGroup = new QActionGroup(&window);
     // Each language is named in its own words, whichever language the window speaks.
     const struct {
         const char* name;
@@ -46,7 +48,7 @@ void TSDIAppForm::createLanguageMenu() {
         item->setChecked(row.language == currentLanguage());
         item->setData(languageCode(row.language));
         LanguageGroup->addAction(item);
-        bindMenuItem(item, &TSDIAppForm::LanguageClick);
+        window.bindMenuItem(item, &TSDIAppForm::LanguageClick);
     }
     LanguageMenu->addSeparator();
     RememberLanguage = LanguageMenu->addAction(QCoreApplication::translate("Menu", "Remember this language"));
@@ -55,13 +57,13 @@ void TSDIAppForm::createLanguageMenu() {
         "Hint", "Starts the program in this language from now on; unchecked, nothing is kept"));
     RememberLanguage->setCheckable(true);
     RememberLanguage->setChecked(rememberedLanguage().has_value());
-    bindMenuItem(RememberLanguage, &TSDIAppForm::RememberLanguageClick);
+    window.bindMenuItem(RememberLanguage, &TSDIAppForm::RememberLanguageClick);
 
     // After the specified Help item.
-    Help1->addMenu(LanguageMenu);
+    window.Help1->addMenu(LanguageMenu);
 }
 
-void TSDIAppForm::LanguageClick(QObject* Sender) {
+void WindowLanguage::choose(QObject* Sender) {
     auto* item = qobject_cast<QAction*>(Sender);
     WindowTranslator* translator = VelundiaApplication::translator();
     if (!item || !translator) return;
@@ -76,8 +78,8 @@ void TSDIAppForm::LanguageClick(QObject* Sender) {
     const std::optional<TextSwap> swap = translator->switchTo(*language, error);
     markCurrent();
     if (!swap) {
-        dialogs_->showMessage(
-            this, QMessageBox::Warning, QCoreApplication::translate("Message", "Language"),
+        window_.dialogs().showMessage(
+            &window_, QMessageBox::Warning, QCoreApplication::translate("Message", "Language"),
             QCoreApplication::translate("Message", "The English texts could not be loaded: %1").arg(error));
         return;
     }
@@ -90,33 +92,33 @@ void TSDIAppForm::LanguageClick(QObject* Sender) {
         done.insert(root);
         applyTextSwap(*swap, root);
     }
-    languageChanged();
+    textsChanged();
     if (RememberLanguage->isChecked() && !rememberLanguage(*language, error)) {
-        dialogs_->showMessage(
-            this, QMessageBox::Warning, QCoreApplication::translate("Message", "Language"),
+        window_.dialogs().showMessage(
+            &window_, QMessageBox::Warning, QCoreApplication::translate("Message", "Language"),
             QCoreApplication::translate("Message", "The choice could not be remembered: %1").arg(error));
     }
 }
 
-void TSDIAppForm::RememberLanguageClick(QObject*) {
+void WindowLanguage::flipRemember() {
     const bool remember = !RememberLanguage->isChecked();
     QString error;
     if (remember ? rememberLanguage(currentLanguage(), error) : forgetLanguage(error)) {
         RememberLanguage->setChecked(remember);
         return;
     }
-    dialogs_->showMessage(
-        this, QMessageBox::Warning, QCoreApplication::translate("Message", "Language"),
+    window_.dialogs().showMessage(
+        &window_, QMessageBox::Warning, QCoreApplication::translate("Message", "Language"),
         (remember ? QCoreApplication::translate("Message", "The choice could not be remembered: %1")
                   : QCoreApplication::translate("Message", "The remembered choice could not be removed: %1"))
             .arg(error));
 }
 
-void TSDIAppForm::languageChanged() {
-    showSheetLeadNotice();
-    readings_->refresh();
-    markFilteredLeads();  // the filtered leads' hints name their filters
-    StatusBar->clearMessage();
+void WindowLanguage::textsChanged() {
+    window_.showSheetLeadNotice();
+    window_.readings_->refresh();
+    window_.filters_->mark();  // the filtered leads' hints name their filters
+    window_.StatusBar->clearMessage();
 }
 
 }  // namespace velundia

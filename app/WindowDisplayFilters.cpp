@@ -1,9 +1,10 @@
-// Display filters in the window: Tool, Filters..., and the shown values after every load of a
-// section. The filters themselves (filter/DisplayFilters) keep one setting per file channel.
-#include "app/SDIMain.h"
+// Display filters in the window: Tool, Filters..., the message when a section's filtered values
+// cannot be made, and the marks of the filtered leads. The view session keeps the filters.
+#include "app/WindowDisplayFilters.h"
 
 #include "app/ClickLabel.h"
 #include "app/Dialogs.h"
+#include "app/SDIMain.h"
 #include "app/FiltersDialog.h"
 #include "view/DisplaySlots.h"
 
@@ -24,22 +25,22 @@ QString filteredHint(const std::string& filter) {
 
 }  // namespace
 
-void TSDIAppForm::applyDisplayFilters() {
+void WindowDisplayFilters::apply() {
     std::string error;
     const bool ok = session_.applyFilters(error);
-    markFilteredLeads();
-    if (!ok) sayFiltersFailed(error);
+    mark();
+    if (!ok) sayFailed(error);
 }
 
-void TSDIAppForm::sayFiltersFailed(const std::string& error) {
-    markFilteredLeads();
-    dialogs_->showMessage(
-        this, QMessageBox::Warning, QCoreApplication::translate("Message", "Filters"),
+void WindowDisplayFilters::sayFailed(const std::string& error) {
+    mark();
+    window_.dialogs().showMessage(
+        &window_, QMessageBox::Warning, QCoreApplication::translate("Message", "Filters"),
         QCoreApplication::translate("Message", "The filters are off: the recording cannot be read around the section: %1")
             .arg(QString::fromStdString(error)));
 }
 
-std::string TSDIAppForm::leadFilterText(int channel) const {
+std::string WindowDisplayFilters::leadFilterText(int channel) const {
     const Recording& recording = session_.recording();
     if (channel < 0 || channel >= recording.channelCount) return {};
     return filterDescription(session_.filters().filter(recording.fileChannel[static_cast<std::size_t>(channel)]));
@@ -47,16 +48,15 @@ std::string TSDIAppForm::leadFilterText(int channel) const {
 
 // The lead list's tooltips and the lead labels say which leads are filtered; with every filter
 // off nothing is touched, so the window looks as it always has.
-void TSDIAppForm::markFilteredLeads() {
+void WindowDisplayFilters::mark() {
     const Recording& recording = session_.recording();
-    if (!session_.filtersShown() && !displayFiltersMarked_) return;
-    for (int channel = 0; channel < CheckListBox1->count() && channel < recording.channelCount; ++channel) {
-        CheckListBox1->item(channel)->setToolTip(filteredHint(leadFilterText(channel)));
-    }
+    if (!session_.filtersShown() && !marked_) return;
+    for (int channel = 0; channel < window_.CheckListBox1->count() && channel < recording.channelCount; ++channel)
+        window_.CheckListBox1->item(channel)->setToolTip(filteredHint(leadFilterText(channel)));
     const std::vector<int> placed =
-        shownChannels(session_.leads(), static_cast<int>(LabelE.size()), recording.channelCount);
-    for (std::size_t i = 0; i < LabelE.size(); ++i) {
-        ClickLabel* label = LabelE[i];
+        shownChannels(session_.leads(), static_cast<int>(window_.LabelE.size()), recording.channelCount);
+    for (std::size_t i = 0; i < window_.LabelE.size(); ++i) {
+        ClickLabel* label = window_.LabelE[i];
         const int channel = i < placed.size() ? placed[i] : -1;
         const std::string text = leadFilterText(channel);
         QString caption = label->text();
@@ -65,13 +65,14 @@ void TSDIAppForm::markFilteredLeads() {
         label->setText(text.empty() ? caption : caption + QStringLiteral(" ~"));
         label->setToolTip(filteredHint(text));
     }
-    displayFiltersMarked_ = session_.filtersShown();
+    marked_ = session_.filtersShown();
 }
 
-void TSDIAppForm::FiltersClick(QObject*) {
+void WindowDisplayFilters::edit() {
     if (!session_.isOpen()) {
-        dialogs_->showMessage(this, QMessageBox::Information, QCoreApplication::translate("Message", "Filters"),
-                              QCoreApplication::translate("Message", "Open a recording first."));
+        window_.dialogs().showMessage(&window_, QMessageBox::Information,
+                                      QCoreApplication::translate("Message", "Filters"),
+                                      QCoreApplication::translate("Message", "Open a recording first."));
         return;
     }
     const double rate = session_.filterRate();
@@ -86,18 +87,19 @@ void TSDIAppForm::FiltersClick(QObject*) {
                                  fileText(table.cell(ChannelColumn::LowPass, channel + 1))),
                         session_.filters().filter(static_cast<int>(file))});
     }
-    if (!editFilters(this, rows, rate)) return;
+    if (!editFilters(&window_, rows, rate)) return;
     for (const FilterRow& row : rows) {
         std::string why;
         if (!session_.filters().setFilter(row.fileChannel, row.filter, rate, why)) {
-            dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Filters"),
-                                  QCoreApplication::translate("Message", "%1: the filter cannot be made: %2")
-                                      .arg(row.lead, QString::fromStdString(why)));
+            window_.dialogs().showMessage(&window_, QMessageBox::Warning,
+                                          QCoreApplication::translate("Message", "Filters"),
+                                          QCoreApplication::translate("Message", "%1: the filter cannot be made: %2")
+                                              .arg(row.lead, QString::fromStdString(why)));
             return;
         }
     }
-    applyDisplayFilters();
-    redraw({DrawStep::Traces, DrawStep::Overlay, DrawStep::Overview, DrawStep::Frame, DrawStep::Labels});
+    apply();
+    window_.redraw({DrawStep::Traces, DrawStep::Overlay, DrawStep::Overview, DrawStep::Frame, DrawStep::Labels});
 }
 
 }  // namespace velundia
