@@ -34,7 +34,8 @@ void MedianSummary::ReportRuns(const std::vector<Run>& runs) {
     display_.ReportRuns(runs);
     for (const Run& run : runs) {
         if (run.error_occurred) continue;
-        // A benchmark with arguments is known by them too (scroll_step_filtered/filtered:1).
+        // With its arguments ("scroll_step_filtered/filtered:1"), so each case keeps a row of its own;
+        // without the run's settings (manual_time, iterations:50, repeats:3), which are no case.
         const std::string name =
             run.run_name.function_name + (run.run_name.args.empty() ? std::string() : "/" + run.run_name.args);
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";

@@ -200,8 +200,15 @@ void PrintCalibratedPage(Canvas& page, const PrintInputs& inputs, const Calibrat
 
     // The legend tells the time in the recording, from its first frame.
     const int64_t section = inputs.recording.sectionStart;
-    page.textOut(area.left, pageHeight - dots((LegendMm - 1) * in.dotsPerMmY),
-                 calibratedLegend(in.scale, in.milliRate, in.rateAssumed, section + pos, section + end));
+    // Without the lead names, which carry the filter marks, the legend says which leads are filtered.
+    std::string legend = calibratedLegend(in.scale, in.milliRate, in.rateAssumed, section + pos, section + end);
+    if (!inputs.printLeadNames) {
+        std::vector<int> drawn;
+        for (const Trace& t : traces) drawn.push_back(t.channel);
+        if (const std::string filtered = printedFilterLegend(inputs, drawn); !filtered.empty())
+            legend += "   " + filtered;
+    }
+    page.textOut(area.left, pageHeight - dots((LegendMm - 1) * in.dotsPerMmY), legend);
 }
 
 CalibratedPageInputs calibratedInputsFor(const QPaintDevice& device, const PaperScale& scale, int64_t milliRate,

@@ -7,8 +7,10 @@
 #include "view/DisplaySlots.h"
 #include "view/TraceGeometry.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace velundia {
@@ -184,6 +186,31 @@ std::string printedFilterMark(const PrintInputs& inputs, int channel) {
     return (*inputs.filterMarks)[index];
 }
 
+std::string printedFilterLegend(const PrintInputs& inputs, const std::vector<int>& drawnChannels) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> groups;  // mark, lead names; in channel order
+    for (const int channel : drawnChannels) {
+        const std::string mark = printedFilterMark(inputs, channel);
+        if (mark.empty()) continue;
+        std::string name = fileTextUtf8(inputs.recording.channelTable.leadName(channel));
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == mark; });
+        if (group == groups.end()) group = groups.insert(groups.end(), {mark, {}});
+        group->second.push_back(name);
+    }
+    std::string legend;
+    for (const auto& [mark, names] : groups) {
+        legend += legend.empty() ? "Filtered: " : "; ";
+        legend += mark + " (";
+        if (names.size() == drawnChannels.size()) {
+            legend += "all leads";
+        } else {
+            for (std::size_t i = 0; i < names.size(); ++i) legend += (i ? ", " : "") + names[i];
+        }
+        legend += ")";
+    }
+    return legend;
+}
+
 std::string printJobTitle(const std::string& caption) { return "VELUNDIA < " + caption + " > "; }
 
 std::string pdfDocumentTitle(const std::string& recordingPath, bool deidentified) {
@@ -209,6 +236,18 @@ void PrintReport(Canvas& page, const PrintInputs& inputs) {
     page.setFontSize(10);
     page.setPenStyle(PenStyle::Solid);
     page.setBrushStyle(BrushStyle::Clear);
+
+    // Where the filter marks cannot stand under the lead names, one line above the traces says
+    // which leads are filtered; a page without filters has none.
+    std::vector<int> drawn;
+    if (inputs.controls.twelveLead) {
+        for (int channel = 0; channel < SheetLeads && channel < inputs.recording.channelCount; ++channel)
+            drawn.push_back(channel);
+    } else if (!inputs.printLeadNames) {
+        drawn = shownChannels(inputs.leads, inputs.recording.shownCount, MaxChannels);
+    }
+    const std::string legend = printedFilterLegend(inputs, drawn);
+    if (!legend.empty()) printMarginName(page, g.leftMargin, 0, legend, pageWidth);
 
     if (inputs.controls.twelveLead) {
         PrintTwelveLeadSheet(page, g, inputs);

@@ -47,6 +47,12 @@ int printMarginName(Canvas& page, int x, int y, const std::string& name, int rig
 // The filter mark printed under a channel's name; empty when it is shown as recorded.
 std::string printedFilterMark(const PrintInputs& inputs, int channel);
 
+// The page's line that says which of the drawn channels are filtered and how, grouped by filter:
+// "Filtered: HP30 LP500 (HRA d, HIS d); N50 (all leads)"; empty when none is. Printed at the
+// page's top where the marks do not stand under the lead names (names not printed, the
+// twelve-lead sheet).
+std::string printedFilterLegend(const PrintInputs& inputs, const std::vector<int>& drawnChannels);
+
 // Name of the print job in the printer queue: "VELUNDIA < caption > ".
 std::string printJobTitle(const std::string& caption);
 

@@ -3,6 +3,7 @@
 #include "recording/Constants.h"
 #include "recording/ExportFileCheck.h"
 #include "recording/ExportReader.h"
+#include "recording/FaultPlan.h"
 
 #include "output/OutputFaults.h"
 
@@ -15,7 +16,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -84,25 +84,10 @@ OutputCheck checkOutputTarget(const std::string& path, const std::string& record
 
 namespace {
 
-struct Fault {
-    std::atomic<int> remaining{0};
-    std::atomic<int> error{0};
-};
-std::array<Fault, 5> outputFaults;
+FaultPlan<OutputCall, 5> outputFaults;
 
 // True (with errno set) when a test planned this call to fail.
-bool injected(OutputCall call) {
-    Fault& fault = outputFaults[static_cast<std::size_t>(call)];
-    int left = fault.remaining.load();
-    while (left > 0) {
-        if (fault.remaining.compare_exchange_weak(left, left - 1)) {
-            if (left != 1) return false;
-            errno = fault.error.load();
-            return true;
-        }
-    }
-    return false;
-}
+bool injected(OutputCall call) { return outputFaults.fails(call); }
 
 std::string systemReason(int error) { return std::generic_category().message(error != 0 ? error : EIO); }
 
@@ -282,15 +267,9 @@ std::string nameOf(const std::string& path) {
 
 }  // namespace
 
-void injectOutputFault(OutputCall call, int nth, int error) {
-    Fault& fault = outputFaults[static_cast<std::size_t>(call)];
-    fault.error = error;
-    fault.remaining = nth;
-}
+void injectOutputFault(OutputCall call, int nth, int error) { outputFaults.plan(call, nth, error); }
 
-void clearOutputFaults() {
-    for (Fault& fault : outputFaults) fault.remaining = 0;
-}
+void clearOutputFaults() { outputFaults.clear(); }
 
 bool writeOutputFile(const std::string& path, const QByteArray& bytes, std::string& reason) {
     return writeOutputFile(

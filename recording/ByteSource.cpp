@@ -1,5 +1,6 @@
 #include "recording/ByteSource.h"
 
+#include "recording/FaultPlan.h"
 #include "recording/FileFaults.h"
 
 #include <fcntl.h>
@@ -7,8 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -29,25 +28,10 @@ std::string systemReason(int error, const char* otherwise) {
 // The first bytes of a file stand for its header: a rewrite with another recording changes them.
 constexpr int64_t HeadBytes = 8192;
 
-struct Fault {
-    std::atomic<int> remaining{0};  // calls until the failing one; 0: none planned
-    std::atomic<int> error{0};
-};
-std::array<Fault, 3> faults;
+FaultPlan<FileCall, 3> faults;
 
 // True (with errno set) when a test planned this call to fail.
-bool injected(FileCall call) {
-    Fault& fault = faults[static_cast<std::size_t>(call)];
-    int left = fault.remaining.load();
-    while (left > 0) {
-        if (fault.remaining.compare_exchange_weak(left, left - 1)) {
-            if (left != 1) return false;
-            errno = fault.error.load();
-            return true;
-        }
-    }
-    return false;
-}
+bool injected(FileCall call) { return faults.fails(call); }
 
 uint64_t headHash(int fd, int64_t bytes) {
     std::vector<unsigned char> head(static_cast<std::size_t>(bytes));
@@ -94,15 +78,9 @@ bool isExpected(int fd, const struct stat& st, const FileIdentity& expected) {
 
 }  // namespace
 
-void injectFileFault(FileCall call, int nth, int error) {
-    Fault& fault = faults[static_cast<std::size_t>(call)];
-    fault.error = error;
-    fault.remaining = nth;
-}
+void injectFileFault(FileCall call, int nth, int error) { faults.plan(call, nth, error); }
 
-void clearFileFaults() {
-    for (Fault& fault : faults) fault.remaining = 0;
-}
+void clearFileFaults() { faults.clear(); }
 
 void ByteSource::fail(int64_t at, std::string reason) {
     if (failed_) return;

@@ -449,4 +449,39 @@ TEST(LongLeadNames, EndBeforeTheTracesOnTheReportAndTheCalibratedPage) {
 }
 
 }  // namespace
+// Where the marks cannot stand under the names (names off, the twelve-lead sheet), one line at
+// the page's top says which drawn leads are filtered, grouped by filter; a page without filters,
+// or with the marks under the names, has no such line.
+TEST_F(PrintReportTest, FilteredLeadsAreNamedAtThePageTopWhenNoNameCarriesTheirMark) {
+    tiny = TinyRecording::constant({"I", "II", "III", "V1"}, MaxSamples, 1000);
+    tiny.hide(3);
+    const struct {
+        const char* what;
+        std::vector<std::string> marks;  // by channel
+        bool names;
+        bool sheet;
+        std::string legend;  // the first text at y 0; empty: none
+    } cases[] = {
+        {"no filter", {"", "", "", ""}, false, false, ""},
+        {"names carry the marks", {"HP30", "", "", ""}, true, false, ""},
+        {"names off", {"HP30", "", "HP30", "N50"}, false, false, "Filtered: HP30 (I, III)"},
+        {"every drawn lead", {"N50", "N50", "N50", ""}, false, false, "Filtered: N50 (all leads)"},
+        {"two filters", {"HP30", "LP40", "HP30", ""}, false, false, "Filtered: HP30 (I, III); LP40 (II)"},
+        {"sheet, names on", {"", "LP40", "", "HP1"}, true, true, "Filtered: LP40 (II); HP1 (V1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        names = c.names;
+        controls.twelveLead = c.sheet;
+        RecordingCanvas page(4000, 6000);
+        PrintInputs inputs{tiny.rec(), tiny.leads, settings, controls, names};
+        inputs.filterMarks = &c.marks;
+        PrintReport(page, inputs);
+        std::string legend;
+        for (const auto& text : printedNames(page))
+            if (text.y == 0 && text.text.rfind("Filtered: ", 0) == 0) legend = text.text;
+        EXPECT_EQ(legend, c.legend);
+    }
+}
+
 }  // namespace velundia
