@@ -188,11 +188,14 @@ std::optional<QString> QtDialogs::chooseExportFile(QWidget* parent, const QStrin
     return dialog.selectedFiles().first();
 }
 std::optional<bool> QtDialogs::chooseExportAsShown(QWidget* parent) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Export"),
-                    QStringLiteral("Display filters are on. Write the recording"), QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("Message", "Export"),
+                    QCoreApplication::translate("Message", "Display filters are on. Write the recording"),
+                    QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("ExportFormQuestion"));
-    QPushButton* recorded = box.addButton(QStringLiteral("as recorded"), QMessageBox::AcceptRole);
-    QPushButton* shown = box.addButton(QStringLiteral("as shown (filters applied)"), QMessageBox::AcceptRole);
+    QPushButton* recorded =
+        box.addButton(QCoreApplication::translate("Message", "as recorded"), QMessageBox::AcceptRole);
+    QPushButton* shown =
+        box.addButton(QCoreApplication::translate("Message", "as shown (filters applied)"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(recorded);
     box.exec();

@@ -1,6 +1,7 @@
 #include "app/FiltersDialog.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -21,12 +22,26 @@ namespace {
 
 enum Column { Lead, Recorded, HighPass, LowPass, Notch, Mode, Shown, Columns };
 
-QString hertz(double value) { return value > 0 ? QString::fromStdString(hertzText(value)) : QStringLiteral("off"); }
+// The dialog's texts are made each time it opens, in the language the window speaks then.
+QString text(const char* source) { return QCoreApplication::translate("Dialog", source); }
 
-// "off" (or nothing) is 0; a number in hertz; anything else is not a number.
+// A cut-off that is off, as the boxes show it.
+QString offText() { return text(QT_TRANSLATE_NOOP("Dialog", "off")); }
+
+// The presets' names (filter/FilterDesign) as the dialog's buttons show them.
+[[maybe_unused]] constexpr const char* PresetNames[] = {
+    QT_TRANSLATE_NOOP("Dialog", "surface diagnostic 0.05-150 Hz"),
+    QT_TRANSLATE_NOOP("Dialog", "surface monitor 0.5-40 Hz"),
+    QT_TRANSLATE_NOOP("Dialog", "intracardiac bipolar 30-500 Hz"),
+    QT_TRANSLATE_NOOP("Dialog", "intracardiac unipolar 0.05-500 Hz"),
+};
+
+QString hertz(double value) { return value > 0 ? QString::fromStdString(hertzText(value)) : offText(); }
+
+// "off" (in either language, or nothing) is 0; a number in hertz; anything else is not a number.
 double cutoffOf(const QString& text) {
     const QString t = text.trimmed().toLower().remove(QStringLiteral("hz")).trimmed();
-    if (t.isEmpty() || t == QStringLiteral("off")) return 0;
+    if (t.isEmpty() || t == QStringLiteral("off") || t == offText().toLower()) return 0;
     bool ok = false;
     const double value = QLocale::c().toDouble(t, &ok);
     return ok ? value : std::numeric_limits<double>::quiet_NaN();
@@ -37,18 +52,21 @@ public:
     FiltersDialog(QWidget* parent, std::vector<FilterRow>& rows, double rate)
         : QDialog(parent), rows_(rows), rate_(rate) {
         setObjectName(QStringLiteral("FiltersDialog"));
-        setWindowTitle(QStringLiteral("Filters"));
+        setWindowTitle(text(QT_TRANSLATE_NOOP("Dialog", "Filters")));
         auto* layout = new QVBoxLayout(this);
-        layout->addWidget(new QLabel(
-            QStringLiteral("Display filters of the shown leads (%1 samples a second). They change what is shown, "
-                           "printed and exported as shown, never the recording.")
-                .arg(QString::fromStdString(hertzText(rate))),
-            this));
+        layout->addWidget(new QLabel(text(QT_TRANSLATE_NOOP("Dialog",
+                                                            "Display filters of the shown leads (%1 samples a second). "
+                                                            "They change what is shown, printed and exported as shown, "
+                                                            "never the recording."))
+                                         .arg(QString::fromStdString(hertzText(rate))),
+                                     this));
         table_ = new QTableWidget(static_cast<int>(rows.size()), Columns, this);
         table_->setObjectName(QStringLiteral("FilterTable"));
-        table_->setHorizontalHeaderLabels({QStringLiteral("Lead"), QStringLiteral("Recorded"),
-                                           QStringLiteral("High-pass Hz"), QStringLiteral("Low-pass Hz"),
-                                           QStringLiteral("Notch Hz"), QStringLiteral("Mode"), QStringLiteral("Shown as")});
+        table_->setHorizontalHeaderLabels(
+            {text(QT_TRANSLATE_NOOP("Dialog", "Lead")), text(QT_TRANSLATE_NOOP("Dialog", "Recorded")),
+             text(QT_TRANSLATE_NOOP("Dialog", "High-pass Hz")), text(QT_TRANSLATE_NOOP("Dialog", "Low-pass Hz")),
+             text(QT_TRANSLATE_NOOP("Dialog", "Notch Hz")), text(QT_TRANSLATE_NOOP("Dialog", "Mode")),
+             text(QT_TRANSLATE_NOOP("Dialog", "Shown as"))});
         table_->verticalHeader()->hide();
         table_->setSelectionBehavior(QAbstractItemView::SelectRows);
         for (int r = 0; r < static_cast<int>(rows.size()); ++r) buildRow(r);
@@ -57,20 +75,22 @@ public:
         layout->addWidget(table_);
 
         auto* presets = new QHBoxLayout;
-        presets->addWidget(new QLabel(QStringLiteral("Preset for the selected leads (all when none is):"), this));
+        presets->addWidget(new QLabel(text(QT_TRANSLATE_NOOP("Dialog", "Preset for the selected leads (all when none is):")), this));
         int k = 0;
         for (const FilterPreset& preset : filterPresets()) {
-            auto* button = new QPushButton(QString::fromLatin1(preset.name), this);
+            auto* button = new QPushButton(text(preset.name), this);
             button->setObjectName(QStringLiteral("FilterPreset%1").arg(k++));
             connect(button, &QPushButton::clicked, this, [this, &preset] { applyPreset(preset, false); });
             presets->addWidget(button);
         }
         layout->addLayout(presets);
         auto* standard = new QPushButton(
-            QStringLiteral("Surface diagnostic for the twelve standard leads, intracardiac bipolar for the others"), this);
+            text(QT_TRANSLATE_NOOP("Dialog",
+                                   "Surface diagnostic for the twelve standard leads, intracardiac bipolar for the others")),
+            this);
         standard->setObjectName(QStringLiteral("FilterStandardPreset"));
         connect(standard, &QPushButton::clicked, this, [this] { applyByName(); });
-        auto* off = new QPushButton(QStringLiteral("All off"), this);
+        auto* off = new QPushButton(text(QT_TRANSLATE_NOOP("Dialog", "All off")), this);
         off->setObjectName(QStringLiteral("FilterAllOff"));
         connect(off, &QPushButton::clicked, this, [this] {
             for (int r = 0; r < table_->rowCount(); ++r) setRow(r, LeadFilter{});
@@ -105,10 +125,11 @@ private:
         table_->setItem(r, Lead, new QTableWidgetItem(row.lead));
         table_->setItem(r, Recorded, new QTableWidgetItem(row.recorded));
         for (int c : {Lead, Recorded}) table_->item(r, c)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        combo(r, HighPass, {"off", "0.05", "0.5", "1", "5", "30"}, true);
-        combo(r, LowPass, {"off", "40", "100", "150", "250", "300", "500"}, true);
-        combo(r, Notch, {"off", "50", "60"}, false);
-        combo(r, Mode, {"zero-phase", "causal"}, false);
+        combo(r, HighPass, {offText(), "0.05", "0.5", "1", "5", "30"}, true);
+        combo(r, LowPass, {offText(), "40", "100", "150", "250", "300", "500"}, true);
+        combo(r, Notch, {offText(), "50", "60"}, false);
+        combo(r, Mode, {text(QT_TRANSLATE_NOOP("Dialog", "zero-phase")), text(QT_TRANSLATE_NOOP("Dialog", "causal"))},
+              false);
         table_->setItem(r, Shown, new QTableWidgetItem);
         table_->item(r, Shown)->setFlags(Qt::ItemIsEnabled);
         nyquistOff_.push_back(row.filter.lowPassAboveNyquist);
@@ -144,8 +165,11 @@ private:
         const LeadFilter f = rowFilter(r);
         std::string why;
         const bool possible = filterPossible(f, rate_, why);
-        const std::string text = possible ? filterDescription(f) : "cannot be made: " + why;
-        table_->item(r, Shown)->setText(text.empty() ? QStringLiteral("as recorded") : QString::fromStdString(text));
+        const std::string shown = possible ? filterDescription(f) : std::string();
+        table_->item(r, Shown)->setText(
+            !possible      ? text(QT_TRANSLATE_NOOP("Dialog", "cannot be made: %1")).arg(QString::fromStdString(why))
+            : shown.empty() ? text(QT_TRANSLATE_NOOP("Dialog", "as recorded"))
+                            : QString::fromStdString(shown));
     }
 
     std::vector<int> chosenRows() const {
@@ -175,9 +199,10 @@ private:
             const LeadFilter f = rowFilter(r);
             std::string why;
             if (f.active() && !filterPossible(f, rate_, why)) {
-                QMessageBox::warning(this, QStringLiteral("Filters"),
-                                     QStringLiteral("%1: the filter cannot be made: %2")
-                                         .arg(rows_[static_cast<std::size_t>(r)].lead, QString::fromStdString(why)));
+                QMessageBox::warning(
+                    this, QCoreApplication::translate("Message", "Filters"),
+                    QCoreApplication::translate("Message", "%1: the filter cannot be made: %2")
+                        .arg(rows_[static_cast<std::size_t>(r)].lead, QString::fromStdString(why)));
                 return false;
             }
             made.push_back(f);

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <tuple>
 #include <utility>
 
 namespace velundia {
@@ -26,21 +27,40 @@ void OverviewColumnsWorker::wait() {
     if (thread_.joinable()) thread_.join();
 }
 
+bool OverviewColumnsWorker::sameLead(const std::string& path, const FileIdentity& opened, int32_t fileChannel,
+                                     int32_t totalSamples, const std::string& shownAs) const {
+    const auto identity = [](const FileIdentity& f) {
+        return std::tie(f.device, f.inode, f.size, f.modifiedSeconds, f.modifiedNanoseconds, f.headHash, f.headBytes);
+    };
+    return path == path_ && identity(opened) == identity(opened_) && fileChannel == fileChannel_ &&
+           totalSamples == totalSamples_ && shownAs == shownAs_;
+}
+
 void OverviewColumnsWorker::request(const std::string& path, const FileIdentity& opened, const SectionLayout& layout,
                                     int32_t fileChannel, int stripWidth, const FilterDesign& filter,
                                     const std::string& shownAs) {
-    if (busy_ && path == path_ && fileChannel == fileChannel_ && stripWidth == stripWidth_ &&
-        totalSamples_ == layout.totalSamples && shownAs == shownAs_)
+    const bool same = sameLead(path, opened, fileChannel, layout.totalSamples, shownAs);
+    if (busy_ && same && (stripWidth == stripWidth_ || overviewLeadFits(layout))) {
+        stripWidth_ = stripWidth;  // the pass that runs delivers this width's columns
         return;
+    }
     stop();
+    if (!same) kept_.reset();
     path_ = path;
+    opened_ = opened;
     fileChannel_ = fileChannel;
     stripWidth_ = stripWidth;
     shownAs_ = shownAs;
     totalSamples_ = layout.totalSamples;
+    start(path, opened, layout, fileChannel, filter, shownAs);
+}
+
+void OverviewColumnsWorker::start(const std::string& path, const FileIdentity& opened, const SectionLayout& layout,
+                                  int32_t fileChannel, const FilterDesign& filter, const std::string& shownAs) {
     busy_ = true;
     const int generation = generation_;
-    thread_ = std::thread([this, path, opened, layout, fileChannel, stripWidth, generation, filter, shownAs] {
+    std::shared_ptr<const OverviewLead> kept = kept_;
+    thread_ = std::thread([this, path, opened, layout, fileChannel, generation, filter, shownAs, kept]() mutable {
         // Posts f to the context's thread; it runs there only if this request is still the current one.
         const auto post = [this, generation](auto f) {
             QMetaObject::invokeMethod(
@@ -61,12 +81,28 @@ void OverviewColumnsWorker::request(const std::string& path, const FileIdentity&
             }
             return !stopping_.load();
         };
-        OverviewColumns columns =
-            computeShownOverviewColumns(path, opened, layout, fileChannel, stripWidth, filter, progress);
+        OverviewColumns columns;
+        if (!kept && !overviewLeadFits(layout)) {
+            // Too long to keep: the columns of this width straight from the file, as they are read.
+            columns = computeShownOverviewColumns(path, opened, layout, fileChannel, stripWidth_, filter, progress);
+        } else {
+            if (!kept) {
+                auto lead = std::make_shared<OverviewLead>(
+                    readShownOverviewLead(path, opened, layout, fileChannel, filter, progress));
+                lead->shownAs = shownAs;
+                kept = std::move(lead);
+            }
+            // The width may change while the columns are worked out; the newest one is delivered.
+            for (int width = stripWidth_;; width = stripWidth_) {
+                columns = overviewColumnsOf(*kept, width);
+                if (stopping_ || width == stripWidth_) break;
+            }
+        }
         columns.shownAs = shownAs;
         if (stopping_) return;
-        post([this, columns = std::move(columns)]() mutable {
+        post([this, columns = std::move(columns), kept = std::move(kept)]() mutable {
             busy_ = false;
+            if (kept && !kept->stopped && kept->error.empty()) kept_ = std::move(kept);
             if (onFinished) onFinished(std::move(columns));
         });
     });

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,11 @@ namespace velundia {
 // window stays responsive while an hour of frames goes by. What it finds is handed to the
 // callbacks on the thread of the context object, as events between the window's handlers: the
 // drawing itself never runs on the worker.
+//
+// The lead's values are read once and kept (when they fit, see overviewLeadFits), so a strip
+// that changes its width, while the pass runs or after it, gets its columns without another read
+// of the file. Another lead, another filter or another file (or the same one changed) is
+// another pass.
 class OverviewColumnsWorker {
 public:
     explicit OverviewColumnsWorker(QObject* context);
@@ -27,8 +33,9 @@ public:
     OverviewColumnsWorker& operator=(const OverviewColumnsWorker&) = delete;
 
     // Starts a pass over path for the file's channel at a strip width, unless the same pass runs
-    // already; a pass for anything else is stopped first. With a filter (shownAs names it) the
-    // channel's values are the filtered ones.
+    // already (a running pass of the same lead then delivers the columns of the newest width);
+    // a pass for anything else is stopped first. With a filter (shownAs names it) the channel's
+    // values are the filtered ones.
     void request(const std::string& path, const FileIdentity& opened, const SectionLayout& layout, int32_t fileChannel,
                  int stripWidth, const FilterDesign& filter = {}, const std::string& shownAs = {});
     void stop();
@@ -39,16 +46,23 @@ public:
     std::function<void(OverviewColumns&& columns)> onFinished;
 
 private:
+    bool sameLead(const std::string& path, const FileIdentity& opened, int32_t fileChannel, int32_t totalSamples,
+                  const std::string& shownAs) const;
+    void start(const std::string& path, const FileIdentity& opened, const SectionLayout& layout, int32_t fileChannel,
+               const FilterDesign& filter, const std::string& shownAs);
+
     QObject* context_;  // outlives the worker, which stops before its owner goes
     std::thread thread_;
     std::atomic<bool> stopping_{false};
     std::atomic<int> generation_{0};  // the request the delivered results belong to
     std::string path_;
+    FileIdentity opened_;  // a file opened again under the same path is the same file only if this matches
     int32_t fileChannel_ = -1;
-    int stripWidth_ = 0;
+    std::atomic<int> stripWidth_{0};  // the width the running pass delivers columns for
     std::string shownAs_;
     int64_t totalSamples_ = -1;
-    bool busy_ = false;  // a pass for path_/fileChannel_/stripWidth_ runs or its result is on its way
+    bool busy_ = false;  // a pass for path_/fileChannel_/shownAs_ runs or its result is on its way
+    std::shared_ptr<const OverviewLead> kept_;  // the last lead read whole, on the context's thread
 };
 
 }  // namespace velundia

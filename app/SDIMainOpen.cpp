@@ -22,6 +22,8 @@ namespace velundia {
 
 namespace {
 const char* const OpenDialogFilter = QT_TRANSLATE_NOOP("Dialog", "DATファイル(*.dat)|*.dat|すべてのファイル(*.*)|*.*");
+// The reader's word for a file that is no export file (recording/ExportFileCheck), as the window says it.
+[[maybe_unused]] const char* const NotAnExportFileText = QT_TRANSLATE_NOOP("Message", "not a LabSystem EP export file");
 }  // namespace
 
 // The file is read and checked before anything changes: a file that cannot be opened or is
@@ -47,8 +49,8 @@ void TSDIAppForm::openPath(const QString& path) {
 
     if (result.outcome == ReadOutcome::CannotOpen) {
         // The box's words stay; the status bar names the path, which the box does not.
-        StatusBar->showMessage(QStringLiteral("Cannot open ") + path + QStringLiteral(": ") +
-                               QString::fromStdString(result.reason));
+        StatusBar->showMessage(QCoreApplication::translate("Message", "Cannot open %1: %2")
+                                   .arg(path, QString::fromStdString(result.reason)));
         // The system's reason on a line of its own: the file may exist and still not open.
         dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Error"),
                               QCoreApplication::translate("Message", "doesn't exist") + QLatin1Char('\n') +
@@ -100,7 +102,7 @@ void TSDIAppForm::openPath(const QString& path) {
     // Opened as any file is; then the user learns that what it shows is no recording.
     if (!exportFile)
         dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Warning"),
-                              QString::fromLatin1(NotAnExportFileMessage));
+                              QCoreApplication::translate("Message", NotAnExportFileMessage));
 }
 
 }  // namespace velundia

@@ -42,7 +42,10 @@ SectionNavigator::SectionNavigator(TSDIAppForm& window, ViewSession& session)
             if (!error.empty()) columns.width = window_.PaintBox3->width();
             session_.setOverviewColumns(std::move(columns));
             window_.ProgressBar1->hide();
-            if (!error.empty()) updateStatus("the overview cannot be drawn: " + error);
+            if (!error.empty())
+                updateStatus(QCoreApplication::translate("Window", "the overview cannot be drawn: %1")
+                                 .arg(QString::fromStdString(error))
+                                 .toStdString());
             window_.redraw({DrawStep::Overview, DrawStep::Frame});
         });
     };

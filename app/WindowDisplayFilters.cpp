@@ -8,6 +8,7 @@
 #include "app/FiltersDialog.h"
 #include "view/DisplaySlots.h"
 
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QListWidgetItem>
 
@@ -16,6 +17,11 @@ namespace velundia {
 namespace {
 
 QString fileText(const std::string& text) { return QString::fromLatin1(text.c_str()).trimmed(); }
+
+QString filteredHint(const std::string& filter) {
+    return filter.empty() ? QString()
+                          : QCoreApplication::translate("Hint", "Filtered: %1").arg(QString::fromStdString(filter));
+}
 
 }  // namespace
 
@@ -28,9 +34,10 @@ void WindowDisplayFilters::apply() {
 
 void WindowDisplayFilters::sayFailed(const std::string& error) {
     mark();
-    window_.dialogs().showMessage(&window_, QMessageBox::Warning, QStringLiteral("Filters"),
-                          QStringLiteral("The filters are off: the recording cannot be read around the section: ") +
-                              QString::fromStdString(error));
+    window_.dialogs().showMessage(
+        &window_, QMessageBox::Warning, QCoreApplication::translate("Message", "Filters"),
+        QCoreApplication::translate("Message", "The filters are off: the recording cannot be read around the section: %1")
+            .arg(QString::fromStdString(error)));
 }
 
 std::string WindowDisplayFilters::leadFilterText(int channel) const {
@@ -44,11 +51,8 @@ std::string WindowDisplayFilters::leadFilterText(int channel) const {
 void WindowDisplayFilters::mark() {
     const Recording& recording = session_.recording();
     if (!session_.filtersShown() && !marked_) return;
-    for (int channel = 0; channel < window_.CheckListBox1->count() && channel < recording.channelCount; ++channel) {
-        const std::string text = leadFilterText(channel);
-        window_.CheckListBox1->item(channel)->setToolTip(text.empty() ? QString() : QStringLiteral("Filtered: ") +
-                                                                                 QString::fromStdString(text));
-    }
+    for (int channel = 0; channel < window_.CheckListBox1->count() && channel < recording.channelCount; ++channel)
+        window_.CheckListBox1->item(channel)->setToolTip(filteredHint(leadFilterText(channel)));
     const std::vector<int> placed =
         shownChannels(session_.leads(), static_cast<int>(window_.LabelE.size()), recording.channelCount);
     for (std::size_t i = 0; i < window_.LabelE.size(); ++i) {
@@ -59,15 +63,16 @@ void WindowDisplayFilters::mark() {
         const int mark = caption.indexOf(QStringLiteral(" ~"));
         if (mark >= 0) caption.truncate(mark);
         label->setText(text.empty() ? caption : caption + QStringLiteral(" ~"));
-        label->setToolTip(text.empty() ? QString() : QStringLiteral("Filtered: ") + QString::fromStdString(text));
+        label->setToolTip(filteredHint(text));
     }
     marked_ = session_.filtersShown();
 }
 
 void WindowDisplayFilters::edit() {
     if (!session_.isOpen()) {
-        window_.dialogs().showMessage(&window_, QMessageBox::Information, QStringLiteral("Filters"),
-                              QStringLiteral("Open a recording first."));
+        window_.dialogs().showMessage(&window_, QMessageBox::Information,
+                                      QCoreApplication::translate("Message", "Filters"),
+                                      QCoreApplication::translate("Message", "Open a recording first."));
         return;
     }
     const double rate = session_.filterRate();
@@ -77,7 +82,7 @@ void WindowDisplayFilters::edit() {
         const auto file = static_cast<std::size_t>(recording.fileChannel[static_cast<std::size_t>(channel)]);
         const ChannelTable& table = recording.channelTable;
         rows.push_back({static_cast<int>(file), fileText(table.leadName(channel)),
-                        QStringLiteral("HPF %1  LPF %2")
+                        QCoreApplication::translate("Dialog", "HPF %1  LPF %2")
                             .arg(fileText(table.cell(ChannelColumn::HighPass, channel + 1)),
                                  fileText(table.cell(ChannelColumn::LowPass, channel + 1))),
                         session_.filters().filter(static_cast<int>(file))});
@@ -86,8 +91,10 @@ void WindowDisplayFilters::edit() {
     for (const FilterRow& row : rows) {
         std::string why;
         if (!session_.filters().setFilter(row.fileChannel, row.filter, rate, why)) {
-            window_.dialogs().showMessage(&window_, QMessageBox::Warning, QStringLiteral("Filters"),
-                                  row.lead + QStringLiteral(": ") + QString::fromStdString(why));
+            window_.dialogs().showMessage(&window_, QMessageBox::Warning,
+                                          QCoreApplication::translate("Message", "Filters"),
+                                          QCoreApplication::translate("Message", "%1: the filter cannot be made: %2")
+                                              .arg(row.lead, QString::fromStdString(why)));
             return;
         }
     }

@@ -6,6 +6,7 @@
 #include "app/Dialogs.h"
 #include "app/SDIMain.h"
 #include "app/Language.h"
+#include "app/WindowDisplayFilters.h"
 #include "app/WindowReadings.h"
 #include "app/VelundiaApplication.h"
 
@@ -116,6 +117,7 @@ void WindowLanguage::flipRemember() {
 void WindowLanguage::textsChanged() {
     window_.showSheetLeadNotice();
     window_.readings_->refresh();
+    window_.filters_->mark();  // the filtered leads' hints name their filters
     window_.StatusBar->clearMessage();
 }
 

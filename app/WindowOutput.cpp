@@ -148,7 +148,10 @@ void WindowOutput::printPageOn(QPrinter& target, const std::optional<std::string
         std::string unreadable;
         const std::unique_ptr<ExportFileFrames> file =
             ExportFileFrames::open(session.path(), session.recording().header, unreadable, session.identity());
-        if (!file && !session.path().empty()) throw std::runtime_error("The recording cannot be read: " + unreadable);
+        if (!file && !session.path().empty())
+            throw std::runtime_error(QCoreApplication::translate("Message", "The recording cannot be read: %1")
+                                         .arg(QString::fromStdString(unreadable))
+                                         .toStdString());
         // The page shows the leads as the screen does: filtered where a filter is on.
         std::unique_ptr<FilteredFrames> shown =
             file ? std::make_unique<FilteredFrames>(*file,
@@ -243,7 +246,11 @@ std::unique_ptr<ExportFileFrames> WindowOutput::openForExport(bool anonymize, bo
 bool WindowOutput::refuseRecordingTarget(const std::string& target, std::string& error) const {
     if (checkOutputTarget(target, window_.session().path(), false).target != OutputTarget::HoldsARecording)
         return false;
-    error = target + " is a recording (a LabSystem EP export file); an export never replaces a recording";
+    error = QCoreApplication::translate("Message",
+                                        "%1 is a recording (a LabSystem EP export file); an export never replaces a "
+                                        "recording")
+                .arg(QFile::decodeName(target.c_str()))
+                .toStdString();
     return true;
 }
 

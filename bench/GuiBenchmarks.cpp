@@ -1,17 +1,22 @@
 // What the user waits for in the window itself: a scroll step from the scroll bar to the trace
-// box's picture in the window's backing store (at device pixel ratio 1 and 2), and File > Open
-// of a full-size file to the first whole picture. The window runs under the offscreen platform.
+// box's picture in the window's backing store (at device pixel ratio 1 and 2), the CPU of steps
+// through the window, File > Open of a full-size file to the first whole picture, and what an
+// open of a one-hour file reads. The window runs under the offscreen platform.
 #include "app/Dialogs.h"
 #include "app/PictureBox.h"
 #include "app/MarkersWindow.h"
 #include "app/SDIMain.h"
 #include "app/WindowMarks.h"
+#include "app/Startup.h"
 #include "bench/BenchScene.h"
+#include "bench/LongFile.h"
 #include "bench/MemoryFile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,12 +65,14 @@ struct Window {
     AnsweringDialogs* dialogs = nullptr;
 };
 
-Window makeWindow(const QString& openPath) {
+// The main window, shown unless it is to be started as the program starts it.
+Window makeWindow(const QString& openPath, bool show = true) {
     Window w;
     w.form = std::make_unique<TSDIAppForm>();
     auto dialogs = std::make_unique<AnsweringDialogs>(openPath);
     w.dialogs = dialogs.get();
     w.form->setDialogs(std::move(dialogs));
+    if (!show) return w;
     w.form->show();
     QCoreApplication::processEvents();
     return w;
@@ -94,6 +101,56 @@ void measureNineteen(TSDIAppForm& form) {
     }
 }
 
+// The window with a recording of `leads` leads open from an in-memory file, every lead shown,
+// the trace box page at 1920 x 1080 and 19 measurements on it: the scene every step benchmark
+// steps through.
+struct SteppingWindow {
+    std::unique_ptr<MemoryFile> file;
+    Window w;
+    PictureBox* box = nullptr;
+    QScrollBar* scroll = nullptr;
+    std::string error;
+};
+
+SteppingWindow openForSteps(int leads) {
+    SteppingWindow s;
+    const LoadedRecording& loaded = loadedRecording(leads, MaxSamples);
+    s.file = std::make_unique<MemoryFile>(loaded.bytes);
+    s.w = makeWindow(QString::fromStdString(s.file->path()));
+    s.w.form->FileOpen1Execute(nullptr);
+    s.box = s.w.form->findChild<PictureBox*>(QStringLiteral("PaintBox1"));
+    s.scroll = s.w.form->findChild<QScrollBar*>(QStringLiteral("ScrollBarX"));
+    auto* pages = s.w.form->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    if (!s.file->ok() || !s.w.dialogs->message.isEmpty() || !s.box || !s.scroll || !pages) {
+        s.error = "the window did not open the file";
+        return s;
+    }
+    // Every lead shown, each marked in the lead list as a user would.
+    if (auto* list = s.w.form->findChild<QListWidget*>(QStringLiteral("CheckListBox1"))) {
+        for (int row = 0; row < list->count(); ++row) {
+            list->setCurrentRow(row);
+            list->item(row)->setCheckState(Qt::Checked);
+        }
+    }
+    pages->setCurrentIndex(2);  // the trace box page
+    QCoreApplication::processEvents();
+    if (!sizeTraceBox(*s.w.form, *s.box, QSize(BoxWidth, BoxHeight))) {
+        s.error = "the trace box did not take its size";
+        return s;
+    }
+    measureNineteen(*s.w.form);
+    s.box->repaint();
+    return s;
+}
+
+std::string sceneLabel(const SteppingWindow& s) {
+    return QStringLiteral("%1 leads, %2 measurements, ratio %3")
+        .arg(s.w.form->recording().shownCount)
+        .arg(s.w.form->measurements().count)
+        .arg(s.box->devicePixelRatioF())
+        .toStdString();
+}
+
 // 10,000 markers as on a one-hour recording at 1000 frames a second: one every 360 frames.
 std::vector<EventMark> hourOfMarkers() {
     std::vector<EventMark> marks;
@@ -102,44 +159,19 @@ std::vector<EventMark> hourOfMarkers() {
 }
 
 void scrollStep(benchmark::State& state, bool markers = false) {
-    const LoadedRecording& loaded = loadedRecording(StepLeads, MaxSamples);
-    const MemoryFile file(loaded.bytes);
-    Window w = makeWindow(QString::fromStdString(file.path()));
-    w.form->FileOpen1Execute(nullptr);
-    auto* box = w.form->findChild<PictureBox*>(QStringLiteral("PaintBox1"));
-    auto* scroll = w.form->findChild<QScrollBar*>(QStringLiteral("ScrollBarX"));
-    auto* pages = w.form->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-    if (!file.ok() || !w.dialogs->message.isEmpty() || !box || !scroll || !pages) {
-        state.SkipWithError("the window did not open the file");
+    SteppingWindow s = openForSteps(StepLeads);
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
         return;
     }
-    // Every lead shown, each marked in the lead list as a user would.
-    if (auto* list = w.form->findChild<QListWidget*>(QStringLiteral("CheckListBox1"))) {
-        for (int row = 0; row < list->count(); ++row) {
-            list->setCurrentRow(row);
-            list->item(row)->setCheckState(Qt::Checked);
-        }
-    }
-    pages->setCurrentIndex(2);  // the trace box page
-    QCoreApplication::processEvents();
-    if (!sizeTraceBox(*w.form, *box, QSize(BoxWidth, BoxHeight))) {
-        state.SkipWithError("the trace box did not take its size");
-        return;
-    }
-    measureNineteen(*w.form);
-    if (markers) w.form->marks().assignMarks(hourOfMarkers());
-    box->repaint();
-    state.SetLabel(QStringLiteral("%1 leads, %2 measurements, ratio %3")
-                       .arg(w.form->recording().shownCount)
-                       .arg(w.form->measurements().count)
-                       .arg(box->devicePixelRatioF())
-                       .toStdString());
+    if (markers) s.w.form->marks().assignMarks(hourOfMarkers());
+    state.SetLabel(sceneLabel(s));
     // Timed by hand, so that the step at both ratios is one kind of benchmark (see below).
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const int next = scroll->value() + scroll->singleStep();
-        scroll->setValue(next > scroll->maximum() ? 0 : next);
-        box->repaint();  // painted into the backing store now, not at the next event loop turn
+        const int next = s.scroll->value() + s.scroll->singleStep();
+        s.scroll->setValue(next > s.scroll->maximum() ? 0 : next);
+        s.box->repaint();  // painted into the backing store now, not at the next event loop turn
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
 }
@@ -229,6 +261,115 @@ void gui_open_80x10000(benchmark::State& state) {
         state.SkipWithError("the window did not open the file");
 }
 BENCHMARK(gui_open_80x10000)->Unit(benchmark::kMillisecond);
+
+// What a user pays for reading through a recording: the CPU of the whole program (every thread)
+// for one step, a small step (Right) or a page step (PageDown), pressed on the trace box 50 times
+// in a row and handled by the window and its event loop, with 16 and 80 leads. At the end of the
+// recording Home goes back to its start, a step of the same kind of redraw. Each repetition is
+// 50 steps; the times are per step.
+constexpr int StepsInARow = 50;
+
+void pressKey(QWidget* target, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+void gui_steps(benchmark::State& state) {
+    const auto leads = static_cast<int>(state.range(0));
+    const bool page = state.range(1) != 0;
+    SteppingWindow s = openForSteps(leads);
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
+    state.SetLabel(sceneLabel(s) + (page ? ", page steps" : ", small steps"));
+    for (auto _ : state) {
+        pressKey(s.box, s.scroll->value() >= s.scroll->maximum() ? Qt::Key_Home : page ? Qt::Key_PageDown : Qt::Key_Right);
+        QCoreApplication::processEvents();  // the window paints what the step changed
+    }
+}
+BENCHMARK(gui_steps)
+    ->ArgsProduct({{16, 80}, {0, 1}})
+    ->ArgNames({"leads", "page"})
+    ->Iterations(StepsInARow)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Bytes the program reads when it is started with a one-hour 80-channel file (576 MB), the window
+// is made larger and the traces' page shown, and everything it then reads in the background has
+// ended, as multiples of the file's size. The strip is laid out at its new width when its page
+// comes up: while the strip's pass still runs (late:0) or after it has ended (late:1).
+// "read_x_file" is what the program asked the system for (rchar of /proc/self/io: it counts every
+// byte read whether it came from the disk or the page cache, so it is the honest count on a
+// machine that has the file cached); "disk_x_file" is what came from the disk (read_bytes) with
+// the file's cached pages dropped before the start.
+struct IoCounts {
+    int64_t rchar = -1;
+    int64_t readBytes = -1;
+};
+
+IoCounts ioCounts() {
+    IoCounts counts;
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return counts;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split(':');
+        if (parts.size() != 2) continue;
+        if (parts[0] == "rchar") counts.rchar = parts[1].trimmed().toLongLong();
+        if (parts[0] == "read_bytes") counts.readBytes = parts[1].trimmed().toLongLong();
+    }
+    return counts;
+}
+
+void gui_open_hour_reads(benchmark::State& state) {
+    const LongFile& file = longFile(HourFrames);
+    if (!file.ok()) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    const bool late = state.range(0) != 0;
+    const QString path = QString::fromStdString(file.path());
+    double read = 0, disk = 0;
+    Window w;
+    for (auto _ : state) {
+        w = {};
+        w = makeWindow(path, false);
+        file.dropCache();
+        const IoCounts before = ioCounts();
+        startMainWindow(*w.form, path);
+        QCoreApplication::processEvents();  // the open runs here
+        if (late) w.form->waitForOverviewColumns();
+        w.form->resize(w.form->size() + QSize(400, 200));
+        QCoreApplication::processEvents();
+        if (auto* pages = w.form->findChild<QTabWidget*>(QStringLiteral("PageControl1"))) pages->setCurrentIndex(2);
+        // The window at rest: its events handled and every pass over the file it started ended.
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::processEvents();
+            w.form->waitForOverviewColumns();
+        }
+        const IoCounts after = ioCounts();
+        if (before.rchar < 0 || after.rchar < 0) {
+            state.SkipWithError("/proc/self/io cannot be read");
+            return;
+        }
+        read = static_cast<double>(after.rchar - before.rchar) / static_cast<double>(file.bytes());
+        disk = before.readBytes < 0 ? -1 : static_cast<double>(after.readBytes - before.readBytes) / file.bytes();
+    }
+    if (!w.dialogs->message.isEmpty() || w.form->recording().totalSamples != HourFrames)
+        state.SkipWithError("the window did not open the file");
+    state.counters["read_x_file"] = read;
+    state.counters["disk_x_file"] = disk;
+}
+BENCHMARK(gui_open_hour_reads)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"late"})
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -34,15 +34,21 @@ void MedianSummary::ReportRuns(const std::vector<Run>& runs) {
     display_.ReportRuns(runs);
     for (const Run& run : runs) {
         if (run.error_occurred) continue;
-        // With its arguments ("scroll_step_filtered/filtered:1"), so each case keeps a row of its own.
-        const std::string name = run.run_name.str();
+        // With its arguments ("scroll_step_filtered/filtered:1"), so each case keeps a row of its own;
+        // without the run's settings (manual_time, iterations:50, repeats:3), which are no case.
+        const std::string name =
+            run.run_name.function_name + (run.run_name.args.empty() ? std::string() : "/" + run.run_name.args);
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
         // A single repetition has no aggregates: its one run stands for the median.
         const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
         if (!median && !single) continue;
         if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
-        medians_[name] = {toMs(run.GetAdjustedRealTime(), run.time_unit), toMs(run.GetAdjustedCPUTime(), run.time_unit),
-                          static_cast<int>(std::max<int64_t>(run.repetitions, 1))};
+        Median& m = medians_[name];
+        m = {toMs(run.GetAdjustedRealTime(), run.time_unit),
+             toMs(run.GetAdjustedCPUTime(), run.time_unit),
+             static_cast<int>(std::max<int64_t>(run.repetitions, 1)),
+             {}};
+        for (const auto& [counter, value] : run.counters) m.counters[counter] = value.value;
     }
 }
 
@@ -50,6 +56,7 @@ void MedianSummary::Finalize() {
     display_.Finalize();
     if (medians_.empty()) return;
     printTable();
+    printSteps();
     printTargets();
 }
 
@@ -70,6 +77,33 @@ void MedianSummary::printTable() const {
         std::snprintf(line, sizeof line, "%-32s %12.3f %12.3f %5d %18s %14s\n", name.c_str(), m.realMs, m.cpuMs,
                       m.repetitions, speedUp.c_str(), copies.c_str());
         summary_ << line;
+    }
+}
+
+// The CPU of the whole program for one step through the window, beside the copy of a picture of
+// the trace box's size in the same run.
+void MedianSummary::printSteps() const {
+    // CPU against CPU: on a loaded machine the wall times wait for the other processes.
+    const auto copy = medians_.find(Copy);
+    if (copy == medians_.end() || copy->second.cpuMs <= 0) return;
+    bool header = false;
+    char line[160];
+    for (const int leads : {16, 80}) {
+        for (const bool page : {false, true}) {
+            const std::string name = "gui_steps/leads:" + std::to_string(leads) + "/page:" + (page ? "1" : "0");
+            const auto it = medians_.find(name);
+            if (it == medians_.end()) continue;
+            if (!header) {
+                summary_ << "\nCPU per step through the window (50 steps in a row, every thread of the program)\n";
+                std::snprintf(line, sizeof line, "%-32s %12s %18s\n", "steps", "cpu ms", "cpu / copy's cpu");
+                summary_ << line;
+                header = true;
+            }
+            const std::string what = std::to_string(leads) + " leads, " + (page ? "page steps" : "small steps");
+            std::snprintf(line, sizeof line, "%-32s %12.3f %17.2fx\n", what.c_str(), it->second.cpuMs,
+                          it->second.cpuMs / copy->second.cpuMs);
+            summary_ << line;
+        }
     }
 }
 
@@ -104,9 +138,9 @@ void MedianSummary::printTargets() const {
         const double ratio = known ? (atLeast ? b / m : m / b) : 0.0;
         verdict(what, known, atLeast ? ratio >= limit : ratio <= limit, format("%.2fx", ratio));
     };
-    ratioTarget("window scroll step at most 4x the copy", "gui_scroll_step_1920x1080", Copy, 4.0, false);
-    ratioTarget("window scroll step at ratio 2 at most 4.5x the step at ratio 1", "gui_scroll_step_1920x1080_dpr2",
-                "gui_scroll_step_1920x1080", 4.5, false);
+    ratioTarget("window scroll step at most 2x the copy", "gui_scroll_step_1920x1080", Copy, 2.0, false);
+    ratioTarget("window scroll step at ratio 2 at most 2x the step at ratio 1", "gui_scroll_step_1920x1080_dpr2",
+                "gui_scroll_step_1920x1080", 2.0, false);
     ratioTarget("80-lead sweep-4 redraw, brush 1, at least 10x faster than QPainter", "traces_80_sweep4_brush1",
                 Baseline, 10.0, true);
     ratioTarget("renderer scroll step at most 2x the copy", "scroll_step_1920x1080", Copy, 2.0, false);
@@ -151,6 +185,22 @@ void MedianSummary::printTargets() const {
                 (plain > 0 ? format("; plain read %.0f MB/s", hourMegabytes / plain * 1000) +
                                  format(", overview / plain read %.2fx", whole / plain)
                            : ""));
+    for (const bool late : {false, true}) {
+        const auto reads = medians_.find(late ? "gui_open_hour_reads/late:1" : "gui_open_hour_reads/late:0");
+        const auto counter = [&](const char* key) {
+            if (reads == medians_.end()) return -1.0;
+            const auto it = reads->second.counters.find(key);
+            return it == reads->second.counters.end() ? -1.0 : it->second;
+        };
+        const double opened = counter("read_x_file"), disk = counter("disk_x_file");
+        verdict(
+            late ? "one-hour file, strip widened after its pass: read at most 1.1x the file, background passes included"
+                 : "one-hour file, strip widened during its pass: read at most 1.1x the file, background passes "
+                   "included",
+            opened >= 0, opened >= 0 && opened <= 1.1,
+            format("%.3fx read", opened) +
+                (disk >= 0 ? ", " + format("%.3fx", disk) + " from the disk after its cache was dropped" : ""));
+    }
 }
 
 }  // namespace velundia::bench

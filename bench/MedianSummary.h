@@ -26,8 +26,10 @@ private:
         double realMs = 0;
         double cpuMs = 0;
         int repetitions = 0;
+        std::map<std::string, double> counters;  // the benchmark's own counters, as the median run has them
     };
     void printTable() const;
+    void printSteps() const;
     void printTargets() const;
 
     benchmark::BenchmarkReporter& display_;

@@ -2,6 +2,7 @@
 // drawing the first section, jumping to another section, and the whole-file overview of one lead
 // against a plain sequential read of the same bytes.
 #include "bench/BenchScene.h"
+#include "bench/LongFile.h"
 #include "filter/DisplayFilters.h"
 #include "recording/Constants.h"
 #include "recording/ExportFileBuilder.h"
@@ -29,66 +30,8 @@ namespace velundia::bench {
 
 namespace {
 
-constexpr int Channels = 80;
-constexpr int HourFrames = 3600000;
 constexpr int ShortFrames = 100000;
 constexpr std::size_t ReadBlock = std::size_t{1} << 21;
-
-// A long export file in a temporary file that is unlinked as soon as it is open: it is reached
-// through /proc/self/fd and goes when the process does, whatever happens to the run. Its frames
-// repeat the synthetic 80 x 10000 recording.
-class LongFile {
-public:
-    explicit LongFile(int frames) {
-        std::string name = (std::filesystem::temp_directory_path() / "velundia-bench-XXXXXX").string();
-        fd_ = ::mkstemp(name.data());
-        if (fd_ < 0) return;
-        ::unlink(name.c_str());
-        auto shape = ExportFileBuilder::standard(Channels, 0);
-        shape.header.samplesPerChannel.assign(ExportFileBuilder::rightAligned(frames, 8));
-        const std::vector<unsigned char> head = shape.bytes();
-        const LoadedRecording& source = loadedRecording(Channels, MaxSamples);
-        const unsigned char* block = source.bytes.data() + head.size();  // the same layout: frames right after the records
-        bool ok = writeAll(head.data(), head.size());
-        for (int written = 0; ok && written < frames; written += MaxSamples) {
-            const int n = std::min(MaxSamples, frames - written);
-            ok = writeAll(block, static_cast<std::size_t>(n) * 2 * Channels);
-        }
-        bytes_ = static_cast<int64_t>(head.size()) + int64_t{2} * Channels * frames;
-        if (!ok) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    LongFile(const LongFile&) = delete;
-    LongFile& operator=(const LongFile&) = delete;
-    ~LongFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    bool ok() const { return fd_ >= 0; }
-    std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
-    int64_t bytes() const { return bytes_; }
-
-private:
-    bool writeAll(const unsigned char* data, std::size_t size) {
-        while (size > 0) {
-            const ssize_t n = ::write(fd_, data, size);
-            if (n <= 0) return false;
-            data += n;
-            size -= static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-    int fd_ = -1;
-    int64_t bytes_ = 0;
-};
-
-const LongFile& longFile(int frames) {
-    static std::map<int, std::unique_ptr<LongFile>> files;
-    auto& file = files[frames];
-    if (!file) file = std::make_unique<LongFile>(frames);
-    return *file;
-}
 
 struct Opened {
     std::unique_ptr<Recording> recording = std::make_unique<Recording>();

@@ -87,4 +87,23 @@ OverviewColumns computeShownOverviewColumns(const std::string& path, const FileI
     return computeOverviewColumns(shown, layout, fileChannel, stripWidth, progress);
 }
 
+OverviewLead readShownOverviewLead(const std::string& path, const FileIdentity& opened, const SectionLayout& layout,
+                                   int32_t fileChannel, const FilterDesign& filter, const ColumnProgress& progress) {
+    FileByteSource file(path, opened);
+    if (!file.isOpen()) {
+        OverviewLead none;  // as computeOverviewColumnsFromFile says it: nothing of the file is drawn
+        none.fileChannel = fileChannel;
+        none.totalSamples = layout.totalSamples;
+        none.failedAt = 0;
+        none.error = file.changed() ? file.failureMessage() : "the recording cannot be read again: " + file.openError();
+        return none;
+    }
+    if (filter.sections.empty() || fileChannel < 0 || fileChannel >= layout.channelCount)
+        return readOverviewLead(file, layout, fileChannel, progress);
+    std::vector<FilterDesign> designs(static_cast<std::size_t>(layout.channelCount));
+    designs[static_cast<std::size_t>(fileChannel)] = filter;
+    ShownBytes shown(file, layout, std::move(designs));
+    return readOverviewLead(shown, layout, fileChannel, progress);
+}
+
 }  // namespace velundia

@@ -38,5 +38,10 @@ private:
 OverviewColumns computeShownOverviewColumns(const std::string& path, const FileIdentity& opened,
                                             const SectionLayout& layout, int32_t fileChannel, int stripWidth,
                                             const FilterDesign& filter, const ColumnProgress& progress = {});
+// The same file channel's values over the whole file, as shown, kept for the strip's columns at
+// any width (see overviewColumnsOf).
+OverviewLead readShownOverviewLead(const std::string& path, const FileIdentity& opened, const SectionLayout& layout,
+                                   int32_t fileChannel, const FilterDesign& filter,
+                                   const ColumnProgress& progress = {});
 
 }  // namespace velundia

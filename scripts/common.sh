@@ -27,6 +27,10 @@ VELUNDIA_TEST_PACKAGES=(dicom3tools dcmtk python3-pydicom python3-numpy)
 # The read-back test (tests/readback): exports read by MNE-Python, Python's csv and pdftotext.
 VELUNDIA_READBACK_PACKAGES=(python3 python3-mne python3-numpy poppler-utils)
 
+# The screenshots of the window in both languages (scripts/shots.sh): a display of its own, the
+# keys and clicks that drive the window, and the picture taker.
+VELUNDIA_SHOT_PACKAGES=(xvfb xdotool imagemagick)
+
 # The Debian package (scripts/package.sh): dpkg-shlibdeps finds its dependencies, lintian checks it.
 VELUNDIA_DEB_PACKAGES=(dpkg-dev file lintian)
 

@@ -107,6 +107,94 @@
         <translation>Writing DICOM...</translation>
     </message>
     <message>
+        <source>HPF %1  LPF %2</source>
+        <translation>HPF %1  LPF %2</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>surface diagnostic 0.05-150 Hz</source>
+        <translation>Surface ECG, diagnostic 0.05-150 Hz</translation>
+    </message>
+    <message>
+        <source>surface monitor 0.5-40 Hz</source>
+        <translation>Surface ECG, monitoring 0.5-40 Hz</translation>
+    </message>
+    <message>
+        <source>intracardiac bipolar 30-500 Hz</source>
+        <translation>Intracardiac bipolar 30-500 Hz</translation>
+    </message>
+    <message>
+        <source>intracardiac unipolar 0.05-500 Hz</source>
+        <translation>Intracardiac unipolar 0.05-500 Hz</translation>
+    </message>
+    <message>
+        <source>Filters</source>
+        <translation>Display filters</translation>
+    </message>
+    <message>
+        <source>Display filters of the shown leads (%1 samples a second). They change what is shown, printed and exported as shown, never the recording.</source>
+        <translation>Display filters for the shown leads (sampled at %1 Hz). They change what is displayed, printed and exported as shown; the recording itself is never changed.</translation>
+    </message>
+    <message>
+        <source>Lead</source>
+        <translation>Lead</translation>
+    </message>
+    <message>
+        <source>Recorded</source>
+        <translation>Recording filters</translation>
+    </message>
+    <message>
+        <source>High-pass Hz</source>
+        <translation>High-pass (Hz)</translation>
+    </message>
+    <message>
+        <source>Low-pass Hz</source>
+        <translation>Low-pass (Hz)</translation>
+    </message>
+    <message>
+        <source>Notch Hz</source>
+        <translation>Notch (Hz)</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>Phase</translation>
+    </message>
+    <message>
+        <source>Shown as</source>
+        <translation>Displayed as</translation>
+    </message>
+    <message>
+        <source>Preset for the selected leads (all when none is):</source>
+        <translation>Preset for the selected leads (all leads when none is selected):</translation>
+    </message>
+    <message>
+        <source>Surface diagnostic for the twelve standard leads, intracardiac bipolar for the others</source>
+        <translation>Diagnostic surface ECG for the 12 standard leads, intracardiac bipolar for all others</translation>
+    </message>
+    <message>
+        <source>All off</source>
+        <translation>All off</translation>
+    </message>
+    <message>
+        <source>zero-phase</source>
+        <translation>zero-phase</translation>
+    </message>
+    <message>
+        <source>causal</source>
+        <translation>causal (real-time)</translation>
+    </message>
+    <message>
+        <source>cannot be made: %1</source>
+        <translation>not possible: %1</translation>
+    </message>
+    <message>
+        <source>as recorded</source>
+        <translation>unfiltered (as recorded)</translation>
+    </message>
+    <message>
         <source>Readings (*.json)|*.json|All files (*)|*</source>
         <translation>Readings (*.json)|*.json|All files (*)|*</translation>
     </message>
@@ -183,7 +271,7 @@
     </message>
     <message>
         <source>電位の位置を変更できるようにする</source>
-        <translation>Move mode: place the selected lead at a height of its own with the bar beside the lead list; unchecked, the channels are reordered to match</translation>
+        <translation>Move mode: raise or lower the selected lead with the bar beside the lead list; unchecked, the leads are re-sorted by height</translation>
     </message>
     <message>
         <source>ディバイダーを使います</source>
@@ -256,6 +344,10 @@
     <message>
         <source>電位の大きさを調節します</source>
         <translation>Overall gain of every lead</translation>
+    </message>
+    <message>
+        <source>Filtered: %1</source>
+        <translation>Display filter: %1</translation>
     </message>
     <message>
         <source>Add marker|A marker at the frame under the pointer, else at the centre of the view</source>
@@ -670,6 +762,46 @@ Install a printer on this computer to print from here. A PDF of the printed page
         <translation>Unknown error</translation>
     </message>
     <message>
+        <source>Display filters are on. Write the recording</source>
+        <translation>Display filters are on. Export the signals as recorded, or as shown with the filters applied?</translation>
+    </message>
+    <message>
+        <source>as recorded</source>
+        <translation>As recorded</translation>
+    </message>
+    <message>
+        <source>as shown (filters applied)</source>
+        <translation>As shown (filters applied)</translation>
+    </message>
+    <message>
+        <source>Filters</source>
+        <translation>Display filters</translation>
+    </message>
+    <message>
+        <source>The filters are off: the recording cannot be read around the section: %1</source>
+        <translation>The display filters are off: the recording cannot be read around this section: %1</translation>
+    </message>
+    <message>
+        <source>%1: the filter cannot be made: %2</source>
+        <translation>%1: this filter is not possible: %2</translation>
+    </message>
+    <message>
+        <source>not a LabSystem EP export file</source>
+        <translation>This is not a LabSystem EP export file, so what is shown is not a recording.</translation>
+    </message>
+    <message>
+        <source>Cannot open %1: %2</source>
+        <translation>Cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>The recording cannot be read: %1</source>
+        <translation>The recording cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>%1 is a recording (a LabSystem EP export file); an export never replaces a recording</source>
+        <translation>%1 is a recording (a LabSystem EP export file); an export never overwrites a recording</translation>
+    </message>
+    <message>
         <source>Readings</source>
         <translation>Readings</translation>
     </message>
@@ -721,6 +853,10 @@ Install a printer on this computer to print from here. A PDF of the printed page
 </source>
         <translation>The first twelve channels are not the leads I..V6. The sheet&apos;s cells show:
 </translation>
+    </message>
+    <message>
+        <source>the overview cannot be drawn: %1</source>
+        <translation>the overview strip cannot be drawn: %1</translation>
     </message>
     <message>
         <source>Divider ends snap to the largest deflection within a few pixels</source>

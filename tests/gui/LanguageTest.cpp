@@ -8,7 +8,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -16,13 +19,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamReader>
 
+#include <functional>
 #include <map>
 #include <ostream>
 #include <set>
@@ -277,6 +283,29 @@ protected:
                 window->overlaySurface()->toImage()};
     }
 
+    // The display filters' dialog as it opens: title, column heads, buttons, the phase choices
+    // and what the first lead is shown as; it is then cancelled.
+    QStringList filtersDialogTexts() {
+        QStringList texts;
+        QTimer::singleShot(0, [&texts] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            texts << dialog->windowTitle();
+            const auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("FilterTable"));
+            ASSERT_NE(table, nullptr);
+            for (int c = 0; c < table->columnCount(); ++c) texts << table->horizontalHeaderItem(c)->text();
+            for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->objectName().startsWith(QLatin1String("Filter"))) texts << button->text();
+            const auto* mode = qobject_cast<QComboBox*>(table->cellWidget(0, 5));
+            ASSERT_NE(mode, nullptr);
+            for (int i = 0; i < mode->count(); ++i) texts << mode->itemText(i);
+            texts << table->item(0, 6)->text();
+            dialog->reject();
+        });
+        choose("FiltersItem");
+        return texts;
+    }
+
     QTemporaryDir config;
     QByteArray configBefore;
     WindowTranslator* translator = nullptr;
@@ -305,6 +334,7 @@ TEST_F(LanguageTest, EnglishAtStartReadsInEnglishAndDrawsTheSamePictures) {
         {"Twelve", "Twelve-lead sheet", "Twelve-lead sheet", ""},
         {"HelpAboutItem", "&About VELUNDIA...", "Version", "Show the program's version"},
         {"Copy1", "Copy picture", "Copy picture", ""},
+        {"FiltersItem", "Display filters...", "Display filters", ""},
     };
     for (const Case& c : items) {
         SCOPED_TRACE(c.name);
@@ -332,14 +362,48 @@ TEST_F(LanguageTest, EnglishAtStartReadsInEnglishAndDrawsTheSamePictures) {
                 EXPECT_LT(c.unicode(), 0x80) << item->objectName().toStdString();
         }
     }
-    // Message boxes.
-    open(folder.filePath(QStringLiteral("missing.dat")));
-    dialogs->printerPresent = false;
-    window->PrintECGClick(nullptr);
-    ASSERT_EQ(dialogs->messages.size(), 2u);
-    EXPECT_EQ(dialogs->messages[0].title, QStringLiteral("Error"));
-    EXPECT_TRUE(dialogs->messages[0].text.startsWith(QStringLiteral("The file cannot be opened.\n")));
-    EXPECT_EQ(dialogs->messages[1].title, QStringLiteral("Print"));
+    // Message boxes: each one's title and how its text starts; every word of them is English.
+    QFile notes(folder.filePath(QStringLiteral("notes.dat")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray("These are notes, not a recording.\n").repeated(40));
+    notes.close();
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        QString title;
+        QString textStart;
+    } boxes[] = {
+        {"a missing file", [&] { open(folder.filePath(QStringLiteral("missing.dat"))); }, "Error",
+         "The file cannot be opened.\n"},
+        {"filters with nothing open", [&] { choose("FiltersItem"); }, "Display filters",
+         "Open a recording first."},
+        {"no printer",
+         [&] {
+             dialogs->printerPresent = false;
+             window->PrintECGClick(nullptr);
+         },
+         "Print", "No printer is installed"},
+        {"a file that is no export file", [&] { open(notes.fileName()); }, "Warning",
+         "This is not a LabSystem EP export file"},
+    };
+    for (const auto& box : boxes) {
+        SCOPED_TRACE(box.what);
+        dialogs->messages.clear();
+        box.act();
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        const ShownMessage& shown = dialogs->messages.front();
+        EXPECT_EQ(shown.title, box.title);
+        EXPECT_TRUE(shown.text.startsWith(box.textStart)) << shown.text.toStdString();
+        for (const QChar c : shown.title + shown.text) EXPECT_LT(c.unicode(), 0x80) << shown.text.toStdString();
+    }
+    open(writeFile(leadsFile({"I", "HRA"}, 800), QStringLiteral("two.dat")));
+    EXPECT_EQ(filtersDialogTexts(),
+              QStringList({"Display filters", "Lead", "Recording filters", "High-pass (Hz)", "Low-pass (Hz)",
+                           "Notch (Hz)", "Phase", "Displayed as", "Surface ECG, diagnostic 0.05-150 Hz",
+                           "Surface ECG, monitoring 0.5-40 Hz", "Intracardiac bipolar 30-500 Hz",
+                           "Intracardiac unipolar 0.05-500 Hz",
+                           "Diagnostic surface ECG for the 12 standard leads, intracardiac bipolar for all others",
+                           "All off", "zero-phase", "causal (real-time)", "unfiltered (as recorded)"}));
     window->FileOpen1Execute(nullptr);
     EXPECT_EQ(dialogs->openFilter, QStringLiteral("EP export files (*.dat)|*.dat|All files (*.*)|*.*"));
 

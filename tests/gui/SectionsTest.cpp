@@ -247,6 +247,41 @@ TEST_F(SectionsTest, TheStripShowsTheWholeFileOnceItsPassHasRun) {
     EXPECT_EQ(drawn, width - 1 - width / 2);
 }
 
+// The strip's pass keeps its lead: when the strip widens (a larger window, its page shown) after
+// the pass, or while it runs, its columns come from memory (after the pass, a read would now
+// fail), and it shows what a new pass over the file at that width shows.
+TEST_F(SectionsTest, AStripThatWidensIsDrawnWithoutReadingTheFileAgain) {
+    for (const bool duringThePass : {false, true}) {
+        SCOPED_TRACE(duringThePass ? "widened during the pass" : "widened after the pass");
+        openLong(30000, 30000);
+        if (!duringThePass) {
+            window->waitForOverviewColumns();
+            injectFileFault(FileCall::Read, 1, EIO);
+        }
+        const int narrow = window->overviewSurface()->width();
+        window->resize(window->size() + QSize(300, 100));
+        QCoreApplication::processEvents();
+        child<QTabWidget>("PageControl1")->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        window->waitForOverviewColumns();
+        clearFileFaults();
+        EXPECT_FALSE(window->sectionStatus().contains(QStringLiteral("cannot be drawn")))
+            << window->sectionStatus().toStdString();
+        const RasterSurface* strip = window->overviewSurface();
+        ASSERT_EQ(strip->width(), narrow + 300);
+        const QImage kept = strip->toImage();
+
+        // The same lead again after another one: a new pass over the file at this width.
+        auto* lead = child<QComboBox>("ComboBox1");
+        const int shown = lead->currentIndex();
+        lead->setCurrentIndex(shown == 0 ? 1 : 0);
+        window->waitForOverviewColumns();
+        lead->setCurrentIndex(shown);
+        window->waitForOverviewColumns();
+        EXPECT_EQ(window->overviewSurface()->toImage(), kept);
+    }
+}
+
 TEST_F(SectionsTest, ARecordingTheStoreHoldsWholeHasNoSections) {
     openLong(9000, 9000);
     EXPECT_TRUE(window->sectionStatus().isEmpty());
