@@ -253,6 +253,7 @@ private:
     friend class SectionNavigator;  // it moves ScrollBarX, ends move mode and redraws for a section
     friend class WindowOutput;      // it adds File, Export and Paper scale and reads the view
     friend class WindowMarks;       // it adds the markers' items, changes the marks and jumps to them
+    friend class WindowAxis;        // it adds the time axis's items and redraws when they change
     friend class WindowLanguage;    // it adds Help, Language and puts the texts into the new language
     friend class WindowDisplayFilters;  // it marks the lead list and labels and redraws after a change
 

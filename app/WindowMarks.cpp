@@ -8,6 +8,7 @@
 #include "app/SectionNavigator.h"
 #include "app/VelundiaApplication.h"
 #include "app/WidgetHelpers.h"
+#include "app/WindowAxis.h"
 #include "app/WindowReadings.h"
 #include "output/RecordingExport.h"
 #include "readings/Amplitude.h"
@@ -39,6 +40,7 @@ constexpr const char* ReadingsFilter = QT_TRANSLATE_NOOP("Dialog", "Readings (*.
 }  // namespace
 
 WindowMarks::WindowMarks(TSDIAppForm& window) : window_(window) {}
+WindowMarks::~WindowMarks() = default;
 
 void WindowMarks::createMenus() {
     TSDIAppForm& w = window_;
@@ -82,6 +84,8 @@ void WindowMarks::createMenus() {
                                         "read the height in mV (the divider waits)"));
     setHint(SnapItem, QCoreApplication::translate(
                           "Hint", "Snap ends to deflections|A divider end placed near a deflection moves to its peak"));
+    axis_ = std::make_unique<WindowAxis>(w);
+    axis_->createMenus();
 }
 
 bool WindowMarks::sayNothingOpen() {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class QObject;
 namespace velundia {
 
 class MarkersWindow;
+class WindowAxis;
 class TSDIAppForm;
 
 // The readings that live in the recording's frames, for the window: Tool, "Add marker" (at the
@@ -25,6 +27,7 @@ class TSDIAppForm;
 class WindowMarks {
 public:
     explicit WindowMarks(TSDIAppForm& window);
+    ~WindowMarks();
     void createMenus();
 
     void addMarker();
@@ -77,6 +80,7 @@ private:
     QAction* CopyReadingsItem = nullptr;
     QAction* SaveReadings = nullptr;
     QAction* OpenReadings = nullptr;
+    std::unique_ptr<WindowAxis> axis_;  // the time axis's and the header's items, after these
 };
 
 }  // namespace velundia

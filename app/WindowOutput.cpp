@@ -133,13 +133,14 @@ std::optional<PaperScale> WindowOutput::paperScale() const {
     return PaperScale{speed->data().toDouble(), gain->data().toDouble()};
 }
 
-void WindowOutput::printPageOn(QPrinter& target, const std::optional<std::string>& documentTitle) {
+void WindowOutput::printPageOn(QPrinter& target, const std::optional<std::string>& documentTitle, bool deidentified) {
     const ViewControls controls = window_.currentControls();
     const ViewSession& session = window_.session();
     const std::vector<std::string> marks = session.filters().marks(session.recording());
     PrintInputs inputs{session.recording(), session.leads(), session.settings(), controls,
                        window_.PrintLeadName->isChecked(), &marks};
-    inputs.overTraces = session.readingsOnPage(controls);
+    inputs.overTraces = session.readingsOnPage(controls, deidentified);
+    inputs.overCalibrated = session.readingsOnCalibratedPage(controls, deidentified);
     const std::string caption = window_.windowTitle().toStdString();
     if (const std::optional<PaperScale> scale = paperScale()) {
         const SamplingRate rate = session.samplingRate();
@@ -178,13 +179,18 @@ bool WindowOutput::writeExport(const QString& path,
 }
 
 void WindowOutput::exportPdf() {
+    bool anonymize = anonymizeExports_;
     const std::optional<QString> path = window_.dialogs().chooseExportFile(
         &window_, QCoreApplication::translate("Dialog", "PDF report"),
-        QCoreApplication::translate("Dialog", "PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"), nullptr);
+        QCoreApplication::translate("Dialog", "PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"),
+        // A page with the header may be de-identified as the exports are: no header, no file name.
+        window_.session().marks().pageHeader ? &anonymize : nullptr);
     if (!path) return;
+    if (window_.session().marks().pageHeader) anonymizeExports_ = anonymize;
+    const bool deidentified = window_.session().marks().pageHeader && anonymize;
     // The file's title names the recording's file, not the folders it lies in.
-    const std::string title = pdfDocumentTitle(window_.session().path(), false);
-    writeExport(*path, [this, &title](const std::string& temporary, std::string& error) {
+    const std::string title = pdfDocumentTitle(window_.session().path(), deidentified);
+    writeExport(*path, [this, &title, deidentified](const std::string& temporary, std::string& error) {
         // The page Print would print, on the paper size and orientation the printer is set to.
         QPrinter pdf(QPrinter::HighResolution);
         pdf.setOutputFormat(QPrinter::PdfFormat);
@@ -193,7 +199,7 @@ void WindowOutput::exportPdf() {
         pdf.setPageSize(QPageSize(size == QPageSize::Letter ? QPageSize::Letter : QPageSize::A4));
         pdf.setPageOrientation(printer().pageLayout().orientation());
         try {
-            printPageOn(pdf, title);
+            printPageOn(pdf, title, deidentified);
         } catch (const std::exception& e) {
             error = e.what();
             return false;

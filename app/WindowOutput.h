@@ -47,8 +47,10 @@ public:
 private:
     QPrinter& printer();
     std::optional<PaperScale> paperScale() const;  // nothing while "As on screen" is chosen
-    // Calibrated when a paper scale is chosen; a PDF file passes its title.
-    void printPageOn(QPrinter& target, const std::optional<std::string>& documentTitle = std::nullopt);
+    // Calibrated when a paper scale is chosen; a PDF file passes its title. A de-identified page
+    // carries no header.
+    void printPageOn(QPrinter& target, const std::optional<std::string>& documentTitle = std::nullopt,
+                     bool deidentified = false);
     std::unique_ptr<ExportFileFrames> openForExport(bool anonymize, bool annotations, RecordingExport& job);
     bool refuseRecordingTarget(const std::string& target, std::string& error) const;
     bool sayNothingOpen();  // says "Open a recording first." when nothing is open

@@ -200,6 +200,17 @@ void PrintCalibratedPage(Canvas& page, const PrintInputs& inputs, const Calibrat
 
     // The legend tells the time in the recording, from its first frame.
     const int64_t section = inputs.recording.sectionStart;
+    if (inputs.overCalibrated) {
+        PageSpan span;
+        span.geometry = g;
+        span.geometry.leftMargin = area.left;
+        span.left = area.left, span.top = area.top, span.right = area.right, span.bottom = area.bottom;
+        span.firstFrame = section + pos;
+        span.endFrame = section + end;
+        span.dotsPerFrame = in.scale.mmPerSecond * in.dotsPerMmX * 1000.0 / static_cast<double>(in.milliRate);
+        span.twelveLead = inputs.controls.twelveLead;
+        inputs.overCalibrated(page, span);
+    }
     // Without the lead names, which carry the filter marks, the legend says which leads are filtered.
     std::string legend = calibratedLegend(in.scale, in.milliRate, in.rateAssumed, section + pos, section + end);
     if (!inputs.printLeadNames) {

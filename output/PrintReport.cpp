@@ -76,6 +76,14 @@ void printStroke(Canvas& page, const RowContext& ctx, const std::vector<SweepPoi
     page.polyline(points.data(), points.size());
 }
 
+}  // namespace
+
+double printedRowCentre(const PrintGeometry& g, bool moveMode, int screenPosition, int k) {
+    return moveMode ? screenPosition * g.printScale : rowCentre(k, g.rowHeight);
+}
+
+namespace {
+
 void printLeadRows(Canvas& page, const RowContext& ctx) {
     const ViewSettings& settings = ctx.in.settings;
     const bool squareBrush = settings.brushShape == BrushShape::Square;
@@ -89,9 +97,8 @@ void printLeadRows(Canvas& page, const RowContext& ctx) {
     for (int k = 1; k <= static_cast<int>(slotChannels.size()); ++k) {
         const int channel = slotChannels[static_cast<std::size_t>(k - 1)];
 
-        const double y0 = ctx.in.controls.moveMode
-                              ? ctx.in.leads.position[static_cast<std::size_t>(k - 1)] * ctx.g.printScale
-                              : rowCentre(k, ctx.g.rowHeight);
+        const double y0 = printedRowCentre(ctx.g, ctx.in.controls.moveMode,
+                                           ctx.in.leads.position[static_cast<std::size_t>(k - 1)], k);
         for (int j = 1; j <= strokes; ++j) {
             const int o = squareBrush ? j * ctx.g.traceWidth - 1 : 0;
             printStroke(page, ctx, sweep, channel, y0, o, points);

@@ -7,6 +7,7 @@
 #include "view/ViewControls.h"
 #include "view/ViewSettings.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@ struct PrintGeometry {
 PrintGeometry printGeometry(double pageWidth, double pageHeight, double traceBoxWidth, int shownCount,
                             bool printLeadNames);
 
+// The centre of the lead row in display slot k - 1 (k from 1), in printer dots without the top
+// margin: trunc(k x rh - rh x 0.5), or in move mode the row centre the screen keeps for the slot
+// scaled by printScale.
+double printedRowCentre(const PrintGeometry& g, bool moveMode, int screenPosition, int k);
+
+struct PageSpan;
+
 // What the print reads of the program's state: what the screen draws from, and the names
 // switch. It changes none of it.
 struct PrintInputs : RenderInputs {
@@ -40,6 +48,20 @@ struct PrintInputs : RenderInputs {
     // Drawn over the lead rows and the ruler (the readings' markers), with the page's geometry;
     // none leaves the page as it always was.
     std::function<void(Canvas& page, const PrintGeometry& geometry)> overTraces{};
+    // The calibrated page's counterpart, drawn over its traces with the stretch it shows.
+    std::function<void(Canvas& page, const PageSpan& span)> overCalibrated{};
+};
+
+// Where a calibrated page shows the recording: its trace area in dots, file frames [firstFrame,
+// endFrame) from the left edge at dotsPerFrame, and the page's geometry with the area's left
+// edge as its left margin. The twelve-lead layout shows four stretches side by side.
+struct PageSpan {
+    PrintGeometry geometry;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int64_t firstFrame = 0;
+    int64_t endFrame = 0;
+    double dotsPerFrame = 0;
+    bool twelveLead = false;
 };
 
 // A lead name in the page's left margin, its top-left corner at (x, y): as one line when it ends

@@ -4,6 +4,7 @@
 #include "readings/MarkText.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace velundia {
 
@@ -103,6 +104,33 @@ void drawReadingsOnPage(Canvas& page, const ReadingsScene& scene, const PrintGeo
             if (m.isInterval() && b < w) verticalLine(page, x(b), top, bottom);
             page.textOut(x(std::max(a, 0)) + static_cast<int>(2 * g.printScale), top, markDescription(m, scene.rate));
         }
+    }
+    page.setTools(kept);
+}
+
+void drawMarksOnCalibratedPage(Canvas& page, const EventMarks& marks, MilliRate rate, const PageSpan& span) {
+    if (marks.empty() || span.twelveLead || span.endFrame <= span.firstFrame) return;
+    const Canvas::Tools kept = page.tools();
+    const PrintGeometry& g = span.geometry;
+    auto x = [&](int64_t frame) {
+        return span.left +
+               static_cast<int>(std::lround(static_cast<double>(frame - span.firstFrame) * span.dotsPerFrame));
+    };
+    page.setPenColour(Colour::Black);
+    page.setPenStyle(PenStyle::Solid);
+    page.setPenWidth(std::max(1, g.tickWidth));
+    page.setBrushStyle(BrushStyle::Clear);
+    page.setFontColour(Colour::Black);
+    const auto [first, last] = marks.within(span.firstFrame, span.endFrame);
+    for (std::size_t i = first; i < last; ++i) {
+        const EventMark& m = marks[i];
+        if (m.lastFrame() < span.firstFrame) continue;
+        const bool startShown = m.frame >= span.firstFrame;
+        const bool endShown = m.isInterval() && m.lastFrame() < span.endFrame;
+        if (startShown) verticalLine(page, x(m.frame), span.top, span.bottom);
+        if (endShown) verticalLine(page, x(m.lastFrame()), span.top, span.bottom);
+        const int textX = startShown ? x(m.frame) : span.left;
+        page.textOut(textX + static_cast<int>(2 * g.printScale), span.top, markDescription(m, rate));
     }
     page.setTools(kept);
 }

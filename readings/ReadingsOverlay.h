@@ -45,6 +45,11 @@ void drawReadings(Canvas& canvas, const ReadingsScene& scene);
 // leftMargin + column x printScale, the lines over the rows' height, the pens the ruler's.
 void drawReadingsOnPage(Canvas& page, const ReadingsScene& scene, const PrintGeometry& geometry);
 
+// The markers and kept intervals of a calibrated page's stretch, in black as on the printed page:
+// a line over the trace area at each (a kept interval's both ends) and the description at its top.
+// Nothing on the twelve-lead layout, whose columns show other stretches.
+void drawMarksOnCalibratedPage(Canvas& page, const EventMarks& marks, MilliRate rate, const PageSpan& span);
+
 // A tick at the top of the overview strip for each column that holds a mark (frame x width /
 // totalFrames), drawn once per column however many marks it holds.
 void drawMarkTicks(Canvas& strip, const EventMarks& marks, int64_t totalFrames, int stripWidth);

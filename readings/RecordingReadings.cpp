@@ -112,4 +112,37 @@ EventMark RecordingReadings::keptInterval(const Measurement& m, const ViewSettin
     return {measurementStartSample(m, settings.sweepNumerator, settings.sweepDenominator), m.interval, m.label};
 }
 
+AxisScene RecordingReadings::axisScene(const Recording& recording, const LeadSettings& leads,
+                                       const ViewSettings& settings, const ViewControls& controls,
+                                       MilliRate rate) const {
+    AxisScene a;
+    a.traceWidth = controls.traceWidth;
+    a.traceHeight = controls.traceHeight;
+    a.globalGain = controls.globalGain;
+    a.moveMode = controls.moveMode;
+    const AxisView view{int64_t{recording.sectionStart} + controls.firstSample, controls.traceWidth,
+                        settings.sweepNumerator, settings.sweepDenominator, rate};
+    a.ticks = axisTicks(view, recording.header);
+    const std::vector<int> channels = shownChannels(leads, recording.shownCount, MaxChannels);
+    for (std::size_t k = 0; k < channels.size(); ++k) {
+        const int c = channels[k];
+        MillivoltBar b;
+        b.slot = static_cast<int>(k);
+        b.rowCentre = leads.position[k];
+        b.unitsPerMillivolt = rawUnitsPerMillivolt(recording.channelTable.cell(ChannelColumn::Gain, c + 1));
+        b.gainDivisor = leads.gainDivisor[static_cast<std::size_t>(c)];
+        b.pixels = millivoltBarPixels(b.unitsPerMillivolt, controls.globalGain, b.gainDivisor);
+        a.bars.push_back(b);
+    }
+    return a;
+}
+
+std::vector<std::string> RecordingReadings::marksWithin(int64_t first, int64_t end, MilliRate rate) const {
+    std::vector<std::string> out;
+    const auto [from, to] = marks.within(first, end);
+    for (std::size_t i = from; i < to; ++i)
+        if (marks[i].lastFrame() >= first) out.push_back(pageMarkText(marks[i], rate));
+    return out;
+}
+
 }  // namespace velundia

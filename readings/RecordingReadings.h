@@ -3,6 +3,7 @@
 #include "interaction/Measurement.h"
 #include "interaction/MeasurementReadings.h"
 #include "readings/Amplitude.h"
+#include "readings/AxisDrawing.h"
 #include "readings/EventMarks.h"
 #include "readings/ReadingsFile.h"
 #include "readings/ReadingsOverlay.h"
@@ -29,6 +30,10 @@ public:
     EventMarks marks;
     RecordingIdentity identity;  // of the open recording, for the readings file
     bool snap = false;           // ends placed near a deflection go to its extreme
+    // Off at start, kept across opens like snap: the time axis with the 1 mV bars (screen and
+    // paper), and the header on printed pages (never on de-identified ones).
+    bool axis = false;
+    bool pageHeader = false;
 
     // The recording's frames as shown, opened when a reading needs frames outside the loaded
     // section (null with a reason when they cannot be read).
@@ -58,6 +63,13 @@ public:
     // What the trace box draws of the readings at this view.
     ReadingsScene scene(const MeasurementList& list, const Recording& recording, const ViewSettings& settings,
                         const ViewControls& controls, MilliRate rate) const;
+
+    // The time axis and the 1 mV bars of the shown leads at this view (row centres as the last
+    // render stored them).
+    AxisScene axisScene(const Recording& recording, const LeadSettings& leads, const ViewSettings& settings,
+                        const ViewControls& controls, MilliRate rate) const;
+    // The marks of file frames [first, end) as the page header lists them.
+    std::vector<std::string> marksWithin(int64_t first, int64_t end, MilliRate rate) const;
 
     // A completed measurement as a kept interval of the recording (its label as its text).
     static EventMark keptInterval(const Measurement& m, const ViewSettings& settings);

@@ -150,4 +150,12 @@ std::optional<ClockTime> frameClockTime(const ExportHeader& header, int64_t fram
     return clockAfter(s, frame, milliRate);
 }
 
+std::optional<ExportClock> exportClockTime(const ExportHeader& header, int64_t frame, int64_t milliRate) {
+    ClockTime start;
+    if (!parseTime(header.exportStart.text(), start.hour, start.minute, start.second)) return std::nullopt;
+    if (const std::optional<ClockTime> dated = frameClockTime(header, frame, milliRate))
+        return ExportClock{*dated, true};
+    return ExportClock{clockAfter(start, frame, milliRate), false};
+}
+
 }  // namespace velundia

@@ -28,6 +28,16 @@ ClockTime clockAfter(const ClockTime& start, int64_t samples, int64_t milliRate)
 // date and time. Every output that states a clock time takes it from here.
 std::optional<ClockTime> frameClockTime(const ExportHeader& header, int64_t frame, int64_t milliRate);
 
+// The clock time of frame `frame` as the export's start time (exportStart) states it, for the
+// pictures' time axis and the page header: nothing when exportStart is no time (no other time
+// stands in for it). `dated` when the study date is known too (the date is frameClockTime's);
+// without it only the time of day is meant and the date fields are not to be shown.
+struct ExportClock {
+    ClockTime time;
+    bool dated = false;
+};
+std::optional<ExportClock> exportClockTime(const ExportHeader& header, int64_t frame, int64_t milliRate);
+
 // A date as the lab system writes it (month/day/year), or year-month-day, or day.month.year;
 // two-digit years only when twoDigitYears (85..99 are 19xx, the rest 20xx).
 bool parseStudyDate(const std::string& text, bool twoDigitYears, int& year, int& month, int& day);

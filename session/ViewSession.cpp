@@ -1,10 +1,13 @@
 #include "session/ViewSession.h"
 
+#include "filter/FilteredFrames.h"
 #include "interaction/LeadFollow.h"
 #include "interaction/MeasurementEdit.h"
 #include "interaction/OpenedFile.h"
-#include "filter/FilteredFrames.h"
+#include "readings/AxisDrawing.h"
+#include "readings/CaliperGeometry.h"
 #include "readings/MarkText.h"
+#include "readings/TimeAxis.h"
 #include "recording/ExportFileFrames.h"
 #include "view/OverviewStrip.h"
 #include "view/TraceRenderer.h"
@@ -12,6 +15,7 @@
 #include "view/WholeOverview.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace velundia {
 
@@ -208,14 +212,63 @@ OverlayScene ViewSession::overlayScene(const DrawTargets& targets, const ViewCon
 
 std::function<void(Canvas&)> ViewSession::readingsDrawing(const ViewControls& controls) const {
     ReadingsScene scene = readings_.scene(measurements_, *recording_, settings_, controls, samplingRate().milliPerSecond);
-    if (!scene.any() || controls.twelveLead) return {};
-    return [scene = std::move(scene)](Canvas& canvas) { drawReadings(canvas, scene); };
+    const bool marks = scene.any();
+    if ((!marks && !readings_.axis) || controls.twelveLead) return {};
+    if (!readings_.axis) return [scene = std::move(scene)](Canvas& canvas) { drawReadings(canvas, scene); };
+    AxisScene axis = readings_.axisScene(*recording_, leads_, settings_, controls, samplingRate().milliPerSecond);
+    return [scene = std::move(scene), axis = std::move(axis), marks](Canvas& canvas) {
+        if (marks) drawReadings(canvas, scene);
+        drawAxis(canvas, axis);
+    };
 }
 
-std::function<void(Canvas&, const PrintGeometry&)> ViewSession::readingsOnPage(const ViewControls& controls) const {
-    ReadingsScene scene = readings_.scene(measurements_, *recording_, settings_, controls, samplingRate().milliPerSecond);
-    if (!scene.any() || controls.twelveLead) return {};
-    return [scene = std::move(scene)](Canvas& page, const PrintGeometry& g) { drawReadingsOnPage(page, scene, g); };
+std::vector<std::string> ViewSession::pageHeader(int64_t first, int64_t end, const ViewControls& controls) const {
+    const MilliRate rate = samplingRate().milliPerSecond;
+    PageHeaderInputs in;
+    in.header = &recording_->header;
+    in.firstFrame = first;
+    in.endFrame = end;
+    in.rate = rate;
+    in.measurements = readings(controls);
+    in.marks = readings_.marksWithin(first, end, rate);
+    return pageHeaderLines(in);
+}
+
+std::function<void(Canvas&, const PrintGeometry&)> ViewSession::readingsOnPage(const ViewControls& controls,
+                                                                               bool deidentified) const {
+    if (controls.twelveLead) return {};
+    const MilliRate rate = samplingRate().milliPerSecond;
+    ReadingsScene scene = readings_.scene(measurements_, *recording_, settings_, controls, rate);
+    const bool marks = scene.any();
+    std::vector<std::string> header;
+    if (readings_.pageHeader && !deidentified) {
+        const int64_t first = fileFrame(controls.firstSample);
+        const int64_t end = std::min<int64_t>(
+            frameAtPixel(first, controls.traceWidth, settings_.sweepNumerator, settings_.sweepDenominator),
+            recording_->totalSamples);
+        header = pageHeader(first, std::max(first, end), controls);
+    }
+    if (!marks && !readings_.axis && header.empty()) return {};
+    if (!readings_.axis && header.empty())
+        return [scene = std::move(scene)](Canvas& page, const PrintGeometry& g) { drawReadingsOnPage(page, scene, g); };
+    std::optional<AxisScene> axis;
+    if (readings_.axis) axis = readings_.axisScene(*recording_, leads_, settings_, controls, rate);
+    return [scene = std::move(scene), axis = std::move(axis), header = std::move(header), marks](
+               Canvas& page, const PrintGeometry& g) {
+        if (marks) drawReadingsOnPage(page, scene, g);
+        if (axis) drawAxisOnPage(page, *axis, g);
+        drawPageHeader(page, header, g);
+    };
+}
+
+std::function<void(Canvas&, const PageSpan&)> ViewSession::readingsOnCalibratedPage(const ViewControls& controls,
+                                                                                    bool deidentified) const {
+    const bool header = readings_.pageHeader && !deidentified;
+    if (readings_.marks.empty() && !header) return {};
+    return [this, controls, header](Canvas& page, const PageSpan& span) {
+        drawMarksOnCalibratedPage(page, readings_.marks, samplingRate().milliPerSecond, span);
+        if (header) drawPageHeader(page, pageHeader(span.firstFrame, span.endFrame, controls), span.geometry);
+    };
 }
 
 bool ViewSession::press(PointerButton button, PointerModifiers modifiers, int x, int y, const DrawTargets& targets,

@@ -165,9 +165,16 @@ public:
     RecordingExport exportJob(const ExportHeader& header, const std::vector<ChannelRecord>& channels,
                               const SamplingRate& rate, bool anonymize, bool annotations) const;
 
-    // What the printed page draws of the readings at this view (over the lead rows); none when
-    // there is nothing to draw.
-    std::function<void(Canvas&, const PrintGeometry&)> readingsOnPage(const ViewControls& controls) const;
+    // What the printed page draws of the readings at this view (over the lead rows): the marks,
+    // the time axis and 1 mV bars when on, the header when on and the output is not
+    // de-identified; none when there is nothing to draw.
+    std::function<void(Canvas&, const PrintGeometry&)> readingsOnPage(const ViewControls& controls,
+                                                                      bool deidentified = false) const;
+    // The same for a calibrated page: its marks and its header.
+    std::function<void(Canvas&, const PageSpan&)> readingsOnCalibratedPage(const ViewControls& controls,
+                                                                           bool deidentified = false) const;
+    // The header's lines for file frames [first, end) of the page.
+    std::vector<std::string> pageHeader(int64_t first, int64_t end, const ViewControls& controls) const;
 
 private:
     // What the readings draw under the measurements at this view; none when there is nothing.

@@ -36,7 +36,9 @@ namespace {
 
 constexpr const char* Prefix = "velundia-cli print: ";
 constexpr const char* PrintUsage =
-    "usage: velundia-cli print FILE --pdf OUT.pdf [view options] [--twelve] [--no-names] [--anonymize] [--page "
+    "usage: velundia-cli print FILE --pdf OUT.pdf [view options] [--axis] [--twelve] [--no-names] [--header] "
+    "[--anonymize] "
+    "[--page "
     "A4|Letter] "
     "[--landscape] [--paper-speed MM_PER_S] [--paper-gain MM_PER_MV] [--force]";
 
@@ -44,7 +46,8 @@ struct PrintOptions {
     ViewOptions view;
     std::string pdf;
     bool names = true;
-    bool anonymize = false;  // the PDF's title names no file
+    bool anonymize = false;  // the PDF's title names no file, the page carries no header
+    bool header = false;     // the page header: patient, study, clock time, measurements, marks
     QPageSize::PageSizeId page = QPageSize::A4;
     bool landscape = false;
     PaperScale paper;
@@ -57,6 +60,7 @@ bool readPrintOptions(const CommandLine& line, PrintOptions& options, std::strin
     options.pdf = line.value("pdf");
     options.names = !line.isSet("no-names");
     options.anonymize = line.isSet("anonymize");
+    options.header = line.isSet("header");
     options.landscape = line.isSet("landscape");
     if (line.isSet("page")) {
         const std::string page = line.value("page");
@@ -121,7 +125,8 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     addFilterOption(line);
     addReadingsOption(line);
     line.add({"no-names", nullptr, "no lead names beside the traces"});
-    line.add({"anonymize", nullptr, "no file name in the PDF's title"});
+    line.add({"header", nullptr, "a header: patient, study, the page's clock time, measurements, markers"});
+    line.add({"anonymize", nullptr, "no file name in the PDF's title and no header"});
     line.add({"page", "A4|Letter", "paper size (A4)"});
     line.add({"landscape", nullptr, "landscape orientation"});
     line.add({"paper-speed", "MM_PER_S", "a calibrated page at 12.5, 25, 50, 100 or 200 mm/s"});
@@ -146,7 +151,9 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const std::vector<std::string> marks = session.filters().marks(session.recording());
     PrintInputs inputs{session.recording(), session.leads(), session.settings(), scene.controls, options.names,
                        &marks};
-    inputs.overTraces = session.readingsOnPage(scene.controls);
+    scene.session.marks().pageHeader = options.header;
+    inputs.overTraces = session.readingsOnPage(scene.controls, options.anonymize);
+    inputs.overCalibrated = session.readingsOnCalibratedPage(scene.controls, options.anonymize);
     const SamplingRate rate = session.samplingRate();
     // A calibrated page may reach past the loaded section: it reads on from the file.
     std::unique_ptr<ExportFileFrames> file;

@@ -32,7 +32,7 @@ constexpr const char* Prefix = "velundia-cli render: ";
 constexpr const char* RenderUsage =
     "usage: velundia-cli render FILE --out PICTURE.png|PICTURE.ppm [--size WxH] [--sweep 0.25|0.5|1|2|4] "
     "[--gain 1..50] [--pos N] [--brush 1..5] [--round] [--clip] [--no-ruler] [--shown I,J,...] "
-    "[--lead-gain C=STEP] [--clip-width C=W] [--colour C=0xBBGGRR] [--measure X1,X2,Y] [--grey-back] "
+    "[--lead-gain C=STEP] [--clip-width C=W] [--colour C=0xBBGGRR] [--measure X1,X2,Y] [--grey-back] [--axis] "
     "[--overview [--overview-lead I] [--strip WxH]] [--twelve [--cal N=POS]] [--section-start S] [--force]";
 
 enum class PictureFormat { Png, Ppm };

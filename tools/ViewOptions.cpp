@@ -132,8 +132,10 @@ const ViewOption ViewOptionTable[] = {
          e = "--brush must be 1..5, not '" + v + "'";
          return false;
      }},
-    {{"round", nullptr, "round brush"}, [](const std::string&, ViewOptions& o, std::string&) { return o.roundBrush = true; }},
-    {{"clip", nullptr, "clipping on"}, [](const std::string&, ViewOptions& o, std::string&) { return o.clipping = true; }},
+    {{"round", nullptr, "round brush"},
+     [](const std::string&, ViewOptions& o, std::string&) { return o.roundBrush = true; }},
+    {{"clip", nullptr, "clipping on"},
+     [](const std::string&, ViewOptions& o, std::string&) { return o.clipping = true; }},
     {{"no-ruler", nullptr, "no ruler below the traces"},
      [](const std::string&, ViewOptions& o, std::string&) {
          o.ruler = false;
@@ -184,6 +186,8 @@ const ViewOption ViewOptionTable[] = {
      }},
     {{"grey-back", nullptr, "grey background behind the numbers"},
      [](const std::string&, ViewOptions& o, std::string&) { return o.greyBack = true; }},
+    {{"axis", nullptr, "a time axis (seconds, clock time) and a 1 mV bar per lead"},
+     [](const std::string&, ViewOptions& o, std::string&) { return o.axis = true; }},
     {{"overview", nullptr, "the overview strip instead of the trace box"},
      [](const std::string&, ViewOptions& o, std::string&) { return o.overview = true; }},
     {{"overview-lead", "I", "the channel of the overview strip"},
@@ -193,7 +197,8 @@ const ViewOption ViewOptionTable[] = {
          o.overviewLead = -2;
          return false;
      }},
-    {{"twelve", nullptr, "the twelve-lead sheet"}, [](const std::string&, ViewOptions& o, std::string&) { return o.twelveLead = true; }},
+    {{"twelve", nullptr, "the twelve-lead sheet"},
+     [](const std::string&, ViewOptions& o, std::string&) { return o.twelveLead = true; }},
     {{"cal", "N=POS", "calibration position 0..2 of sheet lead N (repeatable)"},
      [](const std::string& v, ViewOptions& o, std::string& e) {
          if (!channelValue("--cal", v, 0, 2, o.calibration, e)) return false;

@@ -30,6 +30,7 @@ struct ViewOptions {
     };
     std::vector<MeasureSpec> measures;  // --measure X1,X2,Y
     bool greyBack = false;              // --grey-back
+    bool axis = false;                  // --axis: the time axis and the 1 mV bars
     bool overview = false;              // --overview
     int overviewLead = -2;              // --overview-lead I; -2: the program's default
     int stripWidth = 643;               // --strip WxH

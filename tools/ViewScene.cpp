@@ -67,6 +67,7 @@ int loadViewScene(const ViewOptions& options, ViewScene& scene, std::ostream& er
     settings.brushShape = options.roundBrush ? BrushShape::Round : BrushShape::Square;
     settings.clippingOn = options.clipping;
     settings.numberBackClear = !options.greyBack;
+    session.marks().axis = options.axis;
     for (const auto& [lead, position] : options.calibration)
         controls.calibrationSteps[static_cast<std::size_t>(lead)] = position;
 

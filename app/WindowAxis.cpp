@@ -1,0 +1,58 @@
+#include "app/WindowAxis.h"
+
+#include "app/SDIMain.h"
+#include "app/VelundiaApplication.h"
+#include "app/WidgetHelpers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QStatusBar>
+
+namespace velundia {
+
+WindowAxis::WindowAxis(TSDIAppForm& window) : window_(window) {}
+
+void WindowAxis::createMenus() {
+    TSDIAppForm& w = window_;
+    auto item = [&](const char* name, const char* caption, void (WindowAxis::*handler)()) {
+        auto* action = new QAction(QCoreApplication::translate("Menu", caption), &w);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setCheckable(true);
+        w.Tool->addAction(action);
+        QObject::connect(action, &QAction::triggered, &w,
+                         [this, handler] { VelundiaApplication::runHandler([&] { (this->*handler)(); }); });
+        return action;
+    };
+    AxisItem = item("AxisItem", QT_TRANSLATE_NOOP("Menu", "Time axis and 1 mV bars"), &WindowAxis::axisChanged);
+    setHint(AxisItem,
+            QCoreApplication::translate("Hint",
+                                        "Time axis and 1 mV bars|Seconds and clock time along the traces, a 1 mV bar "
+                                        "per lead at its gain, on screen and on paper"));
+    HeaderItem =
+        item("PageHeaderItem", QT_TRANSLATE_NOOP("Menu", "Header on printed pages"), &WindowAxis::headerChanged);
+    setHint(HeaderItem,
+            QCoreApplication::translate("Hint",
+                                        "Header on printed pages|Patient, study, the page's clock time, its "
+                                        "measurements and markers; left out of a de-identified PDF"));
+}
+
+void WindowAxis::axisChanged() {
+    RecordingReadings& readings = window_.session_.marks();
+    readings.axis = !readings.axis;
+    AxisItem->setChecked(readings.axis);
+    // The axis goes under the measurements: the overlay composes it from the traces.
+    if (window_.surfacesExist() && !window_.CheckBox3->isChecked()) window_.redraw({DrawStep::Overlay});
+}
+
+void WindowAxis::headerChanged() {
+    RecordingReadings& readings = window_.session_.marks();
+    readings.pageHeader = !readings.pageHeader;
+    HeaderItem->setChecked(readings.pageHeader);
+    window_.statusBar()->showMessage(readings.pageHeader
+                                         ? QCoreApplication::translate("Window", "Printed pages carry a header")
+                                         : QCoreApplication::translate("Window", "Printed pages carry no header"));
+}
+
+}  // namespace velundia

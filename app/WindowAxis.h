@@ -1,0 +1,27 @@
+#pragma once
+
+class QAction;
+
+namespace velundia {
+
+class TSDIAppForm;
+
+// "Where am I and how big is it", for the window: Tool, "Time axis and 1 mV bars" (the seconds
+// and clock time along the trace box, a 1 mV bar per lead at its gain, on screen and on the
+// printed page) and Tool, "Header on printed pages" (patient, study, the page's clock time, its
+// measurements and marks; left out of a PDF saved de-identified). Both off at start, after the
+// readings' items.
+class WindowAxis {
+public:
+    explicit WindowAxis(TSDIAppForm& window);
+    void createMenus();
+    void axisChanged();
+    void headerChanged();
+
+private:
+    TSDIAppForm& window_;
+    QAction* AxisItem = nullptr;
+    QAction* HeaderItem = nullptr;
+};
+
+}  // namespace velundia
