@@ -10,8 +10,11 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <QRect>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace velundia {
 
@@ -100,6 +103,35 @@ void MarkersWindow::showMarks(const EventMarks* marks, MilliRate rate) {
 int MarkersWindow::pickedRow() const {
     const QModelIndexList rows = List->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+QPoint placeBesideWindow(const QRect& window, const QRect& traceBox, const QSize& size, const QRect& desk) {
+    const int w = size.width(), h = size.height();
+    // Beside the window, lined up with its top (or its left), pushed back onto the screen along
+    // that edge.
+    const auto along = [](int wanted, int extent, int low, int high) { return std::max(low, std::min(wanted, high - extent + 1)); };
+    const QPoint beside[] = {
+        {window.right() + 1, along(window.top(), h, desk.top(), desk.bottom())},
+        {window.left() - w, along(window.top(), h, desk.top(), desk.bottom())},
+        {along(window.left(), w, desk.left(), desk.right()), window.bottom() + 1},
+        {along(window.left(), w, desk.left(), desk.right()), window.top() - h},
+    };
+    for (const QPoint& at : beside)
+        if (desk.contains(QRect(at, size))) return at;
+    const QPoint corners[] = {
+        {desk.right() - w + 1, desk.bottom() - h + 1},
+        {desk.left(), desk.bottom() - h + 1},
+        {desk.right() - w + 1, desk.top()},
+        {desk.left(), desk.top()},
+    };
+    QPoint best = corners[0];
+    long long covered = -1;
+    for (const QPoint& at : corners) {
+        const QRect over = QRect(at, size).intersected(traceBox);
+        const long long area = over.isEmpty() ? 0 : static_cast<long long>(over.width()) * over.height();
+        if (covered < 0 || area < covered) best = at, covered = area;
+    }
+    return best;
 }
 
 }  // namespace velundia

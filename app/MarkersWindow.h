@@ -10,10 +10,19 @@
 
 class QPushButton;
 class QTableView;
+class QPoint;
+class QRect;
+class QSize;
 
 namespace velundia {
 
 class MarksModel;
+
+// Where a window of `size` opens (its frame's top-left) so that it leaves the main window
+// (frame `window`) and its trace box (`traceBox`, global) uncovered: beside it on the right, else
+// on the left, else below, else above, within the screen's free area `desk`; when none of those
+// fits, at the corner of the screen that covers the least of the trace box.
+QPoint placeBesideWindow(const QRect& window, const QRect& traceBox, const QSize& size, const QRect& desk);
 
 // The markers window: every event marker and kept interval of the open recording, one row each
 // (time from the file's start, text), in frame order. A double-click jumps there; Rename, Delete

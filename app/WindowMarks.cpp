@@ -126,10 +126,10 @@ void WindowMarks::showMarkers() {
             QGuiApplication::clipboard()->setText(QString::fromStdString(
                 markTableText(window_.session().marks().marks.all(), window_.session().samplingRate().milliPerSecond)));
         };
-        QRect place(window_.frameGeometry().bottomRight() - QPoint(list_->width(), 0), list_->size());
-        const QRect desk = window_.screen()->availableGeometry();
-        if (place.bottom() > desk.bottom()) place.moveBottom(desk.bottom());
-        list_->move(place.topLeft());
+        // Beside the main window, or at least off its trace box, as the screen allows.
+        const QRect traceBox(window_.PaintBox1->mapToGlobal(QPoint(0, 0)), window_.PaintBox1->size());
+        list_->move(placeBesideWindow(window_.frameGeometry(), traceBox, list_->frameGeometry().size(),
+                                      window_.screen()->availableGeometry()));
     }
     list_->showMarks(&window_.session().marks().marks, window_.session().samplingRate().milliPerSecond);
     list_->show();

@@ -127,3 +127,31 @@ TEST_F(MarksTest, ReadingsSavedAndOpenedAgainADamagedFileRefusedWithNothingChang
 
 }  // namespace
 }  // namespace velundia::testing
+
+namespace velundia::testing {
+namespace {
+
+TEST(MarkersWindowPlace, BesideTheWindowWhereTheScreenAllowsElseOffTheTraceBox) {
+    const QRect desk(0, 0, 1920, 1080);
+    const QSize size(400, 300);
+    struct Case {
+        const char* what;
+        QRect window, traceBox;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"room on the right", {100, 100, 1000, 700}, {200, 200, 800, 400}, {1100, 100}},
+        {"window at the right edge: on the left", {800, 50, 1120, 700}, {900, 150, 900, 400}, {400, 50}},
+        {"low window: pushed up along its side", {100, 900, 1000, 170}, {150, 920, 900, 100}, {1100, 780}},
+        {"full width: below", {0, 0, 1920, 600}, {100, 100, 1700, 400}, {0, 600}},
+        {"full width, at the bottom: above", {0, 500, 1920, 580}, {100, 700, 1700, 300}, {0, 200}},
+        // Maximised: the corner that covers least of the trace box: none of it at the top right.
+        {"maximised", {0, 0, 1920, 1080}, {300, 400, 1600, 600}, {1520, 0}},
+        {"maximised, box at the top", {0, 0, 1920, 1080}, {300, 0, 1600, 500}, {1520, 780}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(placeBesideWindow(c.window, c.traceBox, size, desk), c.expected) << c.what;
+}
+
+}  // namespace
+}  // namespace velundia::testing

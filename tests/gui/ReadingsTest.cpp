@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -291,6 +292,42 @@ TEST_F(ReadingsTest, TheAmplitudeCaliperReadsAHeightOnTheLeadInMillivoltsAndLeav
     child<QAction>("AmplitudeItem")->trigger();  // off: the divider's presses again
     measure(100, 200, 150);
     EXPECT_EQ(window->measurements().count, 1);
+}
+
+}  // namespace
+}  // namespace velundia::testing
+
+namespace velundia::testing {
+namespace {
+
+// Tool, "Time axis and 1 mV bars" after the readings' items: on, the trace box gains the axis
+// and the bars and keeps the measurements over them; off, the box is what it was, pixel for pixel.
+TEST_F(ReadingsTest, TheTimeAxisItemDrawsTheAxisAndOffLeavesTheBoxAsItWas) {
+    openWithSampling({"2000", "2000", "2000", "2000"});
+    const QList<QAction*> items = child<QMenu>("Tool")->actions();
+    ASSERT_GE(items.size(), 3);
+    EXPECT_EQ(items[items.size() - 3]->objectName(), QStringLiteral("AmplitudeItem"));
+    EXPECT_EQ(items[items.size() - 2]->text(), QStringLiteral("Time axis and 1 mV bars"));
+    EXPECT_EQ(items.back()->text(), QStringLiteral("Header on printed pages"));
+
+    measure(100, 200, 150);
+    const QImage before = box->picture()->toImage();
+    QAction* axis = child<QAction>("AxisItem");
+    EXPECT_FALSE(axis->isChecked());
+    axis->trigger();
+    EXPECT_TRUE(axis->isChecked());
+    const QImage on = box->picture()->toImage();
+    ASSERT_NE(on, before);
+    EXPECT_EQ(on.pixel(0, 341 - 20), 0xFFC0C0C0u) << "the tick at the file's first frame";
+    // A scroll step draws it again at the new place; the measurement stays on top of it.
+    child<QScrollBar>("ScrollBarX")->setValue(500);
+    EXPECT_NE(box->picture()->toImage(), on);
+    child<QScrollBar>("ScrollBarX")->setValue(0);
+    EXPECT_EQ(box->picture()->toImage(), on);
+
+    axis->trigger();
+    EXPECT_FALSE(axis->isChecked());
+    EXPECT_EQ(box->picture()->toImage(), before);
 }
 
 }  // namespace

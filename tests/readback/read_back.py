@@ -90,6 +90,21 @@ info = subprocess.run(["pdfinfo", os.path.join(WORK, "anon.pdf")], capture_outpu
 title = [line.split(":", 1)[1].strip() for line in info.splitlines() if line.startswith("Title:")]
 check(title == ["VELUNDIA"], f"de-identified PDF title: {title!r}")
 
+# The page header names the patient, on the printed and on the calibrated page, only when asked
+# for and never on a de-identified page.
+def pdf_text(name, *options):
+    path = os.path.join(WORK, name)
+    cli("print", rec, "--pdf", path, "--force", *options)
+    return subprocess.run(["pdftotext", path, "-"], capture_output=True).stdout.decode()
+
+
+for page in ([], ["--paper-speed", "25"]):
+    check("Müller" not in pdf_text("plain.pdf", *page), f"{page}: a patient's name without --header")
+    headed = pdf_text("header.pdf", "--header", *page)
+    check("Patient: Müller" in headed and "Recorded" in headed, f"{page}: header text: {headed[:160]!r}")
+    check("Müller" not in pdf_text("anon-header.pdf", "--header", "--anonymize", *page),
+          f"{page}: a de-identified page with the patient's name")
+
 cli("export", rec, "--edf", os.path.join(WORK, "names.edf"), "--force")
 header = open(os.path.join(WORK, "names.edf"), "rb").read(256 + 3 * 256)
 check(b" Muller" in header[8:88], f"EDF+ patient: {header[8:88]!r}")

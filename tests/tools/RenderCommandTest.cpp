@@ -220,3 +220,59 @@ TEST_F(RenderCommand, ReadingsDrawTheirMarkersWhereTheViewShowsThemAndTicksOnThe
 
 }  // namespace
 }  // namespace velundia
+
+namespace velundia {
+namespace {
+
+// --axis adds the time axis and a 1 mV bar per lead in their own colour and changes no other
+// pixel; without it the picture is the one the program always drew.
+TEST(RenderAxis, AxisAndBarsOnlyWhenAskedAndNothingElseChanges) {
+    const std::string recording = ::testing::TempDir() + "velundia_axis.dat";
+    const std::string png = ::testing::TempDir() + "velundia_axis.png";
+    ExportFileBuilder b = ExportFileBuilder::standard(2, 10000);
+    b.header.exportStart.assign("23:59:58");
+    b.channels[1].gain.assign("2mv");
+    const std::vector<unsigned char> bytes = b.bytes();
+    std::ofstream(recording, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    auto picture = [&](std::vector<std::string> options) {
+        std::vector<std::string> args = {"render", recording, "--out", png, "--force"};
+        args.insert(args.end(), options.begin(), options.end());
+        std::ostringstream out, err;
+        EXPECT_EQ(cli::runCli(args, out, err), 0) << err.str();
+        return QImage(QString::fromStdString(png));
+    };
+    constexpr QRgb Silver = 0xFFC0C0C0u;
+    for (const std::vector<std::string>& view : {std::vector<std::string>{}, {"--sweep", "4", "--pos", "1000"}}) {
+        const QImage plain = picture(view);
+        std::vector<std::string> withAxis = view;
+        withAxis.push_back("--axis");
+        const QImage axis = picture(withAxis);
+        ASSERT_EQ(plain.size(), axis.size());
+        int changed = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (plain.pixel(x, y) != axis.pixel(x, y)) {
+                    ++changed;
+                    ASSERT_EQ(axis.pixel(x, y), Silver) << x << "," << y;
+                }
+        EXPECT_GT(changed, 100);
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) ASSERT_NE(plain.pixel(x, y), Silver);
+        // A tick at the file's first frame (column 0) at sweep 1; 1 mV bars at column 610 rising
+        // from the row centres (68 and 204 of two 136.4-pixel rows): 6880 / 25 / 8 = 34 pixels,
+        // and 17200 / 25 / 8 = 86 for the "2mv" channel.
+        if (view.empty()) {
+            EXPECT_EQ(axis.pixel(0, 341 - 20), Silver);
+            EXPECT_EQ(axis.pixel(610, 68 - 34), Silver);
+            EXPECT_NE(axis.pixel(610, 68 - 36), Silver);
+            EXPECT_EQ(axis.pixel(610, 204 - 86), Silver);
+            EXPECT_NE(axis.pixel(610, 204 - 88), Silver);
+        }
+    }
+    std::remove(recording.c_str());
+    std::remove(png.c_str());
+}
+
+}  // namespace
+}  // namespace velundia
