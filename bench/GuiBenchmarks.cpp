@@ -226,25 +226,42 @@ BENCHMARK(gui_scroll_step_no_markers)->Unit(benchmark::kMillisecond)->UseManualT
 void gui_scroll_step_10000_markers(benchmark::State& state) { scrollStep(state, true); }
 BENCHMARK(gui_scroll_step_10000_markers)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// Tool, Markers... with 10,000 markers, then a double-click's jump to the last one in the file.
+// Tool, Markers... with 10,000 markers over a one-hour recording (80 leads at 1000/s), then a
+// double-click's jump to a marker in another section of the file: the section is loaded from the
+// file and drawn. The jumps alternate between the middle and the end of the hour, so every one of
+// them loads a section (a run that did not is reported as an error, not timed as a jump).
 void gui_markers_open_jump_10000(benchmark::State& state) {
-    const LoadedRecording& loaded = loadedRecording(StepLeads, MaxSamples);
-    const MemoryFile file(loaded.bytes);
+    const LongFile& file = longFile(HourFrames);
+    if (!file.ok()) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
     Window w = makeWindow(QString::fromStdString(file.path()));
     w.form->FileOpen1Execute(nullptr);
     if (auto* pages = w.form->findChild<QTabWidget*>(QStringLiteral("PageControl1"))) pages->setCurrentIndex(2);
     QCoreApplication::processEvents();
+    w.form->waitForOverviewColumns();  // the whole-file pass of the strip is not the jump's work
+    QCoreApplication::processEvents();
     w.form->marks().assignMarks(hourOfMarkers());
+    std::size_t target = 5000;  // frame 1,800,000; then 9999, frame 3,599,640
     for (auto _ : state) {
+        const int64_t before = w.form->session().recording().sectionStart;
         w.form->marks().showMarkers();
         w.form->marks().markersWindow()->repaint();
-        w.form->marks().jumpTo(27);  // frame 9720
+        w.form->marks().jumpTo(target);
+        w.form->traceBox()->repaint();
         w.form->marks().markersWindow()->hide();
         state.PauseTiming();
+        if (w.form->session().recording().sectionStart == before) {
+            state.SkipWithError("the jump did not load another section");
+            return;
+        }
+        target = target == 5000 ? 9999 : 5000;
         delete w.form->marks().markersWindow();  // the next open makes the window anew
         w.form->marks().forgetMarkersWindow();
         state.ResumeTiming();
     }
+    state.SetLabel("one hour, 80 leads: each jump loads a section");
 }
 BENCHMARK(gui_markers_open_jump_10000)->Unit(benchmark::kMillisecond);
 
