@@ -361,6 +361,14 @@
         <source>Snap ends to deflections|A divider end placed near a deflection moves to its peak</source>
         <translation>Snap ends to deflections|A divider end placed near a deflection moves to its peak</translation>
     </message>
+    <message>
+        <source>Time axis and 1 mV bars|Seconds and clock time along the traces, a 1 mV bar per lead at its gain, on screen and on paper</source>
+        <translation>Time axis and 1 mV bars|Seconds and clock time along the traces, a 1 mV bar per lead at its gain, on screen and on paper</translation>
+    </message>
+    <message>
+        <source>Header on printed pages|Patient, study, the page&apos;s clock time, its measurements and markers; left out of a de-identified PDF</source>
+        <translation>Header on printed pages|Patient, study, the page&apos;s clock time, its measurements and markers; left out of a de-identified PDF</translation>
+    </message>
 </context>
 <context>
     <name>Markers</name>
@@ -684,6 +692,14 @@
         <source>Amplitude caliper</source>
         <translation>Amplitude caliper</translation>
     </message>
+    <message>
+        <source>Time axis and 1 mV bars</source>
+        <translation>Time axis and 1 mV bars</translation>
+    </message>
+    <message>
+        <source>Header on printed pages</source>
+        <translation>Header on printed pages</translation>
+    </message>
 </context>
 <context>
     <name>Message</name>
@@ -873,6 +889,14 @@ Install a printer on this computer to print from here. A PDF of the printed page
     <message>
         <source>Measurement %1 kept with the markers</source>
         <translation>Measurement %1 kept with the markers</translation>
+    </message>
+    <message>
+        <source>Printed pages carry a header</source>
+        <translation>Printed pages carry a header</translation>
+    </message>
+    <message>
+        <source>Printed pages carry no header</source>
+        <translation>Printed pages carry no header</translation>
     </message>
 </context>
 </TS>

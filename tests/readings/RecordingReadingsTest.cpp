@@ -186,3 +186,36 @@ TEST(ReadingsOverlay, StripTicksOncePerColumnOfTheWholeFile) {
 
 }  // namespace
 }  // namespace velundia
+
+namespace velundia {
+namespace {
+
+// The calibrated page's marks: where its own paper speed puts their frames, only those of its
+// stretch, a kept interval that began before the page by its end alone; none on the twelve-lead
+// layout.
+TEST(ReadingsOverlay, CalibratedPageMarksStandWhereItsPaperSpeedPutsThem) {
+    EventMarks marks;
+    marks.add({1100, 0, "pacing"});   // 100 frames in at 0.5 dot a frame: x 60
+    marks.add({950, 100, "AH"});      // begins before the page: its end at frame 1050, x 35
+    marks.add({1500, 0, "later"});    // past the page's end (frame 1300)
+    PageSpan span;
+    span.geometry.printScale = 1;
+    span.left = 10, span.top = 5, span.right = 190, span.bottom = 95;
+    span.firstFrame = 1000;
+    span.endFrame = 1300;
+    span.dotsPerFrame = 0.5;
+    for (const bool twelve : {false, true}) {
+        RasterSurface page(200, 100);
+        page.setBrushColour(Colour::White);
+        page.fillRect(0, 0, 200, 100);
+        span.twelveLead = twelve;
+        drawMarksOnCalibratedPage(page, marks, 1000 * 1000, span);
+        std::vector<int> columns;
+        for (int x = 0; x < 200; ++x)
+            if (page.pixel(x, 80) == Colour::Black) columns.push_back(x);
+        EXPECT_EQ(columns, twelve ? std::vector<int>{} : std::vector<int>({35, 60})) << twelve;
+    }
+}
+
+}  // namespace
+}  // namespace velundia
