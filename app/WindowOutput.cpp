@@ -139,7 +139,8 @@ void WindowOutput::printPageOn(QPrinter& target, const std::optional<std::string
     const std::vector<std::string> marks = session.filters().marks(session.recording());
     PrintInputs inputs{session.recording(), session.leads(), session.settings(), controls,
                        window_.PrintLeadName->isChecked(), &marks};
-    inputs.overTraces = session.readingsOnPage(controls, deidentified);
+    inputs.overTraces = session.readingsOnPage(controls);
+    inputs.headerLines = session.printedPageHeader(controls, deidentified);
     inputs.overCalibrated = session.readingsOnCalibratedPage(controls, deidentified);
     const std::string caption = window_.windowTitle().toStdString();
     if (const std::optional<PaperScale> scale = paperScale()) {

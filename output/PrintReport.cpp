@@ -220,6 +220,22 @@ std::string printedFilterLegend(const PrintInputs& inputs, const std::vector<int
 
 std::string printJobTitle(const std::string& caption) { return "VELUNDIA < " + caption + " > "; }
 
+int printPageHeader(Canvas& page, const std::vector<std::string>& lines, int left, double printScale) {
+    if (lines.empty()) return 0;
+    const Canvas::Tools kept = page.tools();
+    page.setBrushStyle(BrushStyle::Clear);
+    page.setFontSize(7);
+    const auto* paper = dynamic_cast<const PrinterCanvas*>(&page);
+    const int pitch = paper ? paper->lineHeight() : std::max(1, static_cast<int>(10 * printScale));
+    int y = 0;
+    for (const std::string& text : lines) {
+        page.textOut(left, y, text);
+        y += pitch;
+    }
+    page.setTools(kept);
+    return y;
+}
+
 std::string pdfDocumentTitle(const std::string& recordingPath, bool deidentified) {
     const std::string name = recordingPath.substr(recordingPath.find_last_of('/') + 1);
     if (deidentified || name.empty()) return "VELUNDIA";
@@ -253,8 +269,10 @@ void PrintReport(Canvas& page, const PrintInputs& inputs) {
     } else if (!inputs.printLeadNames) {
         drawn = shownChannels(inputs.leads, inputs.recording.shownCount, MaxChannels);
     }
+    // The header, when asked for, stands above everything, the legend below it.
+    const int belowHeader = printPageHeader(page, inputs.headerLines, g.leftMargin, g.printScale);
     const std::string legend = printedFilterLegend(inputs, drawn);
-    if (!legend.empty()) printMarginName(page, g.leftMargin, 0, legend, pageWidth);
+    if (!legend.empty()) printMarginName(page, g.leftMargin, belowHeader, legend, pageWidth);
 
     if (inputs.controls.twelveLead) {
         PrintTwelveLeadSheet(page, g, inputs);

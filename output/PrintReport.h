@@ -50,6 +50,8 @@ struct PrintInputs : RenderInputs {
     std::function<void(Canvas& page, const PrintGeometry& geometry)> overTraces{};
     // The calibrated page's counterpart, drawn over its traces with the stretch it shows.
     std::function<void(Canvas& page, const PageSpan& span)> overCalibrated{};
+    // The page header's lines, at the page's top above everything else; none: no header.
+    std::vector<std::string> headerLines{};
 };
 
 // Where a calibrated page shows the recording: its trace area in dots, file frames [firstFrame,
@@ -78,6 +80,11 @@ std::string printedFilterMark(const PrintInputs& inputs, int channel);
 // page's top where the marks do not stand under the lead names (names not printed, the
 // twelve-lead sheet).
 std::string printedFilterLegend(const PrintInputs& inputs, const std::vector<int>& drawnChannels);
+
+// The page header: its lines at the page's top from x = left, in a small font (7 points), one
+// line pitch apart (the font's on paper, else 10 x printScale). Returns the y below the last line:
+// 0 for none.
+int printPageHeader(Canvas& page, const std::vector<std::string>& lines, int left, double printScale);
 
 // Name of the print job in the printer queue: "VELUNDIA < caption > ".
 std::string printJobTitle(const std::string& caption);

@@ -1,7 +1,5 @@
 #include "readings/AxisDrawing.h"
 
-#include "output/PrinterCanvas.h"
-
 #include <algorithm>
 
 namespace velundia {
@@ -76,22 +74,6 @@ void drawAxisOnPage(Canvas& page, const AxisScene& scene, const PrintGeometry& g
         const int height = millivoltBarDots(b.unitsPerMillivolt, scene.globalGain, b.gainDivisor, s);
         bar(page, x, base, height, dots(Serif * s));
         page.textOut(x - dots(34 * s), base - std::max(height, dots(12 * s)), BarText);
-    }
-    page.setTools(kept);
-}
-
-void drawPageHeader(Canvas& page, const std::vector<std::string>& lines, const PrintGeometry& g) {
-    if (lines.empty()) return;
-    const Canvas::Tools kept = page.tools();
-    page.setFontColour(Colour::Black);
-    page.setBrushStyle(BrushStyle::Clear);
-    page.setFontSize(7);
-    const auto* paper = dynamic_cast<const PrinterCanvas*>(&page);
-    const int pitch = paper ? paper->lineHeight() : std::max(1, static_cast<int>(10 * g.printScale));
-    int y = 0;
-    for (const std::string& text : lines) {
-        page.textOut(g.leftMargin, y, text);
-        y += pitch;
     }
     page.setTools(kept);
 }

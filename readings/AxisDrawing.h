@@ -41,8 +41,4 @@ void drawAxis(Canvas& canvas, const AxisScene& scene);
 // trace box (a bar as the page deflects a sample).
 void drawAxisOnPage(Canvas& page, const AxisScene& scene, const PrintGeometry& g);
 
-// The header's lines at the top of a page, in a small font, from the left margin; nothing for
-// no lines. A calibrated page hands its own left edge as g.leftMargin.
-void drawPageHeader(Canvas& page, const std::vector<std::string>& lines, const PrintGeometry& g);
-
 }  // namespace velundia

@@ -15,7 +15,6 @@
 #include "view/WholeOverview.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace velundia {
 
@@ -234,31 +233,29 @@ std::vector<std::string> ViewSession::pageHeader(int64_t first, int64_t end, con
     return pageHeaderLines(in);
 }
 
-std::function<void(Canvas&, const PrintGeometry&)> ViewSession::readingsOnPage(const ViewControls& controls,
-                                                                               bool deidentified) const {
+std::function<void(Canvas&, const PrintGeometry&)> ViewSession::readingsOnPage(const ViewControls& controls) const {
     if (controls.twelveLead) return {};
-    const MilliRate rate = samplingRate().milliPerSecond;
-    ReadingsScene scene = readings_.scene(measurements_, *recording_, settings_, controls, rate);
+    ReadingsScene scene = readings_.scene(measurements_, *recording_, settings_, controls, samplingRate().milliPerSecond);
     const bool marks = scene.any();
-    std::vector<std::string> header;
-    if (readings_.pageHeader && !deidentified) {
-        const int64_t first = fileFrame(controls.firstSample);
-        const int64_t end = std::min<int64_t>(
-            frameAtPixel(first, controls.traceWidth, settings_.sweepNumerator, settings_.sweepDenominator),
-            recording_->totalSamples);
-        header = pageHeader(first, std::max(first, end), controls);
-    }
-    if (!marks && !readings_.axis && header.empty()) return {};
-    if (!readings_.axis && header.empty())
+    if (!marks && !readings_.axis) return {};
+    if (!readings_.axis)
         return [scene = std::move(scene)](Canvas& page, const PrintGeometry& g) { drawReadingsOnPage(page, scene, g); };
-    std::optional<AxisScene> axis;
-    if (readings_.axis) axis = readings_.axisScene(*recording_, leads_, settings_, controls, rate);
-    return [scene = std::move(scene), axis = std::move(axis), header = std::move(header), marks](
-               Canvas& page, const PrintGeometry& g) {
+    AxisScene axis = readings_.axisScene(*recording_, leads_, settings_, controls, samplingRate().milliPerSecond);
+    return [scene = std::move(scene), axis = std::move(axis), marks](Canvas& page, const PrintGeometry& g) {
         if (marks) drawReadingsOnPage(page, scene, g);
-        if (axis) drawAxisOnPage(page, *axis, g);
-        drawPageHeader(page, header, g);
+        drawAxisOnPage(page, axis, g);
     };
+}
+
+std::vector<std::string> ViewSession::printedPageHeader(const ViewControls& controls, bool deidentified) const {
+    if (!readings_.pageHeader || deidentified) return {};
+    const int64_t first = fileFrame(controls.firstSample);
+    // The sheet's leads show SheetWindow frames each; the rows the trace box's visible window.
+    const int64_t end = controls.twelveLead ? first + SheetWindow
+                                            : frameAtPixel(first, controls.traceWidth, settings_.sweepNumerator,
+                                                           settings_.sweepDenominator);
+    return pageHeader(first, std::clamp<int64_t>(end, first, std::max<int64_t>(first, recording_->totalSamples)),
+                      controls);
 }
 
 std::function<void(Canvas&, const PageSpan&)> ViewSession::readingsOnCalibratedPage(const ViewControls& controls,
@@ -267,7 +264,7 @@ std::function<void(Canvas&, const PageSpan&)> ViewSession::readingsOnCalibratedP
     if (readings_.marks.empty() && !header) return {};
     return [this, controls, header](Canvas& page, const PageSpan& span) {
         drawMarksOnCalibratedPage(page, readings_.marks, samplingRate().milliPerSecond, span);
-        if (header) drawPageHeader(page, pageHeader(span.firstFrame, span.endFrame, controls), span.geometry);
+        if (header) printPageHeader(page, pageHeader(span.firstFrame, span.endFrame, controls), span.left, span.geometry.printScale);
     };
 }
 

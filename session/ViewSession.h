@@ -166,11 +166,12 @@ public:
                               const SamplingRate& rate, bool anonymize, bool annotations) const;
 
     // What the printed page draws of the readings at this view (over the lead rows): the marks,
-    // the time axis and 1 mV bars when on, the header when on and the output is not
-    // de-identified; none when there is nothing to draw.
-    std::function<void(Canvas&, const PrintGeometry&)> readingsOnPage(const ViewControls& controls,
-                                                                      bool deidentified = false) const;
-    // The same for a calibrated page: its marks and its header.
+    // the time axis and 1 mV bars when on; none when there is nothing to draw.
+    std::function<void(Canvas&, const PrintGeometry&)> readingsOnPage(const ViewControls& controls) const;
+    // The printed page's header lines (PrintInputs::headerLines) for the frames it shows: none
+    // while the header is off or for a de-identified output.
+    std::vector<std::string> printedPageHeader(const ViewControls& controls, bool deidentified) const;
+    // The calibrated page's marks and, when on and not de-identified, its header.
     std::function<void(Canvas&, const PageSpan&)> readingsOnCalibratedPage(const ViewControls& controls,
                                                                            bool deidentified = false) const;
     // The header's lines for file frames [first, end) of the page.
