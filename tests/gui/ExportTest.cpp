@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
@@ -110,6 +111,36 @@ TEST_F(ExportTest, PdfIsThePrintedPageAndPictureIsTheCopy) {
     child<QAction>("ExportPicture")->trigger();
     EXPECT_EQ(QImage(out("traces.png")).convertToFormat(QImage::Format_RGB32),
               window->traceSurface()->toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+// With Tool, "Header on printed pages" on, the PDF asks whether to anonymize, as the exports do: the
+// header names the patient, a de-identified PDF has neither the header nor the file's name. Off,
+// the dialog is the one it always was.
+TEST_F(ExportTest, APdfWithTheHeaderMayBeDeidentifiedAndWithoutItIsAsAlways) {
+    const auto text = [](const QString& pdf) {
+        QProcess run;
+        run.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        run.waitForFinished(30000);
+        return QString::fromUtf8(run.readAllStandardOutput());
+    };
+    dialogs->exportAnswer = out("plain.pdf");
+    child<QAction>("ExportPdf")->trigger();
+    EXPECT_FALSE(dialogs->exportOfferedAnonymize);
+    EXPECT_FALSE(text(out("plain.pdf")).contains(QStringLiteral("Patient:")));
+
+    child<QAction>("PageHeaderItem")->trigger();
+    ASSERT_TRUE(child<QAction>("PageHeaderItem")->isChecked());
+    for (const bool anonymize : {false, true}) {
+        dialogs->exportAnswer = out(anonymize ? "anonymous.pdf" : "header.pdf");
+        dialogs->exportAnonymize = anonymize;
+        child<QAction>("ExportPdf")->trigger();
+        ASSERT_TRUE(dialogs->messages.empty());
+        EXPECT_TRUE(dialogs->exportOfferedAnonymize);
+        const QString page = text(*dialogs->exportAnswer);
+        EXPECT_EQ(page.contains(QStringLiteral("Patient:")), !anonymize) << page.left(200).toStdString();
+        EXPECT_EQ(page.contains(QStringLiteral("Recorded")), !anonymize);
+        EXPECT_EQ(bytes(*dialogs->exportAnswer).contains(pdfTitle(QStringLiteral("VELUNDIA - study.dat"))), !anonymize);
+    }
 }
 
 TEST_F(ExportTest, APaperScaleMakesPrintAndPdfCalibrated) {
