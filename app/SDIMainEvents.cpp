@@ -90,12 +90,12 @@ void TSDIAppForm::bindEvents() {
     // The pointer over the trace box and the strip, translated once (app/PointerInput).
     using ButtonHandler = void (TSDIAppForm::*)(QObject*, MouseButton, ShiftState, int, int);
     using MoveHandler = void (TSDIAppForm::*)(QObject*, ShiftState, int, int);
-    const auto onPointer = [this](PictureBox* box, ButtonHandler down, MoveHandler move, ButtonHandler up) {
+    const auto onPointer = [this](PictureBox* box, ButtonHandler down, MoveHandler moved, ButtonHandler up) {
         box->onMouseDown = [=](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
             guarded([&] { (this->*down)(box, mouseButton(b), shiftState(m), x, y); });
         };
         box->onMouseMove = [=](Qt::KeyboardModifiers m, int x, int y) {
-            guarded([&] { (this->*move)(box, shiftState(m), x, y); });
+            guarded([&] { (this->*moved)(box, shiftState(m), x, y); });
         };
         box->onMouseUp = [=](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
             guarded([&] { (this->*up)(box, mouseButton(b), shiftState(m), x, y); });

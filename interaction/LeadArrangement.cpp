@@ -59,11 +59,11 @@ void ReorderLeadsByPosition(Recording& recording, LeadSettings& leads, std::vect
         origins->resize(static_cast<std::size_t>(channels));
         std::iota(origins->begin(), origins->end(), 0);
     }
-    const int slots = std::clamp(static_cast<int>(recording.shownCount), 0, MaxChannels);
+    const int shownSlots = std::clamp(static_cast<int>(recording.shownCount), 0, MaxChannels);
 
     // Channel of each display slot (0-based), from the shown flags as they are when the pass
     // begins: the pass moves channels but never these flags.
-    const std::vector<int> slotChannel = shownChannels(leads, slots, channels);
+    const std::vector<int> slotChannel = shownChannels(leads, shownSlots, channels);
     const int found = static_cast<int>(slotChannel.size());
 
     // slotShift[k]: channels moved in front of slot k's channel so far, i.e. how far it has

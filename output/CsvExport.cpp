@@ -16,7 +16,7 @@ namespace velundia {
 
 namespace {
 
-constexpr int64_t FramesPerStep = 1024;  // a line buffer of a few hundred kilobytes at 80 channels
+constexpr int64_t CsvFramesPerStep = 1024;  // a line buffer of a few hundred kilobytes at 80 channels
 
 struct FileCloser {
     void operator()(std::FILE* f) const {
@@ -96,12 +96,12 @@ bool writeCsv(FrameSource& source, const RecordingExport& job, bool raw, const s
     const double rate = static_cast<double>(std::max<int64_t>(job.milliRate, 1));
     std::vector<int16_t> frames;
     bool ok = std::fwrite(line.data(), 1, line.size(), file.get()) == line.size();
-    for (int64_t first = from; ok && first < to; first += FramesPerStep) {
+    for (int64_t first = from; ok && first < to; first += CsvFramesPerStep) {
         if (progress && !progress(first - from, to - from)) {
             error = "the export was cancelled";
             return false;
         }
-        int64_t last = std::min(first + FramesPerStep, to);
+        int64_t last = std::min(first + CsvFramesPerStep, to);
         if (!source.read(first, last, frames, error)) return false;
         // The file was cut while it is read: its last whole frame ends the export.
         if (source.framesHeld() < last) to = last = std::max(first, source.framesHeld());

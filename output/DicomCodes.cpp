@@ -55,12 +55,6 @@ const Site Sites[] = {
     {"LV", {"87878005", Sct, "Left Ventricle"}},
 };
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
@@ -77,8 +71,8 @@ bool polePair(const std::string& text, std::string& positive, std::string& negat
     for (const char separator : {'-', ',', ' ', '/'}) {
         const auto at = text.find(separator);
         if (at == std::string::npos) continue;
-        positive = trimmed(text.substr(0, at));
-        negative = trimmed(text.substr(at + 1));
+        positive = spaceTrimmed(text.substr(0, at));
+        negative = spaceTrimmed(text.substr(at + 1));
         return allDigits(positive) && allDigits(negative);
     }
     for (std::size_t k = 1; k < text.size(); ++k) {
@@ -97,10 +91,16 @@ DicomCode electrode(const std::string& number) {
 
 }  // namespace
 
+std::string spaceTrimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 const std::array<const char*, 12>& twelveLeadNames() { return TwelveLeads; }
 
 int twelveLeadIndex(const std::string& name) {
-    const std::string key = upper(trimmed(name));
+    const std::string key = upper(spaceTrimmed(name));
     for (std::size_t i = 0; i < TwelveLeads.size(); ++i)
         if (key == upper(TwelveLeads[i])) return static_cast<int>(i);
     return -1;
@@ -115,11 +115,11 @@ ChannelSourceCodes channelSourceCodes(const std::string& leadName) {
         codes.named = true;
         return codes;
     }
-    const std::string name = upper(trimmed(leadName));
+    const std::string name = upper(spaceTrimmed(leadName));
     for (const Site& site : Sites) {
         const std::string prefix = site.prefix;
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        const std::string rest = trimmed(name.substr(prefix.size()));
+        const std::string rest = spaceTrimmed(name.substr(prefix.size()));
         std::vector<DicomCode> modifiers;
         std::string positive, negative;
         if (rest == "D" || rest == "DIST")

@@ -34,6 +34,9 @@ const std::array<const char*, 12>& twelveLeadNames();
 // Index 0..11 of name in twelveLeadNames() (letter case ignored, spaces trimmed); -1 otherwise.
 int twelveLeadIndex(const std::string& name);
 
+// The text without its leading and trailing spaces (the fixed-width fields pad with them).
+std::string spaceTrimmed(const std::string& text);
+
 // Units and de-identification codes.
 DicomCode millivoltUnit();
 DicomCode basicDeidentificationCode();

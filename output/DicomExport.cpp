@@ -39,24 +39,18 @@ constexpr int64_t LargestValueBytes = 0xFFFFFFFEll;
 
 // ---- texts ----
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // A field's text as a DICOM value: spaces trimmed, control bytes dropped, a backslash (the
 // value separator) written as '/', and at most limit bytes. Other bytes stay: they are Latin-1.
 std::string valueText(const std::string& raw, std::size_t limit, const char* alsoReplaced = "") {
     std::string text;
-    for (char c : trimmed(raw)) {
+    for (char c : spaceTrimmed(raw)) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7f) continue;
         if (c == '\\') c = '/';
         if (std::string(alsoReplaced).find(c) != std::string::npos) c = ' ';
         text += c;
     }
-    return trimmed(text.substr(0, limit));
+    return spaceTrimmed(text.substr(0, limit));
 }
 
 // A decimal string of at most 16 characters with the most significant digits that fit, in
@@ -84,7 +78,7 @@ std::string decimalString(double value) {
 
 // A filter setting when the channel's text is a plain number ("0.05", "500"); else empty.
 std::string filterValue(const std::string& raw) {
-    const std::string text = trimmed(raw);
+    const std::string text = spaceTrimmed(raw);
     int points = 0, digits = 0;
     for (char c : text) {
         if (c == '.')

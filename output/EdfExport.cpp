@@ -19,7 +19,7 @@ constexpr int64_t LongestRecord = 60 * MicrosPerSecond;
 constexpr int64_t LongestMicroRecord = 9999;  // EDFlib's durations in whole microseconds
 constexpr int64_t PreferredShortest = MicrosPerSecond / 10;
 constexpr int64_t RecordBytesLimit = 1 << 20;
-constexpr int64_t FramesPerStep = 8192;  // frames read and written between progress reports
+constexpr int64_t EdfFramesPerStep = 8192;  // frames read and written between progress reports
 constexpr int DigitalMin = -32768;
 constexpr int DigitalMax = 32767;
 
@@ -236,7 +236,7 @@ Pass writeEdfFile(FrameSource& source, const RecordingExport& job, int64_t from,
 
     std::vector<int16_t> frameBuffer;
     std::vector<short> record(static_cast<std::size_t>(n) * static_cast<std::size_t>(channels));
-    const int64_t step = std::max<int64_t>(1, FramesPerStep / n) * n;
+    const int64_t step = std::max<int64_t>(1, EdfFramesPerStep / n) * n;
     for (int64_t first = from; ok && first < to; first += step) {
         if (progress && !progress(first - from, frames)) {
             edfclose_file(handle);

@@ -7,7 +7,7 @@ namespace velundia {
 namespace {
 
 // Calls visit(field) for the 8 fields in record order; the order is the one of ChannelFields.
-struct VisitFields {
+struct VisitChannelFields {
     template <class Record, class Visitor>
     constexpr void operator()(Record& r, Visitor&& visit) const {
         visit(r.leadName);
@@ -35,12 +35,12 @@ constexpr std::array<ChannelFieldInfo, ChannelFieldCount> ChannelFields = {{
 
 // The struct, the field walk and the table describe the same layout: each member is as wide
 // as its row says, and the rows follow each other from 0 to ChannelRecordSize without gap.
-constexpr bool tableMatchesStruct() {
+constexpr bool channelTableMatchesStruct() {
     int index = 0;
     int end = 0;
     bool agree = true;
     const ChannelRecord record{};
-    VisitFields{}(record, [&](const auto& field) {
+    VisitChannelFields{}(record, [&](const auto& field) {
         const ChannelFieldInfo& row = ChannelFields[static_cast<std::size_t>(index)];
         agree = agree && row.width == static_cast<int>(field.width) && row.offset == end;
         end = row.offset + row.width;
@@ -48,7 +48,7 @@ constexpr bool tableMatchesStruct() {
     });
     return agree && index == ChannelFieldCount && end == ChannelRecordSize;
 }
-static_assert(tableMatchesStruct(), "ChannelRecord, its field walk and ChannelFields disagree");
+static_assert(channelTableMatchesStruct(), "ChannelRecord, its field walk and ChannelFields disagree");
 
 }  // namespace
 
@@ -56,17 +56,17 @@ const std::array<ChannelFieldInfo, ChannelFieldCount>& channelFieldInfo() { retu
 
 std::string channelFieldText(const ChannelRecord& record, int index) {
     std::string text;
-    forFieldAt(record, VisitFields{}, index, [&](const auto& field) { text = field.text(); });
+    forFieldAt(record, VisitChannelFields{}, index, [&](const auto& field) { text = field.text(); });
     return text;
 }
 
 void assignChannelField(ChannelRecord& record, int index, const char* data, std::size_t size) {
-    forFieldAt(record, VisitFields{}, index, [&](auto& field) { field.assign(data, size); });
+    forFieldAt(record, VisitChannelFields{}, index, [&](auto& field) { field.assign(data, size); });
 }
 
 const char* channelFieldBytes(const ChannelRecord& record, int index) {
     const char* bytes = nullptr;
-    forFieldAt(record, VisitFields{}, index, [&](const auto& field) { bytes = field.bytes.data(); });
+    forFieldAt(record, VisitChannelFields{}, index, [&](const auto& field) { bytes = field.bytes.data(); });
     return bytes;
 }
 

@@ -7,7 +7,7 @@ namespace velundia {
 namespace {
 
 // Calls visit(field) for the 24 fields in file order; the order is the one of HeaderFields.
-struct VisitFields {
+struct VisitHeaderFields {
     template <class Header, class Visitor>
     constexpr void operator()(Header& h, Visitor&& visit) const {
         visit(h.fileType);
@@ -72,11 +72,11 @@ constexpr std::array<HeaderFieldInfo, HeaderFieldCount> HeaderFields = {{
 // as its row says, the rows follow each other without gap or overlap (the first group ends
 // where the unread bytes begin, the second starts at SecondHeaderOffset), and the walk visits
 // every field once.
-constexpr bool tableMatchesStruct() {
+constexpr bool headerTableMatchesStruct() {
     int index = 0;
     bool agree = true;
     const ExportHeader header{};
-    VisitFields{}(header, [&](const auto& field) {
+    VisitHeaderFields{}(header, [&](const auto& field) {
         const HeaderFieldInfo& row = HeaderFields[static_cast<std::size_t>(index)];
         agree = agree && row.width == static_cast<int>(field.width);
         if (index > 0) {
@@ -88,7 +88,7 @@ constexpr bool tableMatchesStruct() {
     });
     return agree && index == HeaderFieldCount && HeaderFields[0].offset == 0;
 }
-static_assert(tableMatchesStruct(), "ExportHeader, its field walk and HeaderFields disagree");
+static_assert(headerTableMatchesStruct(), "ExportHeader, its field walk and HeaderFields disagree");
 
 }  // namespace
 
@@ -96,17 +96,17 @@ const std::array<HeaderFieldInfo, HeaderFieldCount>& headerFieldInfo() { return 
 
 std::string headerFieldText(const ExportHeader& header, int index) {
     std::string text;
-    forFieldAt(header, VisitFields{}, index, [&](const auto& field) { text = field.text(); });
+    forFieldAt(header, VisitHeaderFields{}, index, [&](const auto& field) { text = field.text(); });
     return text;
 }
 
 void assignHeaderField(ExportHeader& header, int index, const char* data, std::size_t size) {
-    forFieldAt(header, VisitFields{}, index, [&](auto& field) { field.assign(data, size); });
+    forFieldAt(header, VisitHeaderFields{}, index, [&](auto& field) { field.assign(data, size); });
 }
 
 const char* headerFieldBytes(const ExportHeader& header, int index) {
     const char* bytes = nullptr;
-    forFieldAt(header, VisitFields{}, index, [&](const auto& field) { bytes = field.bytes.data(); });
+    forFieldAt(header, VisitHeaderFields{}, index, [&](const auto& field) { bytes = field.bytes.data(); });
     return bytes;
 }
 

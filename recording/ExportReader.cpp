@@ -3,6 +3,7 @@
 #include "recording/ByteSource.h"
 #include "recording/ChannelDefaults.h"
 #include "recording/DecimalText.h"
+#include "recording/SampleBytes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -79,11 +80,6 @@ void readChannelRecords(ByteSource& source, int64_t offset, ExportFile& file, in
                                static_cast<std::size_t>(f.width));
         }
     }
-}
-
-int16_t littleEndianSample(const unsigned char* p) {
-    const int value = p[0] | (p[1] << 8);
-    return static_cast<int16_t>(value >= 0x8000 ? value - 0x10000 : value);
 }
 
 // Frame s holds one sample of every channel, channel 0 first, at offset + 2 * channelCount * s.

@@ -1,6 +1,7 @@
 #include "recording/SectionReader.h"
 
 #include "recording/DecimalText.h"
+#include "recording/SampleBytes.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,11 +10,6 @@
 namespace velundia {
 
 namespace {
-
-int16_t littleEndianSample(const unsigned char* p) {
-    const int value = p[0] | (p[1] << 8);
-    return static_cast<int16_t>(value >= 0x8000 ? value - 0x10000 : value);
-}
 
 std::string shortFileWarning(int64_t present, int64_t expected) {
     return "the file ended early: " + std::to_string(present) + " of " + std::to_string(expected) +

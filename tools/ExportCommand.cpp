@@ -25,7 +25,7 @@ namespace velundia::cli {
 
 namespace {
 
-constexpr const char* Prefix = "velundia-cli export: ";
+constexpr const char* ExportPrefix = "velundia-cli export: ";
 
 enum class ExportFormat { Edf, Csv, DicomEp, DicomEcg };
 
@@ -107,25 +107,25 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     // Refused before anything is read or made, as by the other writing commands.
     const OutputCheck check = checkOutputTarget(options.out, options.file, options.force);
     if (!check.writable()) {
-        err << Prefix << exportRefusal(options.out, check)
+        err << ExportPrefix << exportRefusal(options.out, check)
             << (check.target == OutputTarget::HoldsARecording ? "; it is replaced only with --force" : "") << '\n';
         return ExitFileProblem;
     }
 
     ReadResult read = readExportFile(options.file);
     if (read.outcome == ReadOutcome::CannotOpen) {
-        err << Prefix << "cannot open " << options.file << ": " << read.reason << '\n';
+        err << ExportPrefix << "cannot open " << options.file << ": " << read.reason << '\n';
         return ExitFileProblem;
     }
     if (!read.accepted()) {
-        err << Prefix << options.file << " is refused: " << read.message << '\n';
+        err << ExportPrefix << options.file << " is refused: " << read.message << '\n';
         return ExitFileProblem;
     }
     if (!readsAsExportHeader(read.file->header)) {
-        err << Prefix << options.file << " is refused: " << NotAnExportFileMessage << '\n';
+        err << ExportPrefix << options.file << " is refused: " << NotAnExportFileMessage << '\n';
         return ExitFileProblem;
     }
-    for (const std::string& warning : read.file->warnings) err << Prefix << "warning: " << warning << '\n';
+    for (const std::string& warning : read.file->warnings) err << ExportPrefix << "warning: " << warning << '\n';
 
     // The file's own header and channels; the rate as the program gives it right after opening
     // the file (every channel shown), through the same session and job as the window's export.
@@ -145,20 +145,20 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::unique_ptr<ExportFileFrames> recorded =
         ExportFileFrames::open(options.file, job.header, error, session.identity());
     if (!recorded) {
-        err << Prefix << error << '\n';
+        err << ExportPrefix << error << '\n';
         return ExitFileProblem;
     }
     const auto frames = shownFrames(*recorded, filters, session.filterRate(), job);
     job.from = options.from;
     job.to = options.to < 0 ? frames->frameCount() : options.to;
     if (!exportStretch(frames->frameCount(), job.from, job.to, error)) {
-        err << Prefix << error << '\n';
+        err << ExportPrefix << error << '\n';
         return ExitUsage;
     }
     // A stretch the file does not hold at all is refused before anything is written.
     int64_t heldTo = job.to;
     if (!heldStretch(*frames, job.from, heldTo, error)) {
-        err << Prefix << error << '\n';
+        err << ExportPrefix << error << '\n';
         return ExitFileProblem;
     }
 
@@ -168,7 +168,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         written = options.format == ExportFormat::DicomEp
                       ? writeDicomEpSeries(*frames, job, options.out, options.file, options.force, 0, {}, dicom, error)
                       : writeDicomEcg(*frames, job, options.out, options.file, options.force, dicom, error);
-        for (const std::string& note : dicom.notes) out << Prefix << note << '\n';
+        for (const std::string& note : dicom.notes) out << ExportPrefix << note << '\n';
     } else {
         written = writeExportFile(
             options.out, options.file, options.force,
@@ -179,12 +179,12 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
             error);
     }
     if (!written) {
-        err << Prefix << error << '\n';
+        err << ExportPrefix << error << '\n';
         return ExitFileProblem;
     }
     // The twelve-lead ECG takes ten seconds and says itself when the recording ends first.
     if (options.format != ExportFormat::DicomEcg && endedEarly(*frames, job.to)) {
-        err << Prefix << endedEarlyText(*frames, job.from) << '\n';
+        err << ExportPrefix << endedEarlyText(*frames, job.from) << '\n';
         return ExitEndedEarly;
     }
     return ExitOk;

@@ -34,7 +34,7 @@ namespace velundia::cli {
 
 namespace {
 
-constexpr const char* Prefix = "velundia-cli print: ";
+constexpr const char* PrintPrefix = "velundia-cli print: ";
 constexpr const char* PrintUsage =
     "usage: velundia-cli print FILE --pdf OUT.pdf [view options] [--axis] [--twelve] [--no-names] [--header] "
     "[--anonymize] "
@@ -141,7 +141,7 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     ViewScene scene;
     const int loaded = loadViewScene(options.view, scene, err);
     if (loaded != ExitOk) return loaded;
-    for (const std::string& warning : scene.warnings) err << Prefix << "warning: " << warning << '\n';
+    for (const std::string& warning : scene.warnings) err << PrintPrefix << "warning: " << warning << '\n';
     if (const auto wrong = filterLoadedSection(line, scene.session, err)) return *wrong;
     if (const auto refused = readReadingsOption(line, scene.session, err)) return *refused;
 
@@ -161,7 +161,7 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (options.calibrated) {
         file = ExportFileFrames::open(session.path(), session.recording().header, error, session.identity());
         if (!file) {
-            err << Prefix << options.view.file << ": " << error << '\n';
+            err << PrintPrefix << options.view.file << ": " << error << '\n';
             return ExitFileProblem;
         }
     }
@@ -171,11 +171,11 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     QByteArray pdf;
     try {
         if (!printPdf(options, title, inputs, rate, shown.get(), pdf)) {
-            err << Prefix << "the page could not be made\n";
+            err << PrintPrefix << "the page could not be made\n";
             return ExitFileProblem;
         }
     } catch (const std::exception& e) {  // the page's reading of the file failed; nothing is written
-        err << Prefix << options.view.file << ": " << e.what() << '\n';
+        err << PrintPrefix << options.view.file << ": " << e.what() << '\n';
         return ExitFileProblem;
     }
     return writeOutput(options.pdf, pdf, err);

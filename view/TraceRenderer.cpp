@@ -95,8 +95,8 @@ void DrawTraces(Canvas& traceSurface, const RenderInputs& in) {
 void StoreRowCentres(LeadSettings& leads, const Recording& recording, const ViewControls& controls) {
     if (controls.moveMode || controls.twelveLead) return;
     const double rh = rowHeight(controls.traceHeight, recording.shownCount);
-    const std::size_t slots = shownChannels(leads, recording.shownCount, MaxChannels).size();
-    for (std::size_t k = 1; k <= slots; ++k) leads.position[k - 1] = rowCentre(static_cast<int>(k), rh);
+    const std::size_t shownSlots = shownChannels(leads, recording.shownCount, MaxChannels).size();
+    for (std::size_t k = 1; k <= shownSlots; ++k) leads.position[k - 1] = rowCentre(static_cast<int>(k), rh);
 }
 
 void RenderTraces(Canvas& traceSurface, const Recording& recording, LeadSettings& leads,

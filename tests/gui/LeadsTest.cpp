@@ -25,9 +25,6 @@
 namespace velundia::testing {
 namespace {
 
-constexpr Colour Green = 0x00FF00;
-constexpr Colour Yellow = 0x00FFFF;
-constexpr Colour White = 0xFFFFFF;
 constexpr Colour Marker = 0x123456;  // never drawn by the program
 
 class LeadsTest : public WindowTest {
@@ -202,19 +199,19 @@ TEST_F(LeadsTest, ATopSlotAbove20IsPutAt20InMoveMode) {
     EXPECT_EQ(bar("ScrollBar2")->value(), 0);
     EXPECT_EQ(window->leads().position[0], 20);
     EXPECT_EQ(label(1)->y(), 16);
-    EXPECT_EQ(pixel("PaintBox1", 100, 20), White);
+    EXPECT_EQ(pixel("PaintBox1", 100, 20), Colour::White);
 }
 
 TEST_F(LeadsTest, TheChooserRedrawsOnlyTheStrip) {
     openLeads({"A", "B", "C", "D"}, {"GREEN", "YELLOW", "WHITE", "WHITE"});
     select(1);
     const int middle = child<PictureBox>("PaintBox3")->height() / 2;
-    ASSERT_EQ(pixel("PaintBox3", 100, middle), White);  // C after the open
+    ASSERT_EQ(pixel("PaintBox3", 100, middle), Colour::White);  // C after the open
     markPicture("PaintBox1");
     auto* chooser = child<QComboBox>("ComboBox1");
     chooser->setCurrentIndex(0);
     window->ComboBox1Change(chooser);
-    EXPECT_EQ(pixel("PaintBox3", 100, middle), Green);
+    EXPECT_EQ(pixel("PaintBox3", 100, middle), Colour::Green);
     EXPECT_TRUE(pictureMarked("PaintBox1"));
     EXPECT_EQ(window->viewSettings().currentLead, 1);
     EXPECT_TRUE(isRed(2));
@@ -320,7 +317,7 @@ TEST_F(LeadsTest, TheColourButtonsAndTheColourDialogColourTheCurrentLead) {
         std::optional<QColor> answer;
         Colour expected;
     };
-    const Case cases[] = {{std::nullopt, Yellow}, {QColor(0x12, 0x34, 0x56), 0x563412}};
+    const Case cases[] = {{std::nullopt, Colour::Yellow}, {QColor(0x12, 0x34, 0x56), 0x563412}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
         dialogs->colourAnswer = c.answer;
@@ -338,7 +335,7 @@ TEST_F(LeadsTest, TheColourButtonsAndTheColourDialogColourTheCurrentLead) {
     child<QToolButton>("SpeedButton6")->click();
     EXPECT_EQ(window->leads().colour[1], 0xFF0000);
     EXPECT_EQ(pixel("PaintBox1", 100, 113), 0xFF0000u);
-    EXPECT_EQ(window->leads().colour[0], Green);
+    EXPECT_EQ(window->leads().colour[0], Colour::Green);
 }
 
 // --- arrangement ---
@@ -369,13 +366,13 @@ TEST_F(LeadsTest, ALeadMovedToTheTopTakesEverythingOfItsChannelAlong) {
     EXPECT_EQ(gridColumn(7), (QStringList{"WHITE", "GREEN", "YELLOW"}));
     EXPECT_EQ(sampleOf(0), 3);
     EXPECT_EQ(sampleOf(1), 1);
-    EXPECT_EQ(static_cast<Colour>(window->leads().colour[0]), White);
+    EXPECT_EQ(static_cast<Colour>(window->leads().colour[0]), Colour::White);
     EXPECT_EQ(window->leads().gainStep[0], 6);
     EXPECT_EQ(window->leads().gainDivisor[0], 2);
     EXPECT_EQ(window->leads().clipWidth[0], 120);
     EXPECT_EQ(window->leads().gainStep[2], 4);
-    EXPECT_EQ(pixel("PaintBox1", 100, 48), White);  // evenly spaced again, C on top
-    EXPECT_EQ(pixel("PaintBox1", 100, 146), Green);
+    EXPECT_EQ(pixel("PaintBox1", 100, 48), Colour::White);  // evenly spaced again, C on top
+    EXPECT_EQ(pixel("PaintBox1", 100, 146), Colour::Green);
     // The selection follows C to its new index: the current row, currentLead and the red label.
     EXPECT_EQ(list()->currentRow(), 0);
     EXPECT_EQ(window->viewSettings().currentLead, 0);

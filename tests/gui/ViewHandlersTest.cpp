@@ -22,9 +22,6 @@
 namespace velundia::testing {
 namespace {
 
-constexpr Colour Green = 0x00FF00;
-constexpr Colour Yellow = 0x00FFFF;  // red 255, green 255 as 0x00BBGGRR
-
 class ViewHandlersTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -53,8 +50,8 @@ protected:
 
 TEST_F(ViewHandlersTest, TheTraceBoxShowsTheLeadsAfterAnOpen) {
     // Four shown leads in 341 rows: centres 37, 113, 189, 265; flat traces of zeros.
-    EXPECT_EQ(traceBoxPixel(100, 37), Green);
-    EXPECT_EQ(traceBoxPixel(100, 113), Yellow);
+    EXPECT_EQ(traceBoxPixel(100, 37), Colour::Green);
+    EXPECT_EQ(traceBoxPixel(100, 113), Colour::Yellow);
     EXPECT_EQ(traceBoxPixel(100, 60), 0u);
     const auto* first = child<ClickLabel>("LabelE1");
     const auto* fourth = child<ClickLabel>("LabelE4");
@@ -114,7 +111,7 @@ TEST_F(ViewHandlersTest, APageChangeByTheUserRebuildsResetsAndEndsMoveMode) {
     expectViewReset();
     // Shown with the rebuilt surfaces, the trace box draws itself again.
     QCoreApplication::processEvents();
-    EXPECT_EQ(traceBoxPixel(100, 37), Green);
+    EXPECT_EQ(traceBoxPixel(100, 37), Colour::Green);
 }
 
 TEST_F(ViewHandlersTest, ASweepChangeClearsTheMeasurementsAndResetsTheScrollPosition) {
@@ -151,7 +148,7 @@ TEST_F(ViewHandlersTest, GainBrushAndCalibrationBarsLabelTheirValues) {
     EXPECT_EQ(child<QLabel>("Label109")->text(), QStringLiteral("3"));
     EXPECT_EQ(window->viewSettings().brushWidth, 3);
     // Square brush of width 3: rows y .. y + 2 of the first lead.
-    EXPECT_EQ(traceBoxPixel(100, 39), Green);
+    EXPECT_EQ(traceBoxPixel(100, 39), Colour::Green);
 
     struct Case {
         int position;

@@ -20,20 +20,20 @@ namespace velundia::harness {
 
 namespace {
 
-std::string number(int64_t v) { return std::to_string(v); }
+std::string decimal(int64_t v) { return std::to_string(v); }
 
 int int16At(const unsigned char* b) { return static_cast<int16_t>(b[0] | (b[1] << 8)); }
 
 // Complete measurements in order, each with x1 <= x2 and the interval its ends give.
 std::string measurementsViolation(const MeasurementList& list, const ViewSettings& settings) {
-    if (list.count < 0 || list.count > MaxCompletedMeasurements) return "measurement count " + number(list.count);
+    if (list.count < 0 || list.count > MaxCompletedMeasurements) return "measurement count " + decimal(list.count);
     for (int i = 0; i < list.count; ++i) {
         const Measurement& m = list.entries[static_cast<std::size_t>(i)];
-        if (m.x1 > m.x2) return "measurement " + number(i) + " has x1 " + number(int64_t(m.x1)) + " > x2";
+        if (m.x1 > m.x2) return "measurement " + decimal(i) + " has x1 " + decimal(int64_t(m.x1)) + " > x2";
         const int32_t expected = intervalOf(m.x1, m.x2, settings.sweepNumerator, settings.sweepDenominator);
         if (m.interval != expected || m.interval < 0)
-            return "measurement " + number(i) + " has interval " + number(m.interval) + ", its ends give " +
-                   number(expected);
+            return "measurement " + decimal(i) + " has interval " + decimal(m.interval) + ", its ends give " +
+                   decimal(expected);
     }
     return {};
 }
@@ -146,7 +146,7 @@ std::string markAndPrintViolation(const Recording& recording, LeadSettings& lead
 
 std::string readingsDiffer(const ReadResult& fromFile, const ReadResult& fromMemory) {
     if (fromFile.outcome != fromMemory.outcome)
-        return "outcome " + number(int(fromFile.outcome)) + " from the file, " + number(int(fromMemory.outcome)) +
+        return "outcome " + decimal(int(fromFile.outcome)) + " from the file, " + decimal(int(fromMemory.outcome)) +
                " from memory";
     if (fromFile.message != fromMemory.message)
         return "message \"" + fromFile.message + "\" from the file, \"" + fromMemory.message + "\" from memory";
@@ -156,12 +156,13 @@ std::string readingsDiffer(const ReadResult& fromFile, const ReadResult& fromMem
     if (a.channelCount != b.channelCount || a.loadedSamples != b.loadedSamples || a.framesPresent != b.framesPresent)
         return "counts differ between the file and memory";
     for (int i = 0; i < HeaderFieldCount; ++i)
-        if (headerFieldText(a.header, i) != headerFieldText(b.header, i)) return "header field " + number(i) + " differs";
+        if (headerFieldText(a.header, i) != headerFieldText(b.header, i))
+            return "header field " + decimal(i) + " differs";
     for (int c = 0; c < a.channelCount; ++c) {
         if (a.channels[static_cast<std::size_t>(c)].leadName.text() != b.channels[static_cast<std::size_t>(c)].leadName.text())
-            return "lead name of channel " + number(c) + " differs";
+            return "lead name of channel " + decimal(c) + " differs";
         if (!std::equal(a.samples.row(c), a.samples.row(c) + a.loadedSamples, b.samples.row(c)))
-            return "samples of channel " + number(c) + " differ";
+            return "samples of channel " + decimal(c) + " differ";
     }
     return {};
 }

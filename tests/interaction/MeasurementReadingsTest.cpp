@@ -42,11 +42,12 @@ TEST(SamplingRateText, WritesTheRateWithoutTrailingZeros) {
 }
 
 // A recording's channel table with one sampling text per channel and the shown flags.
-struct Channels {
+struct ReadingChannels {
     ChannelTable table;
     LeadSettings leads;
     int count = 0;
-    Channels(std::vector<const char*> sampling, std::vector<int> shown) : count(static_cast<int>(sampling.size())) {
+    ReadingChannels(std::vector<const char*> sampling, std::vector<int> shown)
+        : count(static_cast<int>(sampling.size())) {
         table.setRowCount(count + 1);
         for (int c = 0; c < count; ++c) {
             table.setCell(5, c + 1, sampling[static_cast<std::size_t>(c)]);
@@ -58,20 +59,22 @@ struct Channels {
 TEST(RecordingSamplingRate, ComesFromTheShownChannelsOrIsAssumedAt1000) {
     struct Case {
         const char* name;
-        Channels channels;
+        ReadingChannels channels;
         MilliRate rate;
         RateSource source;
     } cases[] = {
-        {"all say 2000", Channels({"2000", "2000", "2000"}, {1, 1, 1}), perSecond(2000), RateSource::Channels},
-        {"same rate in other words", Channels({"2000", "2 kHz", "2000Hz"}, {1, 1, 1}), perSecond(2000),
+        {"all say 2000", ReadingChannels({"2000", "2000", "2000"}, {1, 1, 1}), perSecond(2000), RateSource::Channels},
+        {"same rate in other words", ReadingChannels({"2000", "2 kHz", "2000Hz"}, {1, 1, 1}), perSecond(2000),
          RateSource::Channels},
-        {"words are passed over", Channels({"abc", "500Hz", ""}, {1, 1, 1}), perSecond(500), RateSource::Channels},
-        {"mixed channels", Channels({"2000", "1000"}, {1, 1}), perSecond(1000), RateSource::Disagree},
-        {"a hidden channel does not count", Channels({"2000", "1000"}, {1, 0}), perSecond(2000),
+        {"words are passed over", ReadingChannels({"abc", "500Hz", ""}, {1, 1, 1}), perSecond(500),
          RateSource::Channels},
-        {"none is a number", Channels({"", "abc"}, {1, 1}), perSecond(1000), RateSource::NoneGiven},
-        {"nothing shown: all channels", Channels({"2kHz", "2000"}, {0, 0}), perSecond(2000), RateSource::Channels},
-        {"no channels", Channels({}, {}), perSecond(1000), RateSource::NoneGiven},
+        {"mixed channels", ReadingChannels({"2000", "1000"}, {1, 1}), perSecond(1000), RateSource::Disagree},
+        {"a hidden channel does not count", ReadingChannels({"2000", "1000"}, {1, 0}), perSecond(2000),
+         RateSource::Channels},
+        {"none is a number", ReadingChannels({"", "abc"}, {1, 1}), perSecond(1000), RateSource::NoneGiven},
+        {"nothing shown: all channels", ReadingChannels({"2kHz", "2000"}, {0, 0}), perSecond(2000),
+         RateSource::Channels},
+        {"no channels", ReadingChannels({}, {}), perSecond(1000), RateSource::NoneGiven},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -185,7 +185,9 @@ TEST_F(FileChanges, AnInjectedSystemErrorAtAnyCallIsReported) {
             } else {
                 const std::string& said = fault.call == FileCall::Open ? read.reason : read.message;
                 EXPECT_NE(said.find(fault.reason), std::string::npos) << said;
-                if (fault.call == FileCall::Open) EXPECT_EQ(read.outcome, ReadOutcome::CannotOpen);
+                if (fault.call == FileCall::Open) {
+                    EXPECT_EQ(read.outcome, ReadOutcome::CannotOpen);
+                }
             }
 
             injectFileFault(fault.call, nth, fault.error);
@@ -201,8 +203,9 @@ TEST_F(FileChanges, AnInjectedSystemErrorAtAnyCallIsReported) {
             SampleMatrix samples;
             const SectionRead section = readSectionFile(path, clean.identity, recording, 10000, samples);
             clearFileFaults();
-            if (!section.accepted())
+            if (!section.accepted()) {
                 EXPECT_NE(section.message.find(fault.reason), std::string::npos) << section.message;
+            }
         }
     }
 }

@@ -33,7 +33,7 @@ private:
     int reads_ = 0;
 };
 
-struct LongFile {
+struct OverviewLongFile {
     std::vector<unsigned char> bytes;
     SectionLayout layout;
 };
@@ -41,7 +41,7 @@ struct LongFile {
 // 3 channels (6 bytes a frame, so a pass reads 349525 frames a block); the header declares
 // `declared` frames, the file holds `written`. Channel 2 wanders with a spike now and then, so
 // every column has its own extremes.
-LongFile longFile(int declared, int written) {
+OverviewLongFile longFile(int declared, int written) {
     auto b = ExportFileBuilder::standard(3, declared);
     for (int c = 0; c < 3; ++c) b.samples[static_cast<std::size_t>(c)].resize(static_cast<std::size_t>(written));
     for (int k = 0; k < written; ++k) {
@@ -50,7 +50,7 @@ LongFile longFile(int declared, int written) {
         b.samples[1][s] = -1;
         b.samples[2][s] = static_cast<int16_t>((k * 37) % 4001 - 2000 + (k % 9973 == 0 ? 30000 : 0));
     }
-    LongFile file;
+    OverviewLongFile file;
     file.bytes = b.bytes();
     ReadResult read = readExportBytes(file.bytes.data(), file.bytes.size());
     EXPECT_TRUE(read.file);
@@ -86,7 +86,7 @@ TEST(OverviewLead, ItsColumnsAtEveryWidthAreThoseOfAPassOverTheFile) {
         {"fewer frames than pixels", 100, 100},
     };
     for (const auto& f : files) {
-        const LongFile file = longFile(f.declared, f.written);
+        const OverviewLongFile file = longFile(f.declared, f.written);
         for (const int32_t channel : {2, 0, 5, -1}) {
             MemoryByteSource once(file.bytes.data(), file.bytes.size());
             const OverviewLead lead = readOverviewLead(once, file.layout, channel);
@@ -102,7 +102,7 @@ TEST(OverviewLead, ItsColumnsAtEveryWidthAreThoseOfAPassOverTheFile) {
 
 // A read error in block n: the pass refuses the strip unless its walk ended before that block.
 TEST(OverviewLead, AStretchThatCannotBeReadIsRefusedAsAPassRefusesIt) {
-    const LongFile file = longFile(800000, 800000);
+    const OverviewLongFile file = longFile(800000, 800000);
     for (const int failingRead : {1, 2, 3}) {
         FailingSource once(file.bytes, failingRead);
         const OverviewLead lead = readOverviewLead(once, file.layout, 2);
@@ -115,7 +115,7 @@ TEST(OverviewLead, AStretchThatCannotBeReadIsRefusedAsAPassRefusesIt) {
 }
 
 TEST(OverviewLead, APassThatIsStoppedKeepsNothingToDraw) {
-    const LongFile file = longFile(800000, 800000);
+    const OverviewLongFile file = longFile(800000, 800000);
     MemoryByteSource source(file.bytes.data(), file.bytes.size());
     const OverviewLead lead = readOverviewLead(source, file.layout, 2, [](int64_t done, int64_t) { return done == 0; });
     EXPECT_TRUE(lead.stopped);

@@ -16,7 +16,9 @@
 namespace velundia {
 namespace {
 
-ReadResult readBytes(const std::vector<unsigned char>& bytes) { return readExportBytes(bytes.data(), bytes.size()); }
+ReadResult readMendedBytes(const std::vector<unsigned char>& bytes) {
+    return readExportBytes(bytes.data(), bytes.size());
+}
 
 TEST(ReaderRefusal, NamesTheFieldItsValueAndTheLimit) {
     const struct Case {
@@ -47,7 +49,7 @@ TEST(ReaderRefusal, NamesTheFieldItsValueAndTheLimit) {
 }
 
 TEST(ReaderRefusal, EightyChannelsAreAccepted) {
-    const ReadResult r = readBytes(ExportFileBuilder::standard(80, 10).bytes());
+    const ReadResult r = readMendedBytes(ExportFileBuilder::standard(80, 10).bytes());
     ASSERT_EQ(r.outcome, ReadOutcome::Loaded) << r.message;
     EXPECT_EQ(r.file->channelCount, 80);
 }
@@ -80,7 +82,7 @@ TEST(ReaderShortFile, LoadsWhatIsThereAndCountsThePresentFrames) {
     };
     for (const Case& c : cases) {
         const std::vector<unsigned char> bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(c.size));
-        const ReadResult r = readBytes(bytes);
+        const ReadResult r = readMendedBytes(bytes);
         ASSERT_EQ(r.outcome, ReadOutcome::LoadedShort) << "size " << c.size;
         const ExportFile& f = *r.file;
         EXPECT_FALSE(f.complete);
@@ -108,13 +110,13 @@ TEST(ReaderShortFile, KeepsTheWholeSamplesOfACutFrameAndTheTextsOfACutRecord) {
     b.channels[1].leadName.assign("HIS d");
     auto bytes = b.bytes();
     bytes.resize(496 + 6 * 57 + 3);  // frame 57: channel 0 whole, one byte of channel 1
-    ReadResult r = readBytes(bytes);
+    ReadResult r = readMendedBytes(bytes);
     ASSERT_TRUE(r.accepted());
     EXPECT_EQ(r.file->samples.at(0, 57), 11);
     EXPECT_EQ(r.file->samples.at(1, 57), 0);
 
     bytes.resize(304 + 64 + 3);  // record 1 holds its first three bytes
-    r = readBytes(bytes);
+    r = readMendedBytes(bytes);
     ASSERT_TRUE(r.accepted());
     EXPECT_EQ(r.file->channels[0].leadName.text(), "CH 1");
     EXPECT_EQ(r.file->channels[1].leadName.text(), "HIS");
@@ -126,7 +128,7 @@ TEST(ReaderShortFile, OffsetsPastTheEndAreAShortFile) {
     frames.header.waveformOffset.assign("999999");
     auto bytes = frames.bytes();
     bytes.resize(496);
-    ReadResult r = readBytes(bytes);
+    ReadResult r = readMendedBytes(bytes);
     ASSERT_EQ(r.outcome, ReadOutcome::LoadedShort);
     EXPECT_EQ(r.file->framesPresent, 0);
     EXPECT_EQ(r.file->channels[2].leadName.text(), "CH 3");
@@ -135,7 +137,7 @@ TEST(ReaderShortFile, OffsetsPastTheEndAreAShortFile) {
     records.header.channelInfoOffset.assign("999999");
     bytes = records.bytes();
     bytes.resize(1696);
-    r = readBytes(bytes);
+    r = readMendedBytes(bytes);
     ASSERT_EQ(r.outcome, ReadOutcome::LoadedShort);
     EXPECT_EQ(r.file->framesPresent, 200);
     EXPECT_EQ(r.file->channels[0].leadName.text(), "");
@@ -161,7 +163,7 @@ TEST(ReaderDamage, RandomHeadersAndLengthsStayWithinTheStore) {
             for (std::size_t i = 0; i < f.width; ++i)
                 if (next(3) == 0) bytes[f.offset + i] = static_cast<unsigned char>(alphabet[next(sizeof alphabet)]);
         bytes.resize(next(static_cast<uint32_t>(good.size()) + 200));
-        const ReadResult r = readBytes(bytes);
+        const ReadResult r = readMendedBytes(bytes);
         if (r.outcome == ReadOutcome::Refused) {
             EXPECT_FALSE(r.message.empty());
             continue;

@@ -32,7 +32,7 @@ TEST(Section, LoadedSamplesAndValidStarts) {
         {Int32Max, 1000000000, 10000, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "total " << c.total << " start " << c.start);
+        SCOPED_TRACE(::testing::Message() << "total " << c.total << " start " << c.start);
         EXPECT_EQ(sectionLoadedSamples(c.total, c.start), c.loaded);
         EXPECT_EQ(isSectionStart(c.total, c.start), c.valid);
     }
@@ -59,7 +59,7 @@ TEST(Section, NeighboursOverlapByOneVisibleWindow) {
         {Int32Max, Int32Max - 10000, 620, Int32Max - 10000, Int32Max - 19380, Int32Max - 10000},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "available " << c.available << " start " << c.start << " V " << c.visible);
+        SCOPED_TRACE(::testing::Message() << "available " << c.available << " start " << c.start << " V " << c.visible);
         EXPECT_EQ(nextSectionStart(c.available, c.start, c.visible), c.next);
         EXPECT_EQ(previousSectionStart(c.available, c.start, c.visible), c.previous);
         EXPECT_EQ(lastSectionStart(c.available), c.last);
@@ -105,7 +105,7 @@ TEST(Section, PlaceViewKeepsOrLoadsTheSection) {
         {0, {0, 0}, 620, 100, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "first " << c.first << " current " << c.current.start);
+        SCOPED_TRACE(::testing::Message() << "first " << c.first << " current " << c.current.start);
         const SectionPlace place = placeView(c.available, c.current, c.visible, c.first);
         EXPECT_EQ(place.start, c.start);
         EXPECT_EQ(place.position, c.position);
@@ -122,7 +122,7 @@ TEST(Section, StripPixelToFileFrame) {
         {312512, 643, -5, 0},      {0, 643, 100, 0},         {Int32Max, 643, 642, 2144143859},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "total " << c.total << " x " << c.x);
+        SCOPED_TRACE(::testing::Message() << "total " << c.total << " x " << c.x);
         EXPECT_EQ(stripSample(c.total, c.width, c.x), c.sample);
     }
 }

@@ -18,7 +18,7 @@
 namespace velundia::cli {
 namespace {
 
-constexpr int Frames = 30000;
+constexpr int FilterFrames = 30000;
 
 // A recording of three leads (I, II, HRA) with a slow wave and 50 Hz hum on each.
 class FilterOption : public ::testing::Test {
@@ -28,11 +28,11 @@ protected:
     std::ostringstream out, err;
 
     void SetUp() override {
-        ExportFileBuilder b = ExportFileBuilder::standard(3, Frames);
+        ExportFileBuilder b = ExportFileBuilder::standard(3, FilterFrames);
         const char* names[] = {"I", "II", "HRA"};
         for (int c = 0; c < 3; ++c) {
             b.channels[static_cast<std::size_t>(c)].leadName.assign(names[c]);
-            for (std::size_t s = 0; s < Frames; ++s)
+            for (std::size_t s = 0; s < FilterFrames; ++s)
                 b.samples[static_cast<std::size_t>(c)][s] = static_cast<int16_t>(
                     3000 * std::sin(0.002 * static_cast<double>(s)) + 800 * std::sin(0.1 * M_PI * static_cast<double>(s)));
         }

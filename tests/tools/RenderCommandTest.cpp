@@ -81,7 +81,7 @@ TEST_F(RenderCommand, TraceBoxWithTheProgramsDefaultsAndOptions) {
     };
     for (const Case& c : cases) {
         const QImage image = picture(c.options);
-        SCOPED_TRACE(testing::Message() << "options " << ::testing::PrintToString(c.options));
+        SCOPED_TRACE(::testing::Message() << "options " << ::testing::PrintToString(c.options));
         ASSERT_EQ(image.size(), QSize(620, 341));
         EXPECT_EQ(rowsOf(image, 310, c.colour), c.rows);
         EXPECT_EQ(image.pixel(20, 339), White);  // ruler tick

@@ -124,8 +124,8 @@ TEST(DenseLines, TraceLinesEqualTheirPolylinesDrawnOneAfterTheOther) {
             reference.setPenColour(line.colour);
             reference.squarePolyline(points.data(), vertices, c.passes);
         }
-        SCOPED_TRACE(testing::Message() << "sweep " << c.numerator << "/" << c.denominator << " passes " << c.passes
-                                        << " pen " << c.penWidth);
+        SCOPED_TRACE(::testing::Message() << "sweep " << c.numerator << "/" << c.denominator << " passes " << c.passes
+                                          << " pen " << c.penWidth);
         for (const RasterSurface* s : {&two, &one}) {
             expectSameSurfaces(*s, reference);
             EXPECT_EQ(s->penColour(), reference.penColour());

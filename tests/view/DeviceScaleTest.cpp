@@ -15,7 +15,6 @@
 namespace velundia {
 namespace {
 
-constexpr Colour White = 0xFFFFFF;
 using Pixels = std::set<std::pair<int, int>>;
 
 Pixels litDevicePixels(const RasterSurface& s) {
@@ -38,7 +37,7 @@ Pixels blocks(const RasterSurface& s, int scale) {
 }
 
 RasterSurface& line(RasterSurface& s, Point a, Point b, int penWidth = 1) {
-    s.setPenColour(White);
+    s.setPenColour(Colour::White);
     s.setPenWidth(penWidth);
     s.moveTo(a.x, a.y);
     s.lineTo(b.x, b.y);
@@ -68,8 +67,8 @@ TEST(DeviceLine, MapsTheLogicalLineToItsDeviceWalk) {
     };
     for (const Case& c : cases) {
         const DeviceLine got = deviceLine(c.a, c.b, c.scale);
-        SCOPED_TRACE(testing::Message() << "(" << c.a.x << "," << c.a.y << ")->(" << c.b.x << "," << c.b.y
-                                        << ") at scale " << c.scale);
+        SCOPED_TRACE(::testing::Message()
+                     << "(" << c.a.x << "," << c.a.y << ")->(" << c.b.x << "," << c.b.y << ") at scale " << c.scale);
         EXPECT_EQ(got.x0, c.expected.x0);
         EXPECT_EQ(got.y0, c.expected.y0);
         EXPECT_EQ(got.x1, c.expected.x1);
@@ -126,9 +125,9 @@ TEST(DeviceLine, ClippedLinesAndPolylinesDrawTheSameDevicePixels) {
     const int shift = 10;
     std::vector<Point> shifted;
     for (const Point& p : path) shifted.push_back({p.x + shift, p.y + shift});
-    large.setPenColour(White);
+    large.setPenColour(Colour::White);
     large.polyline(shifted.data(), shifted.size());
-    small.setPenColour(White);
+    small.setPenColour(Colour::White);
     small.moveTo(path[0].x, path[0].y);
     for (std::size_t i = 1; i < path.size(); ++i) small.lineTo(path[i].x, path[i].y);
     for (int y = 0; y < 20; ++y)
@@ -138,9 +137,9 @@ TEST(DeviceLine, ClippedLinesAndPolylinesDrawTheSameDevicePixels) {
     // On the surface, the polyline's fast path agrees with its segments drawn one by one.
     const std::vector<Point> inside = {{1, 1}, {10, 3}, {4, 8}, {4, 2}, {11, 9}};
     RasterSurface whole(12, 10, 2), pieces(12, 10, 2);
-    whole.setPenColour(White);
+    whole.setPenColour(Colour::White);
     whole.polyline(inside.data(), inside.size());
-    pieces.setPenColour(White);
+    pieces.setPenColour(Colour::White);
     pieces.moveTo(inside[0].x, inside[0].y);
     for (std::size_t i = 1; i < inside.size(); ++i) pieces.lineTo(inside[i].x, inside[i].y);
     EXPECT_EQ(litDevicePixels(whole), litDevicePixels(pieces));
@@ -151,7 +150,7 @@ TEST(DeviceLine, FillsCopiesTextAndWidePensKeepTheirLogicalExtent) {
     RasterSurface one(16, 12), two(16, 12, 2);
     RasterSurface stampOne(4, 3), stampTwo(4, 3, 2);
     for (RasterSurface* s : {&one, &two, &stampOne, &stampTwo}) {
-        s->setBrushColour(White);
+        s->setBrushColour(Colour::White);
         s->fillRect(-3, 2, 5, 20);
     }
     stampOne.fillRect(0, 0, 4, 3);
@@ -163,7 +162,7 @@ TEST(DeviceLine, FillsCopiesTextAndWidePensKeepTheirLogicalExtent) {
     // A surface of another scale is copied at its logical size.
     RasterSurface target(16, 12, 2), expected(16, 12);
     target.draw(9, 7, stampOne);
-    expected.setBrushColour(White);
+    expected.setBrushColour(Colour::White);
     expected.fillRect(9, 7, 13, 10);
     EXPECT_EQ(litDevicePixels(target), blocks(expected, 2));
 
@@ -177,13 +176,14 @@ TEST(DeviceLine, FillsCopiesTextAndWidePensKeepTheirLogicalExtent) {
     // Text stands in a box of the same logical size, drawn at device resolution.
     auto textBox = [](int scale) {
         RasterSurface s(120, 40, scale);
-        s.setBrushColour(White);
+        s.setBrushColour(Colour::White);
         s.setBrushStyle(BrushStyle::Solid);
         s.textOut(3, 4, "12 ms");
         int right = 0, bottom = 0;
         for (int y = 0; y < 40 * scale; ++y)
             for (int x = 0; x < 120 * scale; ++x)
-                if (s.devicePixel(x, y) == White) right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+                if (s.devicePixel(x, y) == Colour::White)
+                    right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
         return std::make_pair(right, bottom);
     };
     const auto [right1, bottom1] = textBox(1);

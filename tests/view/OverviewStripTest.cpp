@@ -14,9 +14,6 @@ namespace {
 using testing::RecordingCanvas;
 using testing::TinyRecording;
 
-constexpr Colour White = 0xFFFFFF;
-constexpr Colour Green = 0x00FF00;
-
 // The design strip, 643 x 56, under a 620-pixel trace box, with the overview lead as after an open.
 struct Strip : ::testing::Test {
     TinyRecording tiny = TinyRecording::constant({"I", "II", "III"}, 10000, 0);
@@ -27,7 +24,7 @@ struct Strip : ::testing::Test {
 
     Strip() {
         controls.overviewLead = 2;
-        tiny.leads.colour[2] = Green;
+        tiny.leads.colour[2] = Colour::Green;
     }
     void render() {
         RenderOverview(overview, tiny.rec(), tiny.leads, controls);
@@ -69,7 +66,7 @@ TEST_F(Strip, NoLeadPickedGivesBlackStripWithFrame) {
     for (int y = 0; y < 56; ++y)
         for (int x = 0; x < 643; ++x) {
             const bool border = (x == 321 || x == 360) ? (y >= 2 && y <= 52) : (x > 321 && x < 360 && (y == 2 || y == 52));
-            ASSERT_EQ(strip.pixel(x, y), border ? White : 0u) << x << "," << y;
+            ASSERT_EQ(strip.pixel(x, y), border ? Colour::White : 0u) << x << "," << y;
         }
 }
 
@@ -79,13 +76,13 @@ TEST_F(Strip, MiddleRowAndDeflections) {
     } cases[] = {{500, 25, 26}, {-500, 25, 30}, {240, 25, 28}, {0, 25, 28}, {500, 1, -22}, {-100, 1, 38}};
     for (const Case& c : cases) {
         tiny = TinyRecording::constant({"I", "II", "III"}, 10000, c.value);
-        tiny.leads.colour[2] = Green;
+        tiny.leads.colour[2] = Colour::Green;
         controls.globalGain = c.gain;
         render();
         const std::vector<int> expected = c.row >= 0 ? std::vector<int>{c.row} : std::vector<int>{};
         EXPECT_EQ(litRows(overview, 500), expected) << c.value << " at G " << c.gain;
         if (c.row >= 0) {
-            EXPECT_EQ(overview.pixel(500, c.row), Green);
+            EXPECT_EQ(overview.pixel(500, c.row), Colour::Green);
         }
     }
 }
@@ -117,14 +114,14 @@ TEST_F(Strip, ALongRecordingsFrameIsWideEnoughToSee) {
         render();
         for (int x = 0; x < 643; ++x) {
             const bool side = x == c.left || x == c.left + MinimumFrameWidth;
-            ASSERT_EQ(strip.pixel(x, 30), side ? White : 0u) << x;
+            ASSERT_EQ(strip.pixel(x, 30), side ? Colour::White : 0u) << x;
         }
     }
 }
 
 TEST_F(Strip, RecordingLongerThanTheStoreFillsOnlyItsPartOfTheStrip) {
     tiny = TinyRecording::constant({"I", "II", "III"}, 20000, 0);
-    tiny.leads.colour[2] = Green;
+    tiny.leads.colour[2] = Colour::Green;
     RecordingCanvas canvas(643, 56);
     RenderOverview(canvas, tiny.rec(), tiny.leads, controls);
     const auto lines = canvas.callsOf(RecordingCanvas::Op::LineTo);
@@ -132,7 +129,7 @@ TEST_F(Strip, RecordingLongerThanTheStoreFillsOnlyItsPartOfTheStrip) {
     EXPECT_EQ(lines.back().x, 322);   // 1 + 9999 x 643 / 20000
 
     render();
-    EXPECT_EQ(overview.pixel(300, 28), Green);
+    EXPECT_EQ(overview.pixel(300, 28), Colour::Green);
     for (int x = 322; x < 643; ++x) ASSERT_EQ(overview.pixel(x, 28), 0u) << x;
 }
 
@@ -149,12 +146,12 @@ TEST_F(Strip, LeadGainAndClippingDoNotReachTheStrip) {
 
 TEST_F(Strip, NoFileLoadedLeavesTheStripAsItWas) {
     tiny = TinyRecording::constant({}, 0, 0);
-    strip.setBrushColour(Green);
+    strip.setBrushColour(Colour::Green);
     strip.fillRect(0, 0, 643, 56);
     render();
     EXPECT_TRUE(litRows(overview, 10).empty());
-    EXPECT_EQ(strip.pixel(10, 10), Green);
-    EXPECT_EQ(strip.pixel(0, 2), Green);
+    EXPECT_EQ(strip.pixel(10, 10), Colour::Green);
+    EXPECT_EQ(strip.pixel(0, 2), Colour::Green);
 }
 
 }  // namespace

@@ -20,7 +20,6 @@ static void PrintTo(const Point& p, std::ostream* os) { *os << "(" << p.x << ","
 
 namespace {
 
-constexpr Colour White = 0xFFFFFF;
 constexpr Colour Red = 0x0000FF;
 
 // Coordinates of every pixel of the surface that is not black.
@@ -52,7 +51,7 @@ TEST(RasterSurface, LineToSetsRunUpToButNotIncludingTarget) {
     };
     for (const Case& c : cases) {
         RasterSurface s(10, 8);
-        s.setPenColour(White);
+        s.setPenColour(Colour::White);
         s.moveTo(c.from.x, c.from.y);
         s.lineTo(c.to.x, c.to.y);
         const std::vector<Point> lit = litPixels(s);
@@ -65,7 +64,7 @@ TEST(RasterSurface, LineToSetsRunUpToButNotIncludingTarget) {
 
 TEST(RasterSurface, SlopedLinesTakeTheNearestRowAndMatchTheirPolyline) {
     RasterSurface s(12, 6);
-    s.setPenColour(White);
+    s.setPenColour(Colour::White);
     s.moveTo(0, 0);
     s.lineTo(10, 3);  // 0.3 rows per column: rows change where the ideal line passes a half
     const int expectedRow[10] = {0, 0, 1, 1, 1, 2, 2, 2, 2, 3};
@@ -75,8 +74,8 @@ TEST(RasterSurface, SlopedLinesTakeTheNearestRowAndMatchTheirPolyline) {
     // One polyline call draws what the sequence of lineTo calls draws, also across the edges.
     const std::vector<Point> path = {{-30, 4}, {5, -7}, {11, 5}, {3, 2}, {3, 2}, {20, 9}, {-4, 3}, {6, 0}};
     RasterSurface one(12, 6), many(12, 6);
-    one.setPenColour(White);
-    many.setPenColour(White);
+    one.setPenColour(Colour::White);
+    many.setPenColour(Colour::White);
     one.polyline(path.data(), path.size());
     many.moveTo(path[0].x, path[0].y);
     for (std::size_t i = 1; i < path.size(); ++i) many.lineTo(path[i].x, path[i].y);
@@ -96,15 +95,15 @@ TEST(RasterSurface, ClippedLineEqualsVisiblePartOfWholeLine) {
         for (const auto& e : ends) {
             RasterSurface whole(2 * Offset, 2 * Offset), part(64, 48);
             for (RasterSurface* s : {&whole, &part}) {
-                s->setPenColour(White);
+                s->setPenColour(Colour::White);
                 s->setPenWidth(penWidth);
             }
             whole.moveTo(e[0].x + Offset, e[0].y + Offset);
             whole.lineTo(e[1].x + Offset, e[1].y + Offset);
             part.moveTo(e[0].x, e[0].y);
             part.lineTo(e[1].x, e[1].y);
-            SCOPED_TRACE(testing::Message() << "pen " << penWidth << ": " << e[0].x << "," << e[0].y << " -> " << e[1].x
-                                            << "," << e[1].y);
+            SCOPED_TRACE(::testing::Message()
+                         << "pen " << penWidth << ": " << e[0].x << "," << e[0].y << " -> " << e[1].x << "," << e[1].y);
             expectSamePixels(whole, Offset, Offset, part);
             EXPECT_FALSE(litPixels(part).empty());
         }
@@ -123,7 +122,7 @@ TEST(RasterSurface, LinesFromFarOutsideDrawTheirVisiblePartExactlyAndQuickly) {
         for (const int penWidth : {1, 4}) {
             RasterSurface farLine(50, 40), nearLine(50, 40);
             for (RasterSurface* s : {&farLine, &nearLine}) {
-                s->setPenColour(White);
+                s->setPenColour(Colour::White);
                 s->setPenWidth(penWidth);
             }
             for (int repeat = 0; repeat < 100; ++repeat) {
@@ -132,7 +131,7 @@ TEST(RasterSurface, LinesFromFarOutsideDrawTheirVisiblePartExactlyAndQuickly) {
             }
             nearLine.moveTo(p.x - near * v.x, p.y - near * v.y);
             nearLine.lineTo(p.x + near * v.x, p.y + near * v.y);
-            SCOPED_TRACE(testing::Message() << "direction " << v.x << "," << v.y << " pen " << penWidth);
+            SCOPED_TRACE(::testing::Message() << "direction " << v.x << "," << v.y << " pen " << penWidth);
             expectSamePixels(farLine, 0, 0, nearLine);
             EXPECT_NE(farLine.pixel(p.x, p.y), 0u);
         }
@@ -142,7 +141,7 @@ TEST(RasterSurface, LinesFromFarOutsideDrawTheirVisiblePartExactlyAndQuickly) {
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 500);
 
     RasterSurface s(20, 20);
-    s.setPenColour(White);
+    s.setPenColour(Colour::White);
     const int big = std::numeric_limits<int>::max();
     const int small = std::numeric_limits<int>::min();
     const Point extremes[][2] = {{{small, small}, {big, big}}, {{big, small}, {small, big}},
@@ -166,7 +165,7 @@ TEST(RasterSurface, WidePenAtTheEdgesOfIntLeavesTheBufferAlone) {
     for (const int penWidth : {2, 3, 4, 5}) {
         for (const Point p : points) {
             RasterSurface s(20, 20);
-            s.setPenColour(White);
+            s.setPenColour(Colour::White);
             s.setPenWidth(penWidth);
             const Point dot[2] = {p, p};
             s.polyline(dot, 2);
@@ -242,7 +241,7 @@ TEST(RasterSurface, RandomPolylinesSetExactlyThePixelsOfTheirSegments) {
             path.push_back({last.x + stepX, last.y + stepY});
         }
         RasterSurface s(W, H);
-        s.setPenColour(White);
+        s.setPenColour(Colour::White);
         s.setPenWidth(penWidth);
         s.polyline(path.data(), path.size());
         ASSERT_EQ(litPixels(s), referencePixels(path, penWidth, W, H)) << "round " << round << " pen " << penWidth;
@@ -264,7 +263,7 @@ TEST(RasterSurface, ASquarePolylineSetsThePixelsOfEveryRowsPolyline) {
     for (int round = 0; round < 1500; ++round) {
         RasterSurface s(W, H);
         std::vector<Colour> expected(static_cast<std::size_t>(W * H), 0);
-        for (const Colour colour : {Red, White}) {
+        for (const Colour colour : {Red, Colour::White}) {
             std::vector<Point> path = randomPath();
             const int rows = 1 + next(30);
             s.setPenColour(colour);
@@ -326,7 +325,7 @@ TEST(RasterSurface, ColoursAreBgrOnTheCanvasAndRgbInTheImage) {
 
 TEST(RasterSurface, PenStylesAndWidths) {
     RasterSurface s(30, 20);
-    s.setPenColour(White);
+    s.setPenColour(Colour::White);
     s.setPenStyle(PenStyle::Clear);
     s.moveTo(2, 10);
     s.lineTo(25, 10);
@@ -339,7 +338,7 @@ TEST(RasterSurface, PenStylesAndWidths) {
     } cases[] = {{0, 10, 10}, {1, 10, 10}, {2, 9, 10}, {3, 9, 11}, {4, 8, 11}, {5, 8, 12}};
     for (const Case& c : cases) {
         RasterSurface w(30, 20);
-        w.setPenColour(White);
+        w.setPenColour(Colour::White);
         w.setPenWidth(c.width);
         w.moveTo(5, 10);
         w.lineTo(20, 10);
@@ -349,7 +348,7 @@ TEST(RasterSurface, PenStylesAndWidths) {
         if (c.width > 2) {
             EXPECT_NE(w.pixel(4, 10), 0u) << "width " << c.width;
         }
-        EXPECT_EQ(w.pixel(12, 10), White);
+        EXPECT_EQ(w.pixel(12, 10), Colour::White);
     }
 }
 
@@ -359,7 +358,7 @@ TEST(RasterSurface, TextBoxIsFilledOnlyWithSolidBrush) {
         s.setFontName("Arial");
         s.setFontSize(10);
         s.setFontBold(true);
-        s.setFontColour(White);
+        s.setFontColour(Colour::White);
         s.setBrushColour(Red);
         s.setBrushStyle(style);
         s.textOut(10, 5, "88");
@@ -370,7 +369,7 @@ TEST(RasterSurface, TextBoxIsFilledOnlyWithSolidBrush) {
                 redTop = std::min(redTop, q.y);
                 redBottom = std::max(redBottom, q.y);
             }
-            if (s.pixel(q.x, q.y) == White) ++white;
+            if (s.pixel(q.x, q.y) == Colour::White) ++white;
             EXPECT_TRUE(q.x >= 10 && q.y >= 5) << q.x << "," << q.y;
         }
         EXPECT_GT(white, 10);
@@ -388,7 +387,7 @@ TEST(RasterSurface, TextBoxIsFilledOnlyWithSolidBrush) {
 TEST(RasterSurface, TextAndDirectLinesShareOnePictureAlsoWhileTheImageIsCopied) {
     RasterSurface s(60, 20);
     const QImage held = s.image();  // a copy held elsewhere must not split the pixels
-    s.setFontColour(White);
+    s.setFontColour(Colour::White);
     s.setBrushStyle(BrushStyle::Clear);
     s.textOut(2, 2, "M");
     s.setPenColour(Red);

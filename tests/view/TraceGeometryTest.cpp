@@ -107,7 +107,7 @@ TEST(TraceGeometry, SweepRuleForAllFiveRatios) {
         }
     } cases[] = {{1, 4, 0, 154}, {1, 2, 0, 309}, {1, 1, 1, 619}, {2, 1, 1, 1239}, {4, 1, 1, 2479}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "sweep " << c.numerator << "/" << c.denominator);
+        SCOPED_TRACE(::testing::Message() << "sweep " << c.numerator << "/" << c.denominator);
         const std::vector<SweepPoint> points = sweepPoints(620, sweep(c.numerator, c.denominator));
         ASSERT_EQ(points.size(), std::size_t(c.lastSample - c.firstSample + 2));
         EXPECT_EQ(points[0].x, 0);

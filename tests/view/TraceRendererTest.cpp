@@ -16,8 +16,6 @@ namespace {
 using testing::RecordingCanvas;
 using testing::TinyRecording;
 
-constexpr Colour White = 0xFFFFFF;
-constexpr Colour Green = 0x00FF00;
 constexpr Colour Blue = 0xFF0000;
 
 // A trace box of the design size with the program's defaults; leads as after an open.
@@ -105,7 +103,8 @@ TEST_F(TraceBox, FlatTraceEndsBeforeItsLastVertex) {
         settings.sweepDenominator = c.denominator;
         render();
         for (int x = 0; x < 620; ++x)
-            ASSERT_EQ(surface->pixel(x, 108), x <= c.lastLit ? White : 0u) << c.numerator << "/" << c.denominator << " x " << x;
+            ASSERT_EQ(surface->pixel(x, 108), x <= c.lastLit ? Colour::White : 0u)
+                << c.numerator << "/" << c.denominator << " x " << x;
     }
 }
 
@@ -160,19 +159,19 @@ TEST_F(TraceBox, RulerTicks) {
 
 TEST_F(TraceBox, LaterLeadsCoverEarlierOnesAndTheRulerCoversAll) {
     controls.moveMode = true;
-    tiny.leads.colour[0] = Green;
+    tiny.leads.colour[0] = Colour::Green;
     tiny.leads.colour[1] = Blue;
     tiny.leads.position[0] = 339;
     tiny.leads.position[1] = 339;
     tiny.hide(2), tiny.hide(3);
     render();
     EXPECT_EQ(surface->pixel(21, 339), Blue);
-    EXPECT_EQ(surface->pixel(20, 339), White);
+    EXPECT_EQ(surface->pixel(20, 339), Colour::White);
 }
 
 TEST_F(TraceBox, HiddenChannelUsesNoRow) {
     tiny = TinyRecording::constant({"I", "II", "III"}, 10000, 0);
-    tiny.leads.colour[0] = Green;
+    tiny.leads.colour[0] = Colour::Green;
     tiny.leads.colour[2] = Blue;
     tiny.hide(1);
     controls.ruler = false;
@@ -189,7 +188,7 @@ TEST_F(TraceBox, TraceStopsAtTheLastStoredSample) {
     settings.sweepNumerator = 4;
     controls.ruler = false;
     render();
-    EXPECT_EQ(surface->pixel(2498, 108), White);
+    EXPECT_EQ(surface->pixel(2498, 108), Colour::White);
     for (int x = 2499; x < 2600; ++x) ASSERT_EQ(surface->pixel(x, 108), 0u) << x;
 
     RecordingCanvas canvas(2600, 341);
@@ -201,7 +200,7 @@ TEST_F(TraceBox, TraceStopsAtTheLastStoredSample) {
     resize(620, 341);
     settings.sweepNumerator = 1;
     render();
-    EXPECT_EQ(surface->pixel(8, 108), White);
+    EXPECT_EQ(surface->pixel(8, 108), Colour::White);
     EXPECT_EQ(surface->pixel(9, 108), 0u);
 }
 

@@ -16,7 +16,6 @@ using testing::RecordingCanvas;
 using testing::TinyRecording;
 
 constexpr Colour Black = 0x000000;
-constexpr Colour White = 0xFFFFFF;
 
 const std::vector<std::string> TwelveNames = {"I", "II", "III", "aVR", "aVL", "aVF",
                                               "V1", "V2", "V3", "V4", "V5", "V6"};
@@ -79,8 +78,12 @@ TEST_F(Sheet, PinkGridOnWhite) {
     render();
     for (int y = 0; y < 150; ++y)
         for (int x = 0; x < SheetWidth; ++x)
-            ASSERT_EQ(surface.pixel(x, y), onGrid(x, SheetWidth) || onGrid(y, SheetHeight) ? SheetGridColour : White) << x << "," << y;
-    for (int y = 1200; y < SheetHeight; ++y) ASSERT_EQ(surface.pixel(1000, y), onGrid(1000, SheetWidth) || onGrid(y, SheetHeight) ? SheetGridColour : White);
+            ASSERT_EQ(surface.pixel(x, y),
+                      onGrid(x, SheetWidth) || onGrid(y, SheetHeight) ? SheetGridColour : Colour::White)
+                << x << "," << y;
+    for (int y = 1200; y < SheetHeight; ++y)
+        ASSERT_EQ(surface.pixel(1000, y),
+                  onGrid(1000, SheetWidth) || onGrid(y, SheetHeight) ? SheetGridColour : Colour::White);
 }
 
 TEST_F(Sheet, SampleOf430AtBothDivisorsAndAllFactors) {

@@ -16,8 +16,6 @@
 namespace velundia {
 namespace {
 
-constexpr Colour Green = 0x00FF00;
-
 // 3 channels; the strip's lead (channel 2) is 0 but for one spike of 5000 in every hundred frames,
 // so on a 300-pixel strip over 30000 frames every column holds one spike: rows 8 (28 - 5000/25/10)
 // to 28. Channel 1 is a constant 1000 (row 24) to tell the leads apart.
@@ -39,7 +37,7 @@ struct LongStrip : ::testing::Test {
         ReadResult r = readExportBytes(bytes.data(), bytes.size());
         ASSERT_TRUE(r.file);
         installExportFile(std::move(*r.file), recording, leads);
-        leads.colour[2] = Green;
+        leads.colour[2] = Colour::Green;
         controls.stripWidth = 300;
         controls.overviewLead = 2;
     }
@@ -98,7 +96,7 @@ TEST_F(LongStrip, BeyondTheFirstSectionEveryPixelShowsItsColumn) {
     for (int x = 0; x < 100; ++x) ASSERT_EQ(whole.pixel(x, 28), before.pixel(x, 28)) << x;
     EXPECT_TRUE(litRows(before, 150).empty());
     for (int x = 101; x < 300; ++x) ASSERT_EQ(litRows(whole, x), span(8, 28)) << x;
-    EXPECT_EQ(whole.pixel(150, 8), Green);
+    EXPECT_EQ(whole.pixel(150, 8), Colour::Green);
 }
 
 TEST_F(LongStrip, ALaterSectionIsDrawnFromTheStoreAndTheRestFromTheFile) {
