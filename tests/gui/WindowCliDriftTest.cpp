@@ -128,6 +128,24 @@ TEST_F(WindowCliDriftTest, TheWindowAndTheCommandLineDrawTheSameTraceBox) {
              t.bar("ScrollBarX", 100);
          },
          {}},
+        {"time axis and 1 mV bars under a measurement, sweep 4",
+         "samples/demo16.dat",
+         [](WindowCliDriftTest& t) {
+             t.trigger("AxisItem");
+             t.sweep("RadioButton9");
+             t.leadGain(0, 7);
+             t.measure(100, 300, 50);
+             t.paint();
+         },
+         {"--axis", "--sweep", "4", "--lead-gain", "0=7", "--measure", "100,300,50"}},
+        {"time axis in a later section",
+         "samples/long12000.dat",
+         [](WindowCliDriftTest& t) {
+             t.trigger("AxisItem");
+             t.trigger("SectionNext");
+             t.bar("ScrollBarX", 100);
+         },
+         {"--axis"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
