@@ -173,8 +173,8 @@ void MedianSummary::printTargets() const {
     ratioTarget("window scroll step with 10,000 markers at most 1.2x the step without",
                 "gui_scroll_step_10000_markers/manual_time", "gui_scroll_step_no_markers/manual_time", 1.2, false);
     const double markersOpen = median("gui_markers_open_jump_10000");
-    verdict("markers window of 10,000 markers opened and a jump made in at most 50 ms", markersOpen >= 0,
-            markersOpen <= 50.0, format("%.3f ms", markersOpen));
+    verdict("markers window of 10,000 markers (one hour) opened and a jump loading another section in at most 50 ms",
+            markersOpen >= 0, markersOpen <= 50.0, format("%.3f ms", markersOpen));
     const double readings = median("readings_load_10000");
     verdict("a readings file of 10,000 markers loaded in at most 100 ms", readings >= 0, readings <= 100.0,
             format("%.3f ms", readings));
