@@ -141,7 +141,8 @@ void WindowOutput::printPageOn(QPrinter& target, const std::optional<std::string
                        window_.PrintLeadName->isChecked(), &marks};
     inputs.overTraces = session.readingsOnPage(controls);
     inputs.headerLines = session.printedPageHeader(controls, deidentified);
-    inputs.overCalibrated = session.readingsOnCalibratedPage(controls, deidentified);
+    inputs.overCalibrated = session.readingsOnCalibratedPage(controls);
+    inputs.calibratedHeader = session.calibratedPageHeader(controls, deidentified);
     const std::string caption = window_.windowTitle().toStdString();
     if (const std::optional<PaperScale> scale = paperScale()) {
         const SamplingRate rate = session.samplingRate();

@@ -162,44 +162,53 @@ void PrintCalibratedPage(Canvas& page, const PrintInputs& inputs, const Calibrat
     const int pageHeight = page.height();
     const PrintGeometry g = printGeometry(pageWidth, pageHeight, inputs.controls.traceWidth,
                                           inputs.recording.shownCount, inputs.printLeadNames);
-    const Area area{g.leftMargin, g.topMargin, pageWidth - truncDots(pageWidth * 0.05 * 0.5),
-                    pageHeight - dots(LegendMm * in.dotsPerMmY)};
+    Area area{g.leftMargin, g.topMargin, pageWidth - truncDots(pageWidth * 0.05 * 0.5),
+              pageHeight - dots(LegendMm * in.dotsPerMmY)};
 
     page.setFontName("Courier New");
     page.setFontCharset(0);
     page.setFontSize(10);
     page.setPenStyle(PenStyle::Solid);
     page.setBrushStyle(BrushStyle::Clear);
+
+    // How far the traces reach: four columns of the sheet's layout side by side, or one stretch
+    // across the page.
+    const int64_t pos = inputs.controls.firstSample;
+    const int columnWidth = (area.right - area.left) / 4;
+    const int64_t across = framesAcross(inputs.controls.twelveLead ? columnWidth : area.right - area.left, in);
+    const std::vector<int> shown = shownChannels(inputs.leads, inputs.recording.shownCount, MaxChannels);
+    const int64_t need = inputs.controls.twelveLead ? pos + 4 * across : shown.empty() ? pos : pos + across;
+    const PageFrames frames(inputs.recording, in.file, pos, need);
+    const int64_t section = inputs.recording.sectionStart;
+
+    // The header, when asked for, stands above the grid, which then begins below it.
+    if (inputs.calibratedHeader) {
+        const int64_t shownEnd = std::max(pos, std::min(need, frames.end()));
+        const int below = printPageHeader(page, inputs.calibratedHeader(section + pos, section + shownEnd), area.left,
+                                          g.printScale);
+        if (below > 0) area.top = std::max(area.top, below + dots(in.dotsPerMmY));
+    }
     drawGrid(page, area, in);
     page.setPenWidth(g.traceWidth);
 
-    const int64_t pos = inputs.controls.firstSample;
     const double nameLift = 2 * in.dotsPerMmY;
     std::vector<Trace> traces;
     if (inputs.controls.twelveLead) {
-        const int columnWidth = (area.right - area.left) / 4;
-        const int64_t frames = framesAcross(columnWidth, in);
         const double rowPitch = (area.bottom - area.top) / 3.0;
         for (int n = 0; n < SheetLeads; ++n)
             traces.push_back({n, area.left + (n / 3) * columnWidth, area.top + dots(rowPitch * (n % 3 + 0.5)),
-                              pos + (n / 3) * frames, frames});
+                              pos + (n / 3) * across, across});
     } else {
-        const int64_t frames = framesAcross(area.right - area.left, in);
-        const std::vector<int> shown = shownChannels(inputs.leads, inputs.recording.shownCount, MaxChannels);
         const double rowPitch = shown.empty() ? 0 : (area.bottom - area.top) / static_cast<double>(shown.size());
         for (std::size_t k = 0; k < shown.size(); ++k)
-            traces.push_back({shown[k], area.left, area.top + dots(rowPitch * (static_cast<double>(k) + 0.5)), pos, frames});
+            traces.push_back({shown[k], area.left, area.top + dots(rowPitch * (static_cast<double>(k) + 0.5)), pos, across});
     }
-    int64_t need = pos;
-    for (const Trace& t : traces) need = std::max(need, t.first + t.count);
-    const PageFrames frames(inputs.recording, in.file, pos, need);
     std::vector<Point> points;
     int64_t end = pos;
     for (const Trace& t : traces)
         end = std::max(end, drawTrace(page, inputs, in, frames, t, area.left, nameLift, points));
 
     // The legend tells the time in the recording, from its first frame.
-    const int64_t section = inputs.recording.sectionStart;
     if (inputs.overCalibrated) {
         PageSpan span;
         span.geometry = g;

@@ -52,6 +52,9 @@ struct PrintInputs : RenderInputs {
     std::function<void(Canvas& page, const PageSpan& span)> overCalibrated{};
     // The page header's lines, at the page's top above everything else; none: no header.
     std::vector<std::string> headerLines{};
+    // The calibrated page's header lines for the file frames [first, end) it shows; none (or no
+    // lines): no header, and the page as always.
+    std::function<std::vector<std::string>(int64_t first, int64_t end)> calibratedHeader{};
 };
 
 // Where a calibrated page shows the recording: its trace area in dots, file frames [firstFrame,

@@ -258,14 +258,17 @@ std::vector<std::string> ViewSession::printedPageHeader(const ViewControls& cont
                       controls);
 }
 
-std::function<void(Canvas&, const PageSpan&)> ViewSession::readingsOnCalibratedPage(const ViewControls& controls,
-                                                                                    bool deidentified) const {
-    const bool header = readings_.pageHeader && !deidentified;
-    if (readings_.marks.empty() && !header) return {};
-    return [this, controls, header](Canvas& page, const PageSpan& span) {
+std::function<void(Canvas&, const PageSpan&)> ViewSession::readingsOnCalibratedPage(const ViewControls&) const {
+    if (readings_.marks.empty()) return {};
+    return [this](Canvas& page, const PageSpan& span) {
         drawMarksOnCalibratedPage(page, readings_.marks, samplingRate().milliPerSecond, span);
-        if (header) printPageHeader(page, pageHeader(span.firstFrame, span.endFrame, controls), span.left, span.geometry.printScale);
     };
+}
+
+std::function<std::vector<std::string>(int64_t, int64_t)> ViewSession::calibratedPageHeader(
+    const ViewControls& controls, bool deidentified) const {
+    if (!readings_.pageHeader || deidentified) return {};
+    return [this, controls](int64_t first, int64_t end) { return pageHeader(first, end, controls); };
 }
 
 bool ViewSession::press(PointerButton button, PointerModifiers modifiers, int x, int y, const DrawTargets& targets,

@@ -171,9 +171,11 @@ public:
     // The printed page's header lines (PrintInputs::headerLines) for the frames it shows: none
     // while the header is off or for a de-identified output.
     std::vector<std::string> printedPageHeader(const ViewControls& controls, bool deidentified) const;
-    // The calibrated page's marks and, when on and not de-identified, its header.
-    std::function<void(Canvas&, const PageSpan&)> readingsOnCalibratedPage(const ViewControls& controls,
-                                                                           bool deidentified = false) const;
+    // The calibrated page's marks, and its header (PrintInputs::calibratedHeader) when on and
+    // not de-identified.
+    std::function<void(Canvas&, const PageSpan&)> readingsOnCalibratedPage(const ViewControls& controls) const;
+    std::function<std::vector<std::string>(int64_t, int64_t)> calibratedPageHeader(const ViewControls& controls,
+                                                                                   bool deidentified) const;
     // The header's lines for file frames [first, end) of the page.
     std::vector<std::string> pageHeader(int64_t first, int64_t end, const ViewControls& controls) const;
 

@@ -154,7 +154,8 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
     scene.session.marks().pageHeader = options.header;
     inputs.overTraces = session.readingsOnPage(scene.controls);
     inputs.headerLines = session.printedPageHeader(scene.controls, options.anonymize);
-    inputs.overCalibrated = session.readingsOnCalibratedPage(scene.controls, options.anonymize);
+    inputs.overCalibrated = session.readingsOnCalibratedPage(scene.controls);
+    inputs.calibratedHeader = session.calibratedPageHeader(scene.controls, options.anonymize);
     const SamplingRate rate = session.samplingRate();
     // A calibrated page may reach past the loaded section: it reads on from the file.
     std::unique_ptr<ExportFileFrames> file;
