@@ -21,7 +21,7 @@ constexpr std::array<int64_t, 19> AxisSteps{10,    20,    50,    100,    200,   
 // Frames x 10^6 of a recording of hours at up to a billion samples a second outgrow 64 bits.
 __extension__ typedef __int128 Wide;
 
-int32_t positive(int32_t v) { return v > 0 ? v : 1; }
+int32_t axisSweepPart(int32_t v) { return v > 0 ? v : 1; }
 
 // Decimals a step's labels need: none for whole seconds, one for tenths, two for hundredths.
 int decimalsOf(int64_t stepMillis) { return stepMillis % 1000 == 0 ? 0 : stepMillis % 100 == 0 ? 1 : 2; }
@@ -31,11 +31,11 @@ int decimalsOf(int64_t stepMillis) { return stepMillis % 1000 == 0 ? 0 : stepMil
 // frame spans several columns (the renderer's vertex of a frame stands one past its first one).
 int64_t columnOfMillis(int64_t millis, const AxisView& v) {
     const Wide micro = static_cast<Wide>(millis) * v.rate - static_cast<Wide>(v.firstVisible) * 1000000;
-    const Wide scaled = micro * positive(v.sweepDenominator);
-    const Wide per = static_cast<Wide>(1000000) * positive(v.sweepNumerator);
+    const Wide scaled = micro * axisSweepPart(v.sweepDenominator);
+    const Wide per = static_cast<Wide>(1000000) * axisSweepPart(v.sweepNumerator);
     Wide column = scaled / per;
     if (scaled % per != 0 && scaled < 0) --column;  // floor
-    return static_cast<int64_t>(column) + (positive(v.sweepDenominator) > 1 ? 1 : 0);
+    return static_cast<int64_t>(column) + (axisSweepPart(v.sweepDenominator) > 1 ? 1 : 0);
 }
 
 std::string trimmedRight(std::string text) {
