@@ -7,7 +7,7 @@ _velundia_cli() {
 
     local commands="info synth render print export"
     local view="--size --sweep --gain --pos --brush --round --clip --no-ruler --shown --lead-gain
-        --clip-width --colour --measure --grey-back --overview --overview-lead --strip --twelve --cal --section-start --force"
+        --clip-width --colour --measure --grey-back --axis --overview --overview-lead --strip --twelve --cal --section-start --force"
 
     if [[ $cword -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
@@ -39,6 +39,18 @@ _velundia_cli() {
             _filedir dcm
             return
             ;;
+        --readings)
+            _filedir json
+            return
+            ;;
+        --paper-speed)
+            COMPREPLY=($(compgen -W "12.5 25 50 100 200" -- "$cur"))
+            return
+            ;;
+        --paper-gain)
+            COMPREPLY=($(compgen -W "5 10 20" -- "$cur"))
+            return
+            ;;
         --sweep)
             COMPREPLY=($(compgen -W "0.25 0.5 1 2 4" -- "$cur"))
             return
@@ -61,9 +73,9 @@ _velundia_cli() {
     case ${words[1]} in
         info) options="--json --section-start --help" ;;
         synth) options="--out --channels --samples --seed --gain-text --force --help" ;;
-        render) options="--out --filter $view --help" ;;
-        print) options="--pdf --no-names --anonymize --page --landscape --filter $view --help" ;;
-        export) options="--edf --csv --dicom --dicom-ecg --from --to --anonymize --raw --filter --force" ;;
+        render) options="--out --filter --readings $view --help" ;;
+        print) options="--pdf --no-names --header --anonymize --page --landscape --paper-speed --paper-gain --filter --readings $view --help" ;;
+        export) options="--edf --csv --dicom --dicom-ecg --from --to --anonymize --raw --filter --readings --force" ;;
         *) return ;;
     esac
     if [[ $cur == -* ]]; then
