@@ -125,7 +125,7 @@ std::vector<std::string> pageHeaderLines(const PageHeaderInputs& in) {
         };
         when = "Recorded " + text(*from) + " - " + text(*to) + "  (" + when + ")";
     } else {
-        when = "Recorded at " + when + " (no clock time in the file)";
+        when = "Page at " + when + " from the file's start (the header states no export start time)";
     }
     lines.push_back(when);
 

@@ -188,7 +188,8 @@ TEST(PageHeader, PatientStudyClockMeasurementsAndMarksUnlessDeidentified) {
     // Without an export start time the page says its seconds and no clock time.
     const ExportHeader noStart = headerWith("03/14/24", "09:41:27", "");
     in.header = &noStart;
-    EXPECT_EQ(pageHeaderLines(in)[1].find("Recorded 2024"), std::string::npos);
+    EXPECT_EQ(pageHeaderLines(in)[1],
+              "Page at 1.000-1.620 s from the file's start (the header states no export start time)");
 
     in.header = &h;
     in.deidentified = true;
