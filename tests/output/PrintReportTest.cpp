@@ -448,7 +448,6 @@ TEST(LongLeadNames, EndBeforeTheTracesOnTheReportAndTheCalibratedPage) {
     }
 }
 
-}  // namespace
 // Where the marks cannot stand under the names (names off, the twelve-lead sheet), one line at
 // the page's top says which drawn leads are filtered, grouped by filter; a page without filters,
 // or with the marks under the names, has no such line.
@@ -484,4 +483,5 @@ TEST_F(PrintReportTest, FilteredLeadsAreNamedAtThePageTopWhenNoNameCarriesTheirM
     }
 }
 
+}  // namespace
 }  // namespace velundia

@@ -199,7 +199,9 @@ TEST_F(OutputTarget, ALinkAtTheOutputIsReplacedNotItsTarget) {
             put(elsewhere, kept);
             const std::string target = path(targetName(command).c_str());
             ASSERT_EQ(symlink(elsewhere.c_str(), target.c_str()), 0);
-            if (pointsAtARecording) EXPECT_EQ(run(line(command, target)), ExitFileProblem);
+            if (pointsAtARecording) {
+                EXPECT_EQ(run(line(command, target)), ExitFileProblem);
+            }
             EXPECT_EQ(run(line(command, target), true), ExitOk) << err;
             struct stat st {};
             ASSERT_EQ(lstat(target.c_str(), &st), 0);

@@ -86,7 +86,9 @@ TEST_F(ReadFaults, AnErrorAtAnyCallEndsTheCommandOrChangesNothing) {
                 const int exit = run(command.args);
                 clearFileFaults();
                 if (exit == ExitOk) {
-                    if (command.sameBytes) EXPECT_EQ(bytesOf(output), clean);
+                    if (command.sameBytes) {
+                        EXPECT_EQ(bytesOf(output), clean);
+                    }
                     QStringList expected{"long.dat", command.output};
                     expected.sort();
                     EXPECT_EQ(entries(), expected);
