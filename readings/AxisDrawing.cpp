@@ -1,5 +1,7 @@
 #include "readings/AxisDrawing.h"
 
+#include "readings/ReadingsOverlay.h"
+
 #include <algorithm>
 
 namespace velundia {
@@ -30,12 +32,7 @@ void bar(Canvas& c, int x, int base, int height, int serif) {
 void drawAxis(Canvas& canvas, const AxisScene& scene) {
     const Canvas::Tools kept = canvas.tools();
     const int w = scene.traceWidth, h = scene.traceHeight;
-    canvas.setPenWidth(1);
-    canvas.setPenStyle(PenStyle::Solid);
-    canvas.setBrushStyle(BrushStyle::Clear);
-    canvas.setFontName("Arial");
-    canvas.setFontSize(8);
-    canvas.setFontBold(false);
+    useReadingsTools(canvas);
     canvas.setPenColour(AxisColour);
     canvas.setFontColour(AxisColour);
     for (const AxisTick& t : scene.ticks) {

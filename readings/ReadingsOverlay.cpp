@@ -22,6 +22,15 @@ void verticalLine(Canvas& c, int x, int top, int bottom) {
 
 }  // namespace
 
+void useReadingsTools(Canvas& canvas) {
+    canvas.setPenWidth(1);
+    canvas.setPenStyle(PenStyle::Solid);
+    canvas.setBrushStyle(BrushStyle::Clear);
+    canvas.setFontName("Arial");
+    canvas.setFontSize(8);
+    canvas.setFontBold(false);
+}
+
 void drawReadings(Canvas& canvas, const ReadingsScene& scene) {
     if (!scene.any()) return;
     const Canvas::Tools kept = canvas.tools();
@@ -31,12 +40,7 @@ void drawReadings(Canvas& canvas, const ReadingsScene& scene) {
         return std::clamp<int64_t>(
             pixelOfFrame(frame, scene.firstVisible, scene.sweepNumerator, scene.sweepDenominator), -1, w);
     };
-    canvas.setPenWidth(1);
-    canvas.setPenStyle(PenStyle::Solid);
-    canvas.setBrushStyle(BrushStyle::Clear);
-    canvas.setFontName("Arial");
-    canvas.setFontSize(8);
-    canvas.setFontBold(false);
+    useReadingsTools(canvas);
 
     canvas.setPenColour(MarchingColour);
     for (const MarchingCaliper& m : scene.marching)

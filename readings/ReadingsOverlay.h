@@ -36,6 +36,9 @@ struct ReadingsScene {
     bool any() const { return (marks && !marks->empty()) || !marching.empty(); }
 };
 
+// The thin solid pen, no brush and plain Arial 8 that the readings' lines and texts use.
+void useReadingsTools(Canvas& canvas);
+
 // Draws the marching ticks (dashed lines), the kept intervals (a line at each end, a bar near the
 // top, their label and length above it) and the markers (a thin line, their text at the top of
 // the box) that the view shows. The canvas's pen, brush and font are put back afterwards.
