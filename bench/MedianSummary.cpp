@@ -171,7 +171,7 @@ void MedianSummary::printTargets() const {
     ratioTarget("scroll step with every lead filtered at most 1.2x the step without", "scroll_step_filtered/filtered:1",
                 "scroll_step_filtered/filtered:0", 1.2, false);
     ratioTarget("window scroll step with 10,000 markers at most 1.2x the step without",
-                "gui_scroll_step_10000_markers/manual_time", "gui_scroll_step_no_markers/manual_time", 1.2, false);
+                "gui_scroll_step_10000_markers", "gui_scroll_step_no_markers", 1.2, false);
     const double markersOpen = median("gui_markers_open_jump_10000");
     verdict("markers window of 10,000 markers (one hour) opened and a jump loading another section in at most 50 ms",
             markersOpen >= 0, markersOpen <= 50.0, format("%.3f ms", markersOpen));
