@@ -248,7 +248,7 @@ void PrintReport(Canvas& page, const PrintInputs& inputs) {
     const int globalGain = inputs.controls.globalGain;
     const int pageHeight = page.height();
     const int pageWidth = page.width();
-    const PrintGeometry g =
+    PrintGeometry g =
         printGeometry(pageWidth, pageHeight, traceBoxWidth, inputs.recording.shownCount, inputs.printLeadNames);
 
     // Pen and font colours stay at the page's defaults (black): screen colours never reach paper.
@@ -273,6 +273,12 @@ void PrintReport(Canvas& page, const PrintInputs& inputs) {
     const int belowHeader = printPageHeader(page, inputs.headerLines, g.leftMargin, g.printScale);
     const std::string legend = printedFilterLegend(inputs, drawn);
     if (!legend.empty()) printMarginName(page, g.leftMargin, belowHeader, legend, pageWidth);
+    // The rows share the height below the header, so no trace runs into its lines.
+    if (belowHeader > 0) {
+        g.topMargin += belowHeader;
+        g.usableHeight -= belowHeader;
+        g.rowHeight = g.usableHeight / (inputs.recording.shownCount + 0.5);
+    }
 
     if (inputs.controls.twelveLead) {
         PrintTwelveLeadSheet(page, g, inputs);

@@ -141,6 +141,30 @@ TEST_F(PrintReportTest, WorkedExampleRowsAndNames) {
     for (const RecordingCanvas::Call& c : page.calls()) ASSERT_EQ(c.penColour, 0u);
 }
 
+// A page header takes the top of the page: the rows share the height below its last line (a zero
+// trace lies 2 dots below its centre, as in the worked example), and no lead name climbs into it.
+TEST_F(PrintReportTest, RowsShareTheHeightBelowThePageHeader) {
+    tiny = TinyRecording::constant({"I", "II", "III"}, MaxSamples, 0);
+    const int pitch = static_cast<int>(10 * (3800.0 / 620));  // a header line on a canvas without metrics
+    for (const std::size_t lines : {std::size_t{1}, std::size_t{4}}) {
+        SCOPED_TRACE(lines);
+        RecordingCanvas page(4000, 6000);
+        PrintInputs inputs{tiny.rec(), tiny.leads, settings, controls, names};
+        inputs.headerLines.assign(lines, "Patient");
+        PrintReport(page, inputs);
+        const int headerBottom = static_cast<int>(lines) * pitch;
+        const std::vector<Stroke> rows = traces(page);
+        ASSERT_EQ(rows.size(), 3u);
+        const double rowHeight = (5700.0 - headerBottom) / 3.5;
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_EQ(rows[k].start.y, static_cast<int>(150 + headerBottom + (k + 0.5) * rowHeight) + 2) << k;
+        for (const RecordingCanvas::Call& text : printedNames(page)) {
+            if (text.text == "Patient") continue;
+            EXPECT_GE(text.y, headerBottom) << text.text;
+        }
+    }
+}
+
 TEST_F(PrintReportTest, CanvasSettingsLeaveTheColoursAlone) {
     RecordingCanvas page(4000, 6000);
     page.setPenColour(0x123456);
