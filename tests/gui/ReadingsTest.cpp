@@ -229,12 +229,6 @@ TEST_F(ReadingsTest, IntervalInMsChangesOnlyTheNumbersAndUncheckedDrawsAsBefore)
     EXPECT_TRUE(boxShows(*asSamples));
 }
 
-}  // namespace
-}  // namespace velundia::testing
-
-namespace velundia::testing {
-namespace {
-
 TEST_F(ReadingsTest, ALabelFromTheTableReadsEverywhereAMarchIsDrawnAndAKeptMeasurementOutlivesAC) {
     openWithSampling({"1000", "1000", "1000", "1000"});
     QTableWidget* table = openTable();
@@ -272,12 +266,6 @@ TEST_F(ReadingsTest, ALabelFromTheTableReadsEverywhereAMarchIsDrawnAndAKeptMeasu
                              "time_s\ttext\n0.100\tAH 100.0 ms\n"));
 }
 
-}  // namespace
-}  // namespace velundia::testing
-
-namespace velundia::testing {
-namespace {
-
 TEST_F(ReadingsTest, TheAmplitudeCaliperReadsAHeightOnTheLeadInMillivoltsAndLeavesTheDividerAlone) {
     openWithSampling({"1000", "1000", "1000", "1000"});
     child<QAction>("AmplitudeItem")->trigger();
@@ -293,12 +281,6 @@ TEST_F(ReadingsTest, TheAmplitudeCaliperReadsAHeightOnTheLeadInMillivoltsAndLeav
     measure(100, 200, 150);
     EXPECT_EQ(window->measurements().count, 1);
 }
-
-}  // namespace
-}  // namespace velundia::testing
-
-namespace velundia::testing {
-namespace {
 
 // Tool, "Time axis and 1 mV bars" after the readings' items: on, the trace box gains the axis
 // and the bars and keeps the measurements over them; off, the box is what it was, pixel for pixel.
