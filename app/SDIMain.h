@@ -228,7 +228,12 @@ private:
     // Runs the session's drawing steps, in the order given, on the window's pictures; what each
     // drew is shown at once (SDIMainView.cpp).
     void redraw(std::initializer_list<DrawStep> steps);
+    // What a redraw draws on: the trace box's picture on its canvas, or on `box` (none when null).
     DrawTargets drawTargets();
+    DrawTargets drawTargets(RasterSurface* box);
+    // Draws the trace box's picture of a redraw straight onto the screen (see PictureBox); false
+    // when these steps or the box cannot.
+    bool presentBoxOnScreen(std::initializer_list<DrawStep> steps);
     void FillHeaderPage();
     void ReorderLeadsByPosition();
     void PrintReport();

@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace velundia {
 
 namespace {
@@ -89,10 +91,12 @@ void TSDIAppForm::followScreenRatio() {
     RebuildSurfaces();
 }
 
-DrawTargets TSDIAppForm::drawTargets() {
+DrawTargets TSDIAppForm::drawTargets() { return surfacesExist() ? drawTargets(&OverlaySurface()) : DrawTargets{}; }
+
+DrawTargets TSDIAppForm::drawTargets(RasterSurface* box) {
     DrawTargets targets;
     if (!surfacesExist()) return targets;
-    targets.box = &OverlaySurface();
+    targets.box = box;
     targets.strip = &PaintBox3->canvas();
     if (CheckBox3->isChecked()) targets.sheet = &Image1->canvas();
     targets.intervalLabel = intervalLabel();
@@ -107,7 +111,31 @@ DrawTargets TSDIAppForm::drawTargets() {
     return targets;
 }
 
+// The steps that draw elsewhere (the strip) run first, as they never read the trace box; then the
+// leads and the measurements are drawn straight into the backing store, one whole-picture copy
+// less than drawing the box's canvas and copying it to the screen.
+bool TSDIAppForm::presentBoxOnScreen(std::initializer_list<DrawStep> steps) {
+    const auto has = [&](DrawStep step) { return std::find(steps.begin(), steps.end(), step) != steps.end(); };
+    if (!surfacesExist() || CheckBox3->isChecked() || !has(DrawStep::Traces) || !has(DrawStep::Overlay) ||
+        has(DrawStep::Labels) || !PaintBox1->canPresentOnScreen())
+        return false;
+    std::vector<DrawStep> elsewhere;
+    for (const DrawStep step : steps)
+        if (step != DrawStep::Traces && step != DrawStep::Overlay) elsewhere.push_back(step);
+    session_.redraw(elsewhere, drawTargets(nullptr), currentControls());
+    bool overlaid = false;
+    const bool onScreen = PaintBox1->presentOnScreen([&](RasterSurface& screen) {
+        DrawTargets box = drawTargets(&screen);
+        box.drawn = [&](DrawStep step) { overlaid = overlaid || step == DrawStep::Overlay; };
+        session_.redraw({DrawStep::Traces, DrawStep::Overlay}, box, currentControls());
+    });
+    if (!onScreen) session_.redraw({DrawStep::Traces, DrawStep::Overlay}, drawTargets(), currentControls());
+    else if (overlaid) readings_->refresh();  // after the paint: it sets texts of other controls
+    return true;
+}
+
 void TSDIAppForm::redraw(std::initializer_list<DrawStep> steps) {
+    if (presentBoxOnScreen(steps)) return;
     DrawTargets targets = drawTargets();
     targets.placeLabels = [this](const LeadLabelPlacements& placements) {
         placeLeadLabels(LabelE, placements);

@@ -157,7 +157,7 @@ void ViewSession::rebuildSurfaces(const ViewControls& controls, int traceScale, 
                         : std::make_unique<RasterSurface>(controls.traceWidth, controls.traceHeight, traceScale));
 }
 
-void ViewSession::redraw(std::initializer_list<DrawStep> steps, const DrawTargets& targets,
+void ViewSession::redraw(const std::vector<DrawStep>& steps, const DrawTargets& targets,
                          const ViewControls& controls) {
     for (const DrawStep step : steps) {
         switch (step) {

@@ -147,7 +147,7 @@ public:
     RasterSurface* traceSurface() { return traces_.raw() ? &traces_.surface(*recording_) : nullptr; }
     const RasterSurface* overviewSurface() const { return overview_.get(); }
     // Runs the steps in the order given.
-    void redraw(std::initializer_list<DrawStep> steps, const DrawTargets& targets, const ViewControls& controls);
+    void redraw(const std::vector<DrawStep>& steps, const DrawTargets& targets, const ViewControls& controls);
     // What the divider and the hover compose on: the trace box over the traces last rendered.
     OverlayScene overlayScene(const DrawTargets& targets, const ViewControls& controls);
     // The pointer over the trace box, for the divider: a press (a measurement it completes is

@@ -32,9 +32,9 @@ inline int64_t absolute(int64_t v) { return v < 0 ? -v : v; }
 // Ceiling of a / b for a >= 0, b > 0.
 inline Wide ceilDiv(Wide a, Wide b) { return (a + b - 1) / b; }
 
-QImage wrap(std::vector<uint32_t>& pixels, int width, int height, int scale) {
+QImage wrap(uint32_t* pixels, int stride, int width, int height, int scale) {
     if (width == 0 || height == 0) return QImage();
-    QImage image(reinterpret_cast<uchar*>(pixels.data()), width, height, width * 4, QImage::Format_RGB32);
+    QImage image(reinterpret_cast<uchar*>(pixels), width, height, stride * 4, QImage::Format_RGB32);
     image.setDotsPerMeterX(DotsPerMeter);
     image.setDotsPerMeterY(DotsPerMeter);
     // Text and everything Qt draws from or onto it then speak logical pixels.
@@ -50,12 +50,24 @@ RasterSurface::RasterSurface(int width, int height, int scale)
       scale_(std::max(1, scale)),
       logicalWidth_(std::max(0, width)),
       logicalHeight_(std::max(0, height)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0xFF000000u),
-      image_(wrap(pixels_, width_, height_, scale_)) {}
+      storage_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0xFF000000u),
+      pixels_(storage_.data()),
+      stride_(width_),
+      image_(wrap(pixels_, stride_, width_, height_, scale_)) {}
+
+RasterSurface::RasterSurface(uint32_t* pixels, int stride, int width, int height, int scale)
+    : width_(std::max(0, width) * std::max(1, scale)),
+      height_(std::max(0, height) * std::max(1, scale)),
+      scale_(std::max(1, scale)),
+      logicalWidth_(std::max(0, width)),
+      logicalHeight_(std::max(0, height)),
+      pixels_(pixels),
+      stride_(stride),
+      image_(wrap(pixels_, stride_, width_, height_, scale_)) {}
 
 QImage& RasterSurface::paintTarget() {
-    if (!image_.isNull() && (!image_.isDetached() || image_.constBits() != reinterpret_cast<const uchar*>(pixels_.data())))
-        image_ = wrap(pixels_, width_, height_, scale_);
+    if (!image_.isNull() && (!image_.isDetached() || image_.constBits() != reinterpret_cast<const uchar*>(pixels_)))
+        image_ = wrap(pixels_, stride_, width_, height_, scale_);
     return image_;
 }
 
@@ -66,7 +78,7 @@ Colour RasterSurface::pixel(int x, int y) const {
 
 Colour RasterSurface::devicePixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Colour::Black;
-    return fromPixel(pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)]);
+    return fromPixel(pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_) + static_cast<std::size_t>(x)]);
 }
 
 namespace {
@@ -339,8 +351,8 @@ private:
 // order of filling does not matter.
 class ColumnCover {
 public:
-    ColumnCover(uint32_t* pixels, int width, int height, uint32_t pixel)
-        : pixels_(pixels), width_(width), height_(height), pixel_(pixel), top_(std::size_t(width), 0),
+    ColumnCover(uint32_t* pixels, std::ptrdiff_t stride, int width, int height, uint32_t pixel)
+        : pixels_(pixels), stride_(stride), width_(width), height_(height), pixel_(pixel), top_(std::size_t(width), 0),
           bottom_(std::size_t(width), -1) {}
     ColumnCover(const ColumnCover&) = delete;
     ColumnCover& operator=(const ColumnCover&) = delete;
@@ -368,12 +380,13 @@ public:
 private:
     void fill(int x) {
         const auto c = std::size_t(x);
-        uint32_t* p = pixels_ + std::ptrdiff_t(top_[c]) * width_ + x;
-        for (int y = top_[c]; y <= bottom_[c]; ++y, p += width_) *p = pixel_;
+        uint32_t* p = pixels_ + std::ptrdiff_t(top_[c]) * stride_ + x;
+        for (int y = top_[c]; y <= bottom_[c]; ++y, p += stride_) *p = pixel_;
         bottom_[c] = top_[c] - 1;
     }
 
     uint32_t* pixels_;
+    std::ptrdiff_t stride_;
     int width_, height_;
     uint32_t pixel_;
     std::vector<int> top_, bottom_;  // pending rows per column; empty while bottom < top
@@ -433,7 +446,8 @@ void RasterSurface::wideStroke(const Point* points, std::size_t count) {
     if (count < 2 || width_ == 0 || height_ == 0) return;
     const PenShape pen(penWidth());
     const uint32_t pixel = toPixel(penColour());
-    uint32_t* pixels = pixels_.data();
+    uint32_t* pixels = pixels_;
+    const std::ptrdiff_t stride = stride_;
     const int width = width_, height = height_;
     auto fill = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {  // inclusive bounds
         // Clipped in 64 bits: a pen row next to a point at +-2^31 lies beyond int.
@@ -441,7 +455,7 @@ void RasterSurface::wideStroke(const Point* points, std::size_t count) {
         const int64_t t = std::max<int64_t>(top, 0), b = std::min<int64_t>(bottom, height - 1);
         if (l > r || t > b) return;
         for (std::ptrdiff_t y = t; y <= b; ++y)
-            std::fill(pixels + y * width + l, pixels + y * width + r + 1, pixel);
+            std::fill(pixels + y * stride + l, pixels + y * stride + r + 1, pixel);
     };
     auto stamp = [&](int64_t x, int64_t y) {
         for (std::size_t r = 0; r < pen.spans.size(); ++r) {
@@ -458,7 +472,7 @@ void RasterSurface::wideStroke(const Point* points, std::size_t count) {
             if (last[k] < first[k]) first[k] = pen.top + int(r);
             last[k] = pen.top + int(r);
         }
-    ColumnCover cover(pixels, width, height, pixel);
+    ColumnCover cover(pixels, stride, width, height, pixel);
     // The pen set at every pixel of a vertical run of the line, rows top..bottom of column x.
     auto stampRun = [&](int64_t x, int64_t top, int64_t bottom) {
         for (std::size_t k = 0; k < first.size(); ++k)
@@ -527,7 +541,7 @@ void RasterSurface::squarePolyline(const Point* points, std::size_t count, int r
 }
 
 void RasterSurface::thinPolyline(const Point* points, std::size_t count, int rows) {
-    ThinLines(pixels_.data(), width_, 0, width_, height_, rows, toPixel(penColour())).draw(points, count);
+    ThinLines(pixels_, stride_, 0, width_, height_, rows, toPixel(penColour())).draw(points, count);
 }
 
 void RasterSurface::fillRect(int left, int top, int right, int bottom) {
@@ -543,10 +557,10 @@ void RasterSurface::fillSpan(int left, int right, int top, int bottom, uint32_t 
     // One row is filled pixel by pixel and copied into the others: the copy moves whole cache
     // lines, which the per-pixel loop of a 1920 x 1080 background does not.
     const std::size_t span = static_cast<std::size_t>(right - left);
-    uint32_t* first = pixels_.data() + static_cast<std::ptrdiff_t>(top) * width_ + left;
+    uint32_t* first = pixels_ + static_cast<std::ptrdiff_t>(top) * stride_ + left;
     std::fill(first, first + span, pixel);
     for (int y = top + 1; y < bottom; ++y)
-        std::memcpy(pixels_.data() + static_cast<std::ptrdiff_t>(y) * width_ + left, first, span * sizeof(uint32_t));
+        std::memcpy(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_ + left, first, span * sizeof(uint32_t));
 }
 
 void RasterSurface::textOut(int x, int y, const std::string& text) {
@@ -585,8 +599,8 @@ void RasterSurface::draw(int logicalX, int logicalY, const RasterSurface& source
     const bool upwards = &source == this && y > 0;
     for (int n = 0; n < bottom - top; ++n) {
         const int row = upwards ? bottom - 1 - n : top + n;
-        const uint32_t* from = source.pixels_.data() + static_cast<std::ptrdiff_t>(row - y) * source.width_ + (left - x);
-        uint32_t* to = pixels_.data() + static_cast<std::ptrdiff_t>(row) * width_ + left;
+        const uint32_t* from = source.pixels_ + static_cast<std::ptrdiff_t>(row - y) * source.stride_ + (left - x);
+        uint32_t* to = pixels_ + static_cast<std::ptrdiff_t>(row) * stride_ + left;
         std::memmove(to, from, rowBytes);
     }
 }
@@ -633,8 +647,8 @@ inline int deviceCoordinate(int logical, int scale, int offset) {
 
 void RasterSurface::scaledSegment(Point a, Point b, uint32_t pixel) {
     const DeviceLine line = deviceLine(a, b, scale_);
-    uint32_t* pixels = pixels_.data();
-    const std::ptrdiff_t stride = width_;
+    uint32_t* pixels = pixels_;
+    const std::ptrdiff_t stride = stride_;
     const int width = width_, height = height_, thickness = line.thickness;
     // Walked shifted by the widening, so that a pixel whose widening reaches onto the surface is visited too.
     const int64_t reach = thickness - 1;
@@ -655,7 +669,7 @@ void RasterSurface::scaledPolyline(const Point* points, std::size_t count, uint3
     const auto [left, top, right, bottom] = boundsOf(points, count);
     if (left >= 0 && top >= 0 && right < logicalWidth_ && bottom < logicalHeight_) {
         for (std::size_t i = 1; i < count; ++i)
-            thickSegmentOnSurface(pixels_.data(), width_, deviceLine(points[i - 1], points[i], scale_), pixel);
+            thickSegmentOnSurface(pixels_, stride_, deviceLine(points[i - 1], points[i], scale_), pixel);
     } else {
         for (std::size_t i = 1; i < count; ++i) scaledSegment(points[i - 1], points[i], pixel);
     }
@@ -680,11 +694,11 @@ void RasterSurface::drawRescaled(int x, int y, const RasterSurface& source) {
     const int64_t left = std::max<int64_t>(originX, 0), top = std::max<int64_t>(originY, 0);
     const int64_t right = std::min<int64_t>(originX + int64_t(source.logicalWidth_) * ts, width_);
     const int64_t bottom = std::min<int64_t>(originY + int64_t(source.logicalHeight_) * ts, height_);
-    const uint32_t* from = source.pixels_.data();  // never this surface: that has this scale
+    const uint32_t* from = source.pixels_;  // never this surface: that has this scale
     for (int64_t row = top; row < bottom; ++row) {
         const int64_t sourceRow = (row - originY) * ss / ts;
         for (int64_t column = left; column < right; ++column)
-            pixels_[std::size_t(row * width_ + column)] = from[std::size_t(sourceRow * source.width_ + (column - originX) * ss / ts)];
+            pixels_[std::size_t(row * stride_ + column)] = from[std::size_t(sourceRow * source.stride_ + (column - originX) * ss / ts)];
     }
 }
 
@@ -708,7 +722,7 @@ void RasterSurface::Columns::fillRows(int top, int bottom, Colour colour) {
 
 void RasterSurface::Columns::squarePolyline(const Point* points, std::size_t count, int rows, Colour colour,
                                             const int* hidden, int line) {
-    ThinLines lines(surface_.pixels_.data(), surface_.width_, left_, right_, surface_.height_, rows, toPixel(colour));
+    ThinLines lines(surface_.pixels_, surface_.stride_, left_, right_, surface_.height_, rows, toPixel(colour));
     if (hidden) lines.hideWhereLater(hidden, line);
     lines.draw(points, count);
 }

@@ -20,6 +20,9 @@ namespace velundia {
 class RasterSurface final : public Canvas {
 public:
     RasterSurface(int width, int height, int scale = 1);
+    // A surface over pixels it does not own (0xFFRRGGBB rows `stride` pixels apart, at least
+    // width x height x scale^2 device pixels), e.g. a window's own backing store while it paints.
+    RasterSurface(uint32_t* pixels, int stride, int width, int height, int scale);
     RasterSurface(const RasterSurface&) = delete;
     RasterSurface& operator=(const RasterSurface&) = delete;
 
@@ -90,7 +93,9 @@ private:
     int scale_;
     int logicalWidth_;
     int logicalHeight_;
-    std::vector<uint32_t> pixels_;  // 0xFFRRGGBB, row-major
+    std::vector<uint32_t> storage_;  // the pixels when this surface owns them
+    uint32_t* pixels_;               // 0xFFRRGGBB, row-major
+    int stride_;                     // device pixels from one row to the next
     QImage image_;
 };
 

@@ -258,6 +258,34 @@ TEST_F(DividerTest, AScrollStepShowsTheTracesJustDrawnWithTheMeasurementsOverThe
     }
 }
 
+TEST_F(DividerTest, AStepDrawnStraightOntoTheScreenIsThePictureThePaintHandlerDraws) {
+    // A step's picture goes into the window's backing store without the box's canvas; the canvas
+    // takes it back when asked, and after the window was hidden and shown again.
+    measure(100, 200, 150);
+    measure(300, 420, 60);
+    const auto screenShot = [&] {
+        QCoreApplication::processEvents();
+        const QPoint at = box->mapTo(window.get(), QPoint(0, 0));
+        return window->screen()->grabWindow(window->winId(), at.x(), at.y(), 620, 341).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    };
+    for (int position : {300, 310, 0}) {
+        child<QScrollBar>("ScrollBarX")->setValue(position);
+        const QImage stepped = screenShot();
+        EXPECT_TRUE(box->picture()->toImage() == stepped) << "taken back at " << position;
+        box->requestPaintHandler();  // the same view drawn on the canvas and copied to the screen
+        box->repaint();
+        EXPECT_TRUE(screenShot() == stepped) << "at " << position;
+    }
+    child<QScrollBar>("ScrollBarX")->setValue(320);
+    const QImage stepped = screenShot();
+    window->hide();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(screenShot() == stepped);
+    EXPECT_TRUE(box->picture()->toImage() == stepped);
+}
+
 TEST_F(DividerTest, NineteenMeasurementsThenArmingAndMovingDisarms) {
     for (int i = 0; i < 19; ++i) measure(10 + 30 * i, 25 + 30 * i, 300);
     ASSERT_EQ(window->measurements().count, 19);
