@@ -132,11 +132,10 @@ void PictureBox::takePictureFromScreen() const {
         hasPicture_ = false;
         return;
     }
-    const QImage shown = image->copy(area);  // same pixels, RGB32 or ARGB32 alike
-    RasterSurface from(const_cast<uint32_t*>(reinterpret_cast<const uint32_t*>(shown.constBits())),
-                       static_cast<int>(shown.bytesPerLine() / 4), canvas_->width(), canvas_->height(),
-                       canvas_->scale());
-    canvas_->draw(0, 0, from);
+    const auto stride = static_cast<int>(image->bytesPerLine() / 4);
+    const uint32_t* first = reinterpret_cast<const uint32_t*>(image->constBits()) + was.origin.y() * stride + was.origin.x();
+    const RasterSurface shown(const_cast<uint32_t*>(first), stride, canvas_->width(), canvas_->height(), canvas_->scale());
+    canvas_->draw(0, 0, shown);
 }
 
 void PictureBox::moveEvent(QMoveEvent* event) {
@@ -163,13 +162,14 @@ bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
 
 void PictureBox::paintEvent(QPaintEvent*) {
     if (screenDraw_ && drawOnScreen()) return;
-    // Painting into the backing store that already holds the picture drawn there: nothing to do.
+    // Painting into the backing store that still holds the picture drawn there: nothing to do.
     if (onScreen_ && !painting_) {
         QPainter probe(this);
         const bool intoScreen = probe.paintEngine() && probe.paintEngine()->paintDevice() == screenImage();
         probe.end();
-        if (intoScreen && placeOnScreen() && placeOnScreen()->origin == onScreen_->origin &&
-            placeOnScreen()->bits == onScreen_->bits)
+        const std::optional<OnScreen> place = placeOnScreen();
+        if (intoScreen && place && place->bits == onScreen_->bits && place->size == onScreen_->size &&
+            place->bytesPerLine == onScreen_->bytesPerLine && place->origin == onScreen_->origin)
             return;
         takePictureFromScreen();
     }

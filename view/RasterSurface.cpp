@@ -563,16 +563,34 @@ void RasterSurface::fillSpan(int left, int right, int top, int bottom, uint32_t 
         std::memcpy(pixels_ + static_cast<std::ptrdiff_t>(y) * stride_ + left, first, span * sizeof(uint32_t));
 }
 
+namespace {
+// The font of a text, made once per name, size and weight: the measurements' numbers are drawn
+// at every scroll step. Per thread, and never destroyed, so that no font outlives the application.
+const QFont& textFont(const std::string& name, int points, bool bold) {
+    struct Made {
+        std::string name;
+        int points;
+        bool bold;
+        QFont font;
+    };
+    thread_local auto* made = new std::vector<Made>;
+    for (const Made& m : *made)
+        if (m.points == points && m.bold == bold && m.name == name) return m.font;
+    QFont font(QString::fromStdString(name));
+    font.setPointSize(std::max(1, points));
+    font.setBold(bold);
+    // A raster device's text: the font colour and the box colour, no blended edges.
+    font.setStyleStrategy(QFont::NoAntialias);
+    made->push_back({name, points, bold, font});
+    return made->back().font;
+}
+}  // namespace
+
 void RasterSurface::textOut(int x, int y, const std::string& text) {
     if (image_.isNull() || text.empty()) return;
     QImage& target = paintTarget();
     QPainter painter(&target);
-    QFont font(QString::fromStdString(fontName()));
-    font.setPointSize(std::max(1, fontSize()));
-    font.setBold(fontBold());
-    // A raster device's text: the font colour and the box colour, no blended edges.
-    font.setStyleStrategy(QFont::NoAntialias);
-    painter.setFont(font);
+    painter.setFont(textFont(fontName(), fontSize(), fontBold()));
     const QString s = QString::fromStdString(oneLineText(text));
     const QFontMetrics metrics = painter.fontMetrics();
     if (brushStyle() == BrushStyle::Solid)
