@@ -162,8 +162,9 @@ bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
 
 void PictureBox::paintEvent(QPaintEvent*) {
     if (screenDraw_ && drawOnScreen()) return;
-    // Painting into the backing store that still holds the picture drawn there: nothing to do.
-    if (onScreen_ && !painting_) {
+    // Painting into the backing store that still holds the picture drawn there, with nothing new
+    // asked of the paint handler: nothing to do.
+    if (onScreen_ && !painting_ && !handlerPending_ && canvasFits()) {
         QPainter probe(this);
         const bool intoScreen = probe.paintEngine() && probe.paintEngine()->paintDevice() == screenImage();
         probe.end();
