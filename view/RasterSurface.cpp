@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 #include <climits>
 #include <cstring>
 #include <thread>
@@ -654,6 +655,24 @@ inline void thickSegmentOnSurface(uint32_t* pixels, std::ptrdiff_t stride, const
     }
 }
 
+// The device pixels of a one-pixel line along a row or a column of logical pixels: the scale-1
+// pixels from a up to, but not including, b as blocks of scale x scale device pixels, which is
+// one rectangle [left, right) x [top, bottom) (empty for a == b). None for any other line.
+struct DeviceRun {
+    int64_t left, top, right, bottom;
+};
+inline std::optional<DeviceRun> straightRun(Point a, Point b, int64_t scale) {
+    if (a.x == b.x) {  // down or up a column, a == b included
+        const int64_t top = a.y <= b.y ? scale * a.y : scale * b.y + scale;
+        const int64_t bottom = a.y <= b.y ? scale * b.y : scale * a.y + scale;
+        return DeviceRun{scale * a.x, top, scale * a.x + scale, bottom};
+    }
+    if (a.y != b.y) return std::nullopt;
+    const int64_t left = a.x < b.x ? scale * a.x : scale * b.x + scale;
+    const int64_t right = a.x < b.x ? scale * b.x : scale * a.x + scale;
+    return DeviceRun{left, scale * a.y, right, scale * a.y + scale};
+}
+
 // A logical coordinate as a device one, held where the product still fits an int; only points
 // millions of pixels off the surface are moved, and their lines barely change direction.
 inline int deviceCoordinate(int logical, int scale, int offset) {
@@ -663,7 +682,25 @@ inline int deviceCoordinate(int logical, int scale, int offset) {
 
 }  // namespace
 
+void RasterSurface::fillRun(Point a, Point b, uint32_t pixel) {
+    const std::optional<DeviceRun> run = straightRun(a, b, scale_);
+    const int64_t left = std::max<int64_t>(run->left, 0), right = std::min<int64_t>(run->right, width_);
+    const int64_t top = std::max<int64_t>(run->top, 0), bottom = std::min<int64_t>(run->bottom, height_);
+    if (left >= right || top >= bottom) return;
+    if (right - left >= 64) {
+        fillSpan(int(left), int(right), int(top), int(bottom), pixel);
+        return;
+    }
+    // A column a few pixels wide: row by row, without a copy per row.
+    for (int64_t y = top; y < bottom; ++y) std::fill(pixels_ + y * stride_ + left, pixels_ + y * stride_ + right, pixel);
+}
+
 void RasterSurface::scaledSegment(Point a, Point b, uint32_t pixel) {
+    // Along a row or a column the device pixels are one rectangle: filled as such, not walked.
+    if (a.x == b.x || a.y == b.y) {
+        fillRun(a, b, pixel);
+        return;
+    }
     const DeviceLine line = deviceLine(a, b, scale_);
     uint32_t* pixels = pixels_;
     const std::ptrdiff_t stride = stride_;
@@ -686,8 +723,13 @@ void RasterSurface::scaledSegment(Point a, Point b, uint32_t pixel) {
 void RasterSurface::scaledPolyline(const Point* points, std::size_t count, uint32_t pixel) {
     const auto [left, top, right, bottom] = boundsOf(points, count);
     if (left >= 0 && top >= 0 && right < logicalWidth_ && bottom < logicalHeight_) {
-        for (std::size_t i = 1; i < count; ++i)
-            thickSegmentOnSurface(pixels_, stride_, deviceLine(points[i - 1], points[i], scale_), pixel);
+        for (std::size_t i = 1; i < count; ++i) {
+            const Point a = points[i - 1], b = points[i];
+            if (a.x == b.x || a.y == b.y)
+                fillRun(a, b, pixel);
+            else
+                thickSegmentOnSurface(pixels_, stride_, deviceLine(a, b, scale_), pixel);
+        }
     } else {
         for (std::size_t i = 1; i < count; ++i) scaledSegment(points[i - 1], points[i], pixel);
     }

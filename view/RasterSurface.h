@@ -73,6 +73,8 @@ public:
 private:
     // One-pixel Bresenham segment in logical coordinates on a surface of scale > 1.
     void scaledSegment(Point a, Point b, uint32_t pixel);
+    // The same for a segment along a row or a column (a.x == b.x or a.y == b.y).
+    void fillRun(Point a, Point b, uint32_t pixel);
     void scaledPolyline(const Point* points, std::size_t count, uint32_t pixel);
     // A wide pen's stroke at scale > 1: the pen and the points in device pixels.
     void scaledWideStroke(const Point* points, std::size_t count);

@@ -79,13 +79,36 @@ TEST(DeviceLine, MapsTheLogicalLineToItsDeviceWalk) {
 }
 
 TEST(DeviceLine, StraightRunsAtScaleTwoAreTheScaleOnePixelsAsBlocks) {
+    // Both directions, along the edges, cut by them, from far outside, and a run of no length.
     const std::pair<Point, Point> runs[] = {
-        {{2, 4}, {9, 4}}, {{9, 4}, {2, 4}}, {{5, 1}, {5, 8}}, {{5, 8}, {5, 1}}, {{0, 0}, {11, 0}}, {{11, 9}, {11, 0}},
+        {{2, 4}, {9, 4}},   {{9, 4}, {2, 4}},     {{5, 1}, {5, 8}},   {{5, 8}, {5, 1}},
+        {{0, 0}, {11, 0}},  {{11, 9}, {11, 0}},   {{-3, 4}, {6, 4}},  {{6, 4}, {-3, 4}},
+        {{5, -20}, {5, 30}}, {{5, 30}, {5, -20}}, {{3, 3}, {3, 3}},   {{-2000000000, 7}, {4, 7}},
+        {{4, 2000000000}, {4, 2}}, {{12, 3}, {20, 3}}, {{3, -1}, {3, -9}},
     };
-    for (const auto& [a, b] : runs) {
-        RasterSurface one(12, 10), two(12, 10, 2);
-        EXPECT_EQ(litDevicePixels(line(two, a, b)), blocks(line(one, a, b), 2))
-            << "(" << a.x << "," << a.y << ")->(" << b.x << "," << b.y << ")";
+    for (const int scale : {2, 3}) {
+        for (const auto& [a, b] : runs) {
+            RasterSurface one(12, 10), scaled(12, 10, scale);
+            EXPECT_EQ(litDevicePixels(line(scaled, a, b)), blocks(line(one, a, b), scale))
+                << "(" << a.x << "," << a.y << ")->(" << b.x << "," << b.y << ") at scale " << scale;
+        }
+        // A trace's runs as one polyline on the surface: the same blocks.
+        const std::vector<Point> runsOnly = {{0, 5}, {1, 5}, {1, 2}, {4, 2}, {4, 8}, {4, 6}, {9, 6}, {9, 1}};
+        RasterSurface one(12, 10), scaled(12, 10, scale);
+        one.setPenColour(Colour::White);
+        one.polyline(runsOnly.data(), runsOnly.size());
+        scaled.setPenColour(Colour::White);
+        scaled.polyline(runsOnly.data(), runsOnly.size());
+        EXPECT_EQ(litDevicePixels(scaled), blocks(one, scale)) << "scale " << scale;
+        // Straight and sloped segments mixed: the polyline's pixels are its segments' one by one.
+        const std::vector<Point> trace = {{0, 5}, {1, 5}, {1, 2}, {2, 8}, {2, 6}, {3, 6}, {9, 6}, {9, 1}, {11, 4}};
+        RasterSurface whole(12, 10, scale), pieces(12, 10, scale);
+        whole.setPenColour(Colour::White);
+        whole.polyline(trace.data(), trace.size());
+        pieces.setPenColour(Colour::White);
+        pieces.moveTo(trace[0].x, trace[0].y);
+        for (std::size_t i = 1; i < trace.size(); ++i) pieces.lineTo(trace[i].x, trace[i].y);
+        EXPECT_EQ(litDevicePixels(whole), litDevicePixels(pieces)) << "scale " << scale;
     }
 }
 
