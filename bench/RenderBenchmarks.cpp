@@ -243,6 +243,19 @@ void copy_1920x1080(benchmark::State& state) {
 }
 BENCHMARK(copy_1920x1080)->Unit(benchmark::kMillisecond);
 
+// What showing a step as a shift would cost before a single new column is drawn: every row of a
+// 1920 x 1080 picture moved one pixel to the left in place, as a backing store scrolls.
+void shift_1920x1080(benchmark::State& state) {
+    RasterSurface picture(ScreenWidth, ScreenHeight);
+    picture.setBrushColour(0x203040);
+    picture.fillRect(0, 0, ScreenWidth, ScreenHeight);
+    for (auto _ : state) {
+        picture.draw(-1, 0, picture);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(shift_1920x1080)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 }  // namespace velundia::bench

@@ -764,6 +764,10 @@ void RasterSurface::drawRescaled(int x, int y, const RasterSurface& source) {
 
 // --- Columns drawn on by threads of their own ---
 
+RasterSurface RasterSurface::band(int left, int right) {
+    return RasterSurface(pixels_ + std::ptrdiff_t(left) * scale_, stride_, right - left, logicalHeight_, scale_);
+}
+
 bool RasterSurface::bandsPay(int64_t devicePixels) {
     // Only the largest pictures: below them a second thread costs about what it saves.
     constexpr int64_t BandedArea = 3000000;

@@ -54,6 +54,10 @@ public:
         RasterSurface& surface_;
         int left_, right_;
     };
+    // A surface over logical columns [left, right) of this one (0 <= left < right <= width()),
+    // drawing on its pixels: what is drawn there is clipped exactly where this surface would
+    // clip it at those columns. Its pen, brush and font are the defaults.
+    RasterSurface band(int left, int right);
     // Whether a second thread pays for a picture of this many device pixels on this machine.
     static bool bandsPay(int64_t devicePixels);
     void textOut(int x, int y, const std::string& text) override;

@@ -168,6 +168,29 @@ std::vector<int> lastCoveringLeads(const SweepColumns& rule, SweepColumns::Range
     return last;
 }
 
+// Runs `left` here and `right` on a second thread, if one is to be had, and returns when both are done.
+template <class Left, class Right>
+void inTwoThreads(Left&& left, Right&& right) {
+    std::thread second;
+    try {
+        second = std::thread(right);
+    } catch (const std::system_error&) {
+        // No thread to be had: this one draws both bands.
+    }
+    left();
+    if (second.joinable())
+        second.join();
+    else
+        right();
+}
+
+// The pen and the current point as the leads drawn one after the other on the canvas leave them.
+void leaveToolsAsTheLastLead(Canvas& canvas, const SweepColumns& rule, const std::vector<TraceLine>& lines, int passes) {
+    const TraceLine& last = lines.back();
+    canvas.setPenColour(last.colour);
+    canvas.moveTo(rule.x.back(), last.y0 - last.deflection(last.samples[rule.sample.back()]) + passes - 1);
+}
+
 }  // namespace
 
 void drawTraceLines(Canvas& canvas, const std::vector<SweepPoint>& sweep, std::size_t vertices,
@@ -179,14 +202,44 @@ void drawTraceLines(Canvas& canvas, const std::vector<SweepPoint>& sweep, std::s
     const SweepColumns rule(sweep, vertices);
     const int reach = passes + std::max(1, canvas.penWidth());
     auto* raster = dynamic_cast<RasterSurface*>(&canvas);
+    const bool sorted = std::is_sorted(rule.x.begin(), rule.x.end());
+    const auto twoBands = [&] {
+        return canvas.width() >= 2 && sorted &&
+               (bands == TraceBands::Two || RasterSurface::bandsPay(int64_t(raster->width()) * raster->scale() *
+                                                                   raster->height() * raster->scale()));
+    };
     if (!raster || raster->scale() != 1 || canvas.penWidth() > 1 || canvas.penStyle() != PenStyle::Solid) {
-        drawLeads(
-            rule, {0, vertices}, lines, reach, canvas.height(),
-            [&](int top, int bottom) { canvas.fillRect(0, top, canvas.width(), bottom); },
-            [&](const Point* points, std::size_t count, Colour colour, int) {
-                canvas.setPenColour(colour);
-                canvas.squarePolyline(points, count, passes);
-            });
+        if (!raster || raster->scale() == 1 || !twoBands()) {
+            drawLeads(
+                rule, {0, vertices}, lines, reach, canvas.height(),
+                [&](int top, int bottom) { canvas.fillRect(0, top, canvas.width(), bottom); },
+                [&](const Point* points, std::size_t count, Colour colour, int) {
+                    canvas.setPenColour(colour);
+                    canvas.squarePolyline(points, count, passes);
+                });
+            return;
+        }
+        // Several device pixels per logical one: each band is a surface of its own over the
+        // columns, which clips every line exactly where the whole surface would have it end. Its
+        // leads are the segments that reach the band, or reach into it with a wide pen.
+        const int margin = std::max(1, canvas.penWidth());
+        auto band = [&](int left, int right) {
+            RasterSurface columns = raster->band(left, right);
+            columns.setTools(canvas.tools());
+            std::vector<Point> shifted;
+            drawLeads(
+                rule, rule.verticesFor(left - margin, right + margin), lines, reach, canvas.height(),
+                [&](int top, int bottom) { columns.fillRect(0, top, right - left, bottom); },
+                [&](const Point* points, std::size_t count, Colour colour, int) {
+                    shifted.assign(points, points + count);
+                    for (Point& p : shifted) p.x -= left;
+                    columns.setPenColour(colour);
+                    columns.squarePolyline(shifted.data(), count, passes);
+                });
+        };
+        const int middle = canvas.width() / 2;
+        inTwoThreads([&] { band(0, middle); }, [&] { band(middle, canvas.width()); });
+        leaveToolsAsTheLastLead(canvas, rule, lines, passes);
         return;
     }
     // Columns of the surface, one band or two: each band leaves out what later leads draw over,
@@ -203,29 +256,14 @@ void drawTraceLines(Canvas& canvas, const std::vector<SweepPoint>& sweep, std::s
                 columns.squarePolyline(points, count, passes, colour, hidden.data(), n);
             });
     };
-    const bool inBands = raster->width() >= 2 && std::is_sorted(rule.x.begin(), rule.x.end()) &&
-                         (bands == TraceBands::Two || RasterSurface::bandsPay(int64_t(raster->width()) * raster->height()));
-    if (!inBands) {
+    if (!twoBands()) {
         band(0, raster->width(), {0, vertices});
     } else {
         const int middle = raster->width() / 2;
-        auto right = [&] { band(middle, raster->width(), rule.verticesFor(middle, raster->width())); };
-        std::thread second;
-        try {
-            second = std::thread(right);
-        } catch (const std::system_error&) {
-            // No thread to be had: this one draws both bands.
-        }
-        band(0, middle, rule.verticesFor(0, middle));
-        if (second.joinable())
-            second.join();
-        else
-            right();
+        inTwoThreads([&] { band(0, middle, rule.verticesFor(0, middle)); },
+                     [&] { band(middle, raster->width(), rule.verticesFor(middle, raster->width())); });
     }
-    // The pen and the current point as the leads one after the other leave them.
-    const TraceLine& last = lines.back();
-    canvas.setPenColour(last.colour);
-    canvas.moveTo(rule.x.back(), last.y0 - last.deflection(last.samples[rule.sample.back()]) + passes - 1);
+    leaveToolsAsTheLastLead(canvas, rule, lines, passes);
 }
 
 }  // namespace velundia

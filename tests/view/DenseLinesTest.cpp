@@ -27,9 +27,10 @@ std::vector<Point> denseTrace(std::mt19937& random, int width, int height, std::
     return points;
 }
 
+// Every device pixel.
 void expectSameSurfaces(const RasterSurface& a, const RasterSurface& b) {
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << x << "," << y;
+    for (int y = 0; y < a.height() * a.scale(); ++y)
+        for (int x = 0; x < a.width() * a.scale(); ++x) ASSERT_EQ(a.devicePixel(x, y), b.devicePixel(x, y)) << x << "," << y;
 }
 
 TEST(DenseLines, APolylineSetsThePixelsOfItsSegmentsDrawnOneByOne) {
@@ -84,7 +85,8 @@ TEST(DenseLines, TraceLinesEqualTheirPolylinesDrawnOneAfterTheOther) {
     // Every sweep; leads overlapping and reaching past the top and the bottom, quiet ones and
     // full-scale ones that draw over whole columns of those before them (which are then left
     // out), the square brush and the round one; in one band and in two, each band working out
-    // its own vertices and filling its own background.
+    // its own vertices and filling its own background; at one device pixel per logical one and
+    // at two (whose bands are surfaces of their own over the columns).
     std::mt19937 random(5);
     std::vector<std::vector<int16_t>> samples(7, std::vector<int16_t>(4000));
     for (std::size_t n = 0; n < samples.size(); ++n)
@@ -97,7 +99,8 @@ TEST(DenseLines, TraceLinesEqualTheirPolylinesDrawnOneAfterTheOther) {
     for (int16_t& s : samples.back()) s = int16_t(random() % 2 ? 149 + int(random() % 2) : -150 + int(random() % 3));
     struct Case {
         int numerator, denominator, passes, penWidth;
-    } cases[] = {{4, 1, 1, 1}, {4, 1, 3, 1}, {1, 1, 2, 1}, {1, 3, 1, 1}, {2, 5, 1, 1}, {4, 1, 1, 5}};
+    } cases[] = {{4, 1, 1, 1}, {4, 1, 3, 1}, {1, 1, 2, 1}, {1, 3, 1, 1}, {2, 5, 1, 1}, {4, 1, 1, 5}, {1, 3, 2, 5}};
+    for (const int scale : {1, 2})
     for (const Case& c : cases) {
         ViewSettings settings;
         settings.sweepNumerator = c.numerator;
@@ -109,7 +112,7 @@ TEST(DenseLines, TraceLinesEqualTheirPolylinesDrawnOneAfterTheOther) {
         for (std::size_t n = 0; n < samples.size(); ++n)
             lines.push_back({samples[n].data(), LeadDeflection(n == 7 ? 1 : 1 + int(n % 3), n % 3 == 1 ? 1 : 40, n == 2, 30),
                              n == 7 ? 150 : int(45 * n), Colour(uint32_t(0x203040 * (n + 1)) & 0xFFFFFFu)});
-        RasterSurface two(width, height), one(width, height), reference(width, height);
+        RasterSurface two(width, height, scale), one(width, height, scale), reference(width, height, scale);
         for (RasterSurface* s : {&two, &one, &reference}) {
             s->setBrushColour(0x000010);
             s->setPenWidth(c.penWidth);
@@ -124,7 +127,7 @@ TEST(DenseLines, TraceLinesEqualTheirPolylinesDrawnOneAfterTheOther) {
             reference.setPenColour(line.colour);
             reference.squarePolyline(points.data(), vertices, c.passes);
         }
-        SCOPED_TRACE(::testing::Message() << "sweep " << c.numerator << "/" << c.denominator << " passes " << c.passes
+        SCOPED_TRACE(::testing::Message() << "scale " << scale << " sweep " << c.numerator << "/" << c.denominator << " passes " << c.passes
                                           << " pen " << c.penWidth);
         for (const RasterSurface* s : {&two, &one}) {
             expectSameSurfaces(*s, reference);
