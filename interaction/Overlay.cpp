@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace velundia {
 
@@ -29,6 +30,23 @@ void drawMeasurementLines(Canvas& overlay, const Measurement& m, int traceHeight
     overlay.lineTo(b, yb);
 }
 
+// The end lines and bars of the first `completed` measurements. All are in the pen's one colour,
+// so the end lines go down the box together and the bars follow; the current point ends where
+// the last bar ends, as when each measurement is drawn in turn.
+void drawAllMeasurementLines(Canvas& overlay, const MeasurementList& list, int completed, int traceHeight) {
+    std::vector<int> ends;
+    for (int i = 0; i < completed; ++i) {
+        ends.push_back(truncatePixel(list.entries[i].x1));
+        ends.push_back(truncatePixel(list.entries[i].x2));
+    }
+    overlay.columnLines(ends.data(), ends.size(), 0, traceHeight);
+    for (int i = 0; i < completed; ++i) {
+        const int yb = barRow(list.entries[i], traceHeight);
+        overlay.moveTo(truncatePixel(list.entries[i].x1), yb);
+        overlay.lineTo(truncatePixel(list.entries[i].x2), yb);
+    }
+}
+
 void drawMeasurementNumber(Canvas& overlay, const Measurement& m, int traceHeight, const IntervalLabel& label) {
     // The halving is an integer division, so it truncates toward zero also left of the box.
     const int left = truncatePixel(m.x1 + m.x2) / 2 - 8;
@@ -51,7 +69,7 @@ void ComposeOverlay(const MeasurementList& list, const OverlayScene& scene) {
     drawUnderMeasurements(overlay, scene);
     const int completed = completedCount(list);
     // All lines first, then all numbers, so that no line crosses a number.
-    for (int i = 0; i < completed; ++i) drawMeasurementLines(overlay, list.entries[i], scene.traceHeight);
+    drawAllMeasurementLines(overlay, list, completed, scene.traceHeight);
     for (int i = 0; i < completed; ++i) drawMeasurementNumber(overlay, list.entries[i], scene.traceHeight, scene.intervalLabel);
     overlay.setBrushColour(Colour::Black);
     overlay.setBrushStyle(BrushStyle::Clear);

@@ -39,6 +39,8 @@ struct OverlayScene {
 void prepareOverlayCanvas(Canvas& overlay, const ViewSettings& settings);
 // Draws the two end lines and the bar of one measurement in the current pen colour.
 void drawMeasurementLines(Canvas& overlay, const Measurement& m, int traceHeight);
+// drawMeasurementLines for the first `completed` measurements of the list, in fewer passes.
+void drawAllMeasurementLines(Canvas& overlay, const MeasurementList& list, int completed, int traceHeight);
 // Writes a measurement's interval centred over its bar.
 void drawMeasurementNumber(Canvas& overlay, const Measurement& m, int traceHeight, const IntervalLabel& label = {});
 

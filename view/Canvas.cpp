@@ -4,6 +4,13 @@
 
 namespace velundia {
 
+void Canvas::columnLines(const int* columns, std::size_t count, int top, int bottom) {
+    for (std::size_t i = 0; i < count; ++i) {
+        moveTo(columns[i], top);
+        lineTo(columns[i], bottom);
+    }
+}
+
 void Canvas::polyline(const Point* points, std::size_t count) {
     if (count == 0) return;
     moveTo(points[0].x, points[0].y);

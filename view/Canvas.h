@@ -76,6 +76,9 @@ public:
     // The square brush: the polyline `rows` times, each one row below the one before, so the
     // current point ends on the last point of the lowest.
     virtual void squarePolyline(const Point* points, std::size_t count, int rows);
+    // moveTo(x, top) then lineTo(x, bottom) for each of the columns in turn; a device may draw
+    // them in another order, as every line is in the pen's one colour.
+    virtual void columnLines(const int* columns, std::size_t count, int top, int bottom);
     // Fills [left, right) x [top, bottom) with the brush colour (whatever the brush style).
     virtual void fillRect(int left, int top, int right, int bottom) = 0;
     // Text with its top-left corner at (x, y); the text's box is filled with the brush colour

@@ -695,6 +695,31 @@ void RasterSurface::fillRun(Point a, Point b, uint32_t pixel) {
     for (int64_t y = top; y < bottom; ++y) std::fill(pixels_ + y * stride_ + left, pixels_ + y * stride_ + right, pixel);
 }
 
+void RasterSurface::columnLines(const int* columns, std::size_t count, int top, int bottom) {
+    if (count == 0) return;
+    if (penWidth() > 1) {
+        Canvas::columnLines(columns, count, top, bottom);
+        return;
+    }
+    current_ = {columns[count - 1], bottom};
+    if (penStyle() == PenStyle::Clear) return;
+    // Each line's device pixels are the rectangle of a run along a column (also at scale 1).
+    std::vector<std::pair<int64_t, int64_t>> spans;  // device columns [left, right) on the surface
+    int64_t first = 0, end = 0;                      // device rows, the same for every line
+    for (std::size_t i = 0; i < count; ++i) {
+        const DeviceRun run = *straightRun({columns[i], top}, {columns[i], bottom}, scale_);
+        first = std::max<int64_t>(run.top, 0);
+        end = std::min<int64_t>(run.bottom, height_);
+        const int64_t left = std::max<int64_t>(run.left, 0), right = std::min<int64_t>(run.right, width_);
+        if (left < right) spans.emplace_back(left, right);
+    }
+    const uint32_t pixel = toPixel(penColour());
+    for (int64_t y = first; y < end; ++y) {
+        uint32_t* row = pixels_ + y * stride_;
+        for (const auto& [left, right] : spans) std::fill(row + left, row + right, pixel);
+    }
+}
+
 void RasterSurface::scaledSegment(Point a, Point b, uint32_t pixel) {
     // Along a row or a column the device pixels are one rectangle: filled as such, not walked.
     if (a.x == b.x || a.y == b.y) {

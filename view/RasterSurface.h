@@ -35,6 +35,9 @@ public:
     void polyline(const Point* points, std::size_t count) override;
     void squarePolyline(const Point* points, std::size_t count, int rows) override;
     void fillRect(int left, int top, int right, int bottom) override;
+    // Row by row across all the columns: a full-height line at a time would touch every row's
+    // memory page once per line.
+    void columnLines(const int* columns, std::size_t count, int top, int bottom) override;
 
     // Columns [left, right) of a surface of scale 1, for one thread to draw on while others draw
     // on other columns: row fills and one-pixel polylines, clipped to these columns. The pen and

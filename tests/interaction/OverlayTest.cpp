@@ -75,6 +75,37 @@ TEST(PresentOverlay, DrawsLinesInBlueAndTheNumberOnGreyOnlyWithGreyBack) {
     }
 }
 
+TEST(PresentOverlay, EveryMeasurementsLinesAreWhatDrawingThemInTurnSets) {
+    // The end lines of all measurements go down the box together, then the bars: the picture and
+    // the pen's place must be those of each measurement's lines drawn in turn. Overlapping and
+    // crossed measurements, ends on and beyond the edges, a thick pen and a clear one.
+    InteractionScene s;
+    const Measurement all[] = {measurement(10, 60, 0.2, 50),   measurement(55, 20, 0.9, 35),
+                               measurement(-5, 30, 0.5, 35),   measurement(150, 170, 0.1, 20),
+                               measurement(60, 60, 0.7, 0),    measurement(159, 0, 0.4, 159),
+                               measurement(-40, -20, 0.6, 20), measurement(100, 120, 1.2, 20)};
+    for (const Measurement& m : all) s.list.entries[static_cast<std::size_t>(s.list.count++)] = m;
+    struct Pen {
+        int width;
+        PenStyle style;
+    };
+    for (const Pen pen : {Pen{1, PenStyle::Solid}, Pen{3, PenStyle::Solid}, Pen{1, PenStyle::Clear}}) {
+        SCOPED_TRACE(::testing::Message() << "pen " << pen.width << (pen.style == PenStyle::Clear ? " clear" : ""));
+        RasterSurface together(s.W, s.H), inTurn(s.W, s.H);
+        for (RasterSurface* canvas : {&together, &inTurn}) {
+            canvas->draw(0, 0, s.trace);
+            prepareOverlayCanvas(*canvas, s.settings);
+            canvas->setPenWidth(pen.width);
+            canvas->setPenStyle(pen.style);
+        }
+        drawAllMeasurementLines(together, s.list, s.list.count, s.H);
+        for (int i = 0; i < s.list.count; ++i) drawMeasurementLines(inTurn, s.list.entries[static_cast<std::size_t>(i)], s.H);
+        EXPECT_TRUE(InteractionScene::samePicture(together, inTurn));
+        EXPECT_EQ(together.currentPoint().x, inTurn.currentPoint().x);
+        EXPECT_EQ(together.currentPoint().y, inTurn.currentPoint().y);
+    }
+}
+
 TEST(PresentOverlay, ComposeOnlyLeavesTheTraceBoxAlone) {
     InteractionScene s;
     s.list.entries[0] = measurement(40, 80, 0.5, 40);

@@ -112,6 +112,25 @@ TEST(DeviceLine, StraightRunsAtScaleTwoAreTheScaleOnePixelsAsBlocks) {
     }
 }
 
+TEST(DeviceLine, ColumnLinesRowByRowAreTheLinesDrawnOneByOne) {
+    // Columns inside, on both edges, beyond them and twice; rows downwards, upwards, cut by the
+    // edges and of no length.
+    const std::vector<int> columns = {3, 0, 11, -1, 12, 7, 3, -500000000};
+    const std::pair<int, int> rows[] = {{0, 10}, {10, 0}, {-4, 30}, {6, 2}, {5, 5}, {-9, -3}};
+    for (const int scale : {1, 2, 3}) {
+        for (const auto& [top, bottom] : rows) {
+            RasterSurface together(12, 10, scale), oneByOne(12, 10, scale);
+            together.setPenColour(Colour::White);
+            oneByOne.setPenColour(Colour::White);
+            together.columnLines(columns.data(), columns.size(), top, bottom);
+            oneByOne.Canvas::columnLines(columns.data(), columns.size(), top, bottom);
+            EXPECT_EQ(litDevicePixels(together), litDevicePixels(oneByOne)) << top << ".." << bottom << " at " << scale;
+            EXPECT_EQ(together.currentPoint().x, oneByOne.currentPoint().x);
+            EXPECT_EQ(together.currentPoint().y, oneByOne.currentPoint().y);
+        }
+    }
+}
+
 TEST(DeviceLine, DiagonalStepsAreDevicePixelsAndTheLineIsOneLogicalPixelWide) {
     RasterSurface two(10, 10, 2);
     line(two, {0, 0}, {4, 4});
