@@ -168,10 +168,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
         QPainter probe(this);
         const bool intoScreen = probe.paintEngine() && probe.paintEngine()->paintDevice() == screenImage();
         probe.end();
-        const std::optional<OnScreen> place = placeOnScreen();
-        if (intoScreen && place && place->bits == onScreen_->bits && place->size == onScreen_->size &&
-            place->bytesPerLine == onScreen_->bytesPerLine && place->origin == onScreen_->origin)
-            return;
+        if (intoScreen && placeOnScreen() == onScreen_) return;
         takePictureFromScreen();
     }
     if (onPaint && (!hasPicture_ || !canvasFits() || handlerPending_)) {

@@ -66,6 +66,10 @@ private:
         QSize size;
         qsizetype bytesPerLine = 0;
         QPoint origin;  // the control's top-left device pixel in it
+        bool operator==(const OnScreen& other) const {
+            return bits == other.bits && size == other.size && bytesPerLine == other.bytesPerLine &&
+                   origin == other.origin;
+        }
     };
     bool canvasFits() const;
     // The backing store image, when it is one this control can draw on.

@@ -703,14 +703,14 @@ void RasterSurface::columnLines(const int* columns, std::size_t count, int top, 
     }
     current_ = {columns[count - 1], bottom};
     if (penStyle() == PenStyle::Clear) return;
-    // Each line's device pixels are the rectangle of a run along a column (also at scale 1).
+    // Each line's device pixels are the rectangle of a run along a column (also at scale 1), all
+    // over the same device rows.
+    const DeviceRun rows = *straightRun({0, top}, {0, bottom}, scale_);
+    const int64_t first = std::max<int64_t>(rows.top, 0), end = std::min<int64_t>(rows.bottom, height_);
     std::vector<std::pair<int64_t, int64_t>> spans;  // device columns [left, right) on the surface
-    int64_t first = 0, end = 0;                      // device rows, the same for every line
     for (std::size_t i = 0; i < count; ++i) {
-        const DeviceRun run = *straightRun({columns[i], top}, {columns[i], bottom}, scale_);
-        first = std::max<int64_t>(run.top, 0);
-        end = std::min<int64_t>(run.bottom, height_);
-        const int64_t left = std::max<int64_t>(run.left, 0), right = std::min<int64_t>(run.right, width_);
+        const int64_t left = std::max<int64_t>(int64_t(columns[i]) * scale_, 0);
+        const int64_t right = std::min<int64_t>((int64_t(columns[i]) + 1) * scale_, width_);
         if (left < right) spans.emplace_back(left, right);
     }
     const uint32_t pixel = toPixel(penColour());
