@@ -393,21 +393,6 @@ private:
     std::vector<int> top_, bottom_;  // pending rows per column; empty while bottom < top
 };
 
-// The smallest rectangle holding the points (count > 0), edges included.
-struct Bounds {
-    int left, top, right, bottom;
-};
-Bounds boundsOf(const Point* points, std::size_t count) {
-    Bounds b{points[0].x, points[0].y, points[0].x, points[0].y};
-    for (std::size_t i = 1; i < count; ++i) {
-        b.left = std::min(b.left, points[i].x);
-        b.right = std::max(b.right, points[i].x);
-        b.top = std::min(b.top, points[i].y);
-        b.bottom = std::max(b.bottom, points[i].y);
-    }
-    return b;
-}
-
 // The round pen of a width as row spans around its centre pixel. Odd widths centre on the
 // pixel, even widths on its top-left corner, so they take the extra row above and column left.
 struct PenShape {
@@ -746,17 +731,17 @@ void RasterSurface::scaledSegment(Point a, Point b, uint32_t pixel) {
 }
 
 void RasterSurface::scaledPolyline(const Point* points, std::size_t count, uint32_t pixel) {
-    const auto [left, top, right, bottom] = boundsOf(points, count);
-    if (left >= 0 && top >= 0 && right < logicalWidth_ && bottom < logicalHeight_) {
-        for (std::size_t i = 1; i < count; ++i) {
-            const Point a = points[i - 1], b = points[i];
-            if (a.x == b.x || a.y == b.y)
-                fillRun(a, b, pixel);
-            else
-                thickSegmentOnSurface(pixels_, stride_, deviceLine(a, b, scale_), pixel);
-        }
-    } else {
-        for (std::size_t i = 1; i < count; ++i) scaledSegment(points[i - 1], points[i], pixel);
+    // Each segment walked unclipped where both its ends lie on the surface: a band's leads reach
+    // past its edges only at their first and last segments.
+    const auto onSurface = [&](Point p) { return p.x >= 0 && p.y >= 0 && p.x < logicalWidth_ && p.y < logicalHeight_; };
+    for (std::size_t i = 1; i < count; ++i) {
+        const Point a = points[i - 1], b = points[i];
+        if (a.x == b.x || a.y == b.y)
+            fillRun(a, b, pixel);
+        else if (onSurface(a) && onSurface(b))
+            thickSegmentOnSurface(pixels_, stride_, deviceLine(a, b, scale_), pixel);
+        else
+            scaledSegment(a, b, pixel);
     }
 }
 

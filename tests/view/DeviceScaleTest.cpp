@@ -175,6 +175,19 @@ TEST(DeviceLine, ClippedLinesAndPolylinesDrawTheSameDevicePixels) {
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 24; ++x)
             ASSERT_EQ(small.devicePixel(x, y), large.devicePixel(x + 2 * shift, y + 2 * shift)) << x << "," << y;
+    // A polyline whose segments lie on the surface, reach just off it or cross it: the same
+    // pixels as the whole of it drawn uncut on the large surface.
+    const std::vector<Point> edges = {{-7, 3}, {0, 0}, {11, 9}, {12, 5}, {5, 10}, {0, 9}, {11, 0}, {-1, 4}, {6, 6}, {25, 4}};
+    RasterSurface cut(12, 10, 2), uncut(40, 30, 2);
+    std::vector<Point> edgesShifted;
+    for (const Point& p : edges) edgesShifted.push_back({p.x + shift, p.y + shift});
+    cut.setPenColour(Colour::White);
+    cut.polyline(edges.data(), edges.size());
+    uncut.setPenColour(Colour::White);
+    uncut.polyline(edgesShifted.data(), edgesShifted.size());
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 24; ++x)
+            ASSERT_EQ(cut.devicePixel(x, y), uncut.devicePixel(x + 2 * shift, y + 2 * shift)) << x << "," << y;
 
     // On the surface, the polyline's fast path agrees with its segments drawn one by one.
     const std::vector<Point> inside = {{1, 1}, {10, 3}, {4, 8}, {4, 2}, {11, 9}};
