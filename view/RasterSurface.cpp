@@ -731,14 +731,12 @@ void RasterSurface::scaledSegment(Point a, Point b, uint32_t pixel) {
 }
 
 void RasterSurface::scaledPolyline(const Point* points, std::size_t count, uint32_t pixel) {
-    // Each segment walked unclipped where both its ends lie on the surface: a band's leads reach
-    // past its edges only at their first and last segments.
+    // A sloped segment with both ends on the surface is walked unclipped: a band's leads reach
+    // past its edges only at their first and last segments. The others are runs or clipped.
     const auto onSurface = [&](Point p) { return p.x >= 0 && p.y >= 0 && p.x < logicalWidth_ && p.y < logicalHeight_; };
     for (std::size_t i = 1; i < count; ++i) {
         const Point a = points[i - 1], b = points[i];
-        if (a.x == b.x || a.y == b.y)
-            fillRun(a, b, pixel);
-        else if (onSurface(a) && onSurface(b))
+        if (a.x != b.x && a.y != b.y && onSurface(a) && onSurface(b))
             thickSegmentOnSurface(pixels_, stride_, deviceLine(a, b, scale_), pixel);
         else
             scaledSegment(a, b, pixel);
