@@ -1,5 +1,7 @@
 #include "filter/FilterRun.h"
 
+#include "recording/SecondCore.h"
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -146,15 +148,7 @@ void filterFrames(const std::vector<const FilterDesign*>& designs, const int16_t
         return;
     }
     const std::size_t half = (tasks.size() + 1) / 2;
-    std::thread other;
-    try {
-        other = std::thread(runRange, half, tasks.size());
-    } catch (...) {
-        runRange(0, tasks.size());  // no second thread: all on this one
-        return;
-    }
-    runRange(0, half);
-    other.join();
+    inTwoThreads([&] { runRange(0, half); }, [&] { runRange(half, tasks.size()); });
 }
 
 }  // namespace velundia

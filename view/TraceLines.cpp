@@ -1,11 +1,10 @@
 #include "view/TraceLines.h"
 
+#include "recording/SecondCore.h"
 #include "view/RasterSurface.h"
 
 #include <algorithm>
 #include <climits>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace velundia {
@@ -166,22 +165,6 @@ std::vector<int> lastCoveringLeads(const SweepColumns& rule, SweepColumns::Range
         }
     }
     return last;
-}
-
-// Runs `left` here and `right` on a second thread, if one is to be had, and returns when both are done.
-template <class Left, class Right>
-void inTwoThreads(Left&& left, Right&& right) {
-    std::thread second;
-    try {
-        second = std::thread(right);
-    } catch (const std::system_error&) {
-        // No thread to be had: this one draws both bands.
-    }
-    left();
-    if (second.joinable())
-        second.join();
-    else
-        right();
 }
 
 // The pen and the current point as the leads drawn one after the other on the canvas leave them.
