@@ -27,25 +27,27 @@ void OverviewColumnsWorker::wait() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool OverviewColumnsWorker::sameLead(const std::string& path, const FileIdentity& opened, int32_t fileChannel,
-                                     int32_t totalSamples, const std::string& shownAs) const {
+bool OverviewColumnsWorker::sameChannel(const std::string& path, const FileIdentity& opened, int32_t fileChannel,
+                                        int32_t totalSamples) const {
     const auto identity = [](const FileIdentity& f) {
         return std::tie(f.device, f.inode, f.size, f.modifiedSeconds, f.modifiedNanoseconds, f.headHash, f.headBytes);
     };
     return path == path_ && identity(opened) == identity(opened_) && fileChannel == fileChannel_ &&
-           totalSamples == totalSamples_ && shownAs == shownAs_;
+           totalSamples == totalSamples_;
 }
 
 void OverviewColumnsWorker::request(const std::string& path, const FileIdentity& opened, const SectionLayout& layout,
                                     int32_t fileChannel, int stripWidth, const FilterDesign& filter,
                                     const std::string& shownAs) {
-    const bool same = sameLead(path, opened, fileChannel, layout.totalSamples, shownAs);
+    const bool channel = sameChannel(path, opened, fileChannel, layout.totalSamples);
+    const bool same = channel && shownAs == shownAs_;
     if (busy_ && same && (stripWidth == stripWidth_ || overviewLeadFits(layout))) {
         stripWidth_ = stripWidth;  // the pass that runs delivers this width's columns
         return;
     }
     stop();
     if (!same) kept_.reset();
+    if (!channel) recorded_.reset();
     path_ = path;
     opened_ = opened;
     fileChannel_ = fileChannel;
@@ -60,7 +62,9 @@ void OverviewColumnsWorker::start(const std::string& path, const FileIdentity& o
     busy_ = true;
     const int generation = generation_;
     std::shared_ptr<const OverviewLead> kept = kept_;
-    thread_ = std::thread([this, path, opened, layout, fileChannel, generation, filter, shownAs, kept]() mutable {
+    std::shared_ptr<const OverviewLead> recorded = filter.sections.empty() ? nullptr : recorded_;
+    thread_ = std::thread([this, path, opened, layout, fileChannel, generation, filter, shownAs, kept,
+                           recorded]() mutable {
         // Posts f to the context's thread; it runs there only if this request is still the current one.
         const auto post = [this, generation](auto f) {
             QMetaObject::invokeMethod(
@@ -88,7 +92,8 @@ void OverviewColumnsWorker::start(const std::string& path, const FileIdentity& o
         } else {
             if (!kept) {
                 auto lead = std::make_shared<OverviewLead>(
-                    readShownOverviewLead(path, opened, layout, fileChannel, filter, progress));
+                    recorded ? shownOverviewLeadOf(*recorded, filter, progress)
+                             : readShownOverviewLead(path, opened, layout, fileChannel, filter, progress));
                 lead->shownAs = shownAs;
                 kept = std::move(lead);
             }
@@ -102,7 +107,10 @@ void OverviewColumnsWorker::start(const std::string& path, const FileIdentity& o
         if (stopping_) return;
         post([this, columns = std::move(columns), kept = std::move(kept)]() mutable {
             busy_ = false;
-            if (kept && !kept->stopped && kept->error.empty()) kept_ = std::move(kept);
+            if (kept && !kept->stopped && kept->error.empty()) {
+                if (kept->shownAs.empty()) recorded_ = kept;
+                kept_ = std::move(kept);
+            }
             if (onFinished) onFinished(std::move(columns));
         });
     });

@@ -23,8 +23,9 @@ namespace velundia {
 //
 // The lead's values are read once and kept (when they fit, see overviewLeadFits), so a strip
 // that changes its width, while the pass runs or after it, gets its columns without another read
-// of the file. Another lead, another filter or another file (or the same one changed) is
-// another pass.
+// of the file. The lead as recorded is kept apart as well, so a filter switched on or changed for
+// it filters the kept values instead of reading the file again. Another lead or another file (or
+// the same one changed) is another pass.
 class OverviewColumnsWorker {
 public:
     explicit OverviewColumnsWorker(QObject* context);
@@ -46,8 +47,8 @@ public:
     std::function<void(OverviewColumns&& columns)> onFinished;
 
 private:
-    bool sameLead(const std::string& path, const FileIdentity& opened, int32_t fileChannel, int32_t totalSamples,
-                  const std::string& shownAs) const;
+    bool sameChannel(const std::string& path, const FileIdentity& opened, int32_t fileChannel,
+                     int32_t totalSamples) const;
     void start(const std::string& path, const FileIdentity& opened, const SectionLayout& layout, int32_t fileChannel,
                const FilterDesign& filter, const std::string& shownAs);
 
@@ -63,6 +64,7 @@ private:
     int64_t totalSamples_ = -1;
     bool busy_ = false;  // a pass for path_/fileChannel_/shownAs_ runs or its result is on its way
     std::shared_ptr<const OverviewLead> kept_;  // the last lead read whole, on the context's thread
+    std::shared_ptr<const OverviewLead> recorded_;  // fileChannel_'s values as recorded, when kept
 };
 
 }  // namespace velundia

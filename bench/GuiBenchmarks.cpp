@@ -2,13 +2,13 @@
 // box's picture in the window's backing store (at device pixel ratio 1 and 2), the CPU of steps
 // through the window, File > Open of a full-size file to the first whole picture, and what an
 // open of a one-hour file reads. The window runs under the offscreen platform.
-#include "app/Dialogs.h"
 #include "app/PictureBox.h"
 #include "app/MarkersWindow.h"
 #include "app/SDIMain.h"
 #include "app/WindowMarks.h"
 #include "app/Startup.h"
 #include "bench/BenchScene.h"
+#include "bench/BenchWindow.h"
 #include "bench/LongFile.h"
 #include "bench/MemoryFile.h"
 
@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,52 +39,6 @@ constexpr int BoxHeight = 1080;
 constexpr int StepLeads = 16;
 constexpr const char* StepName = "gui_scroll_step_1920x1080";
 constexpr const char* Dpr2Name = "gui_scroll_step_1920x1080_dpr2";
-
-// Answers the open dialog with one path; every other dialog is cancelled.
-class AnsweringDialogs final : public Dialogs {
-public:
-    explicit AnsweringDialogs(QString path) : path_(std::move(path)) {}
-    std::optional<QString> chooseOpenFile(QWidget*, const QString&) override { return path_; }
-    void chooseSaveFile(QWidget*, const QString&) override {}
-    void showMessage(QWidget*, QMessageBox::Icon, const QString&, const QString& text) override {
-        message = text;
-    }
-    bool chooseColour(QWidget*, QColor&) override { return false; }
-    bool confirmPrint(QWidget*, QPrinter&) override { return false; }
-    bool setUpPrinter(QWidget*, QPrinter&) override { return false; }
-    bool printerInstalled() override { return false; }
-    QString message;
-
-private:
-    QString path_;
-};
-
-struct Window {
-    std::unique_ptr<TSDIAppForm> form;
-    AnsweringDialogs* dialogs = nullptr;
-};
-
-// The main window, shown unless it is to be started as the program starts it.
-Window makeWindow(const QString& openPath, bool show = true) {
-    Window w;
-    w.form = std::make_unique<TSDIAppForm>();
-    auto dialogs = std::make_unique<AnsweringDialogs>(openPath);
-    w.dialogs = dialogs.get();
-    w.form->setDialogs(std::move(dialogs));
-    if (!show) return w;
-    w.form->show();
-    QCoreApplication::processEvents();
-    return w;
-}
-
-// Grows the window until its trace box has the given size (the frame around it is fixed).
-bool sizeTraceBox(TSDIAppForm& form, PictureBox& box, QSize size) {
-    for (int attempt = 0; attempt < 4 && box.size() != size; ++attempt) {
-        form.resize(form.size() + (size - box.size()));
-        QCoreApplication::processEvents();
-    }
-    return box.size() == size;
-}
 
 // 19 measurements across the box through the divider button and the mouse handlers.
 void measureNineteen(TSDIAppForm& form) {
@@ -285,13 +238,6 @@ BENCHMARK(gui_open_80x10000)->Unit(benchmark::kMillisecond);
 // recording Home goes back to its start, a step of the same kind of redraw. Each repetition is
 // 50 steps; the times are per step.
 constexpr int StepsInARow = 50;
-
-void pressKey(QWidget* target, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &release);
-}
 
 void gui_steps(benchmark::State& state) {
     const auto leads = static_cast<int>(state.range(0));

@@ -231,17 +231,21 @@ void overview_1900(benchmark::State& state) {
 }
 BENCHMARK(overview_1900)->Unit(benchmark::kMillisecond);
 
-// The floor of every step: one whole-surface copy, as Qt makes of the trace box's picture.
-void copy_1920x1080(benchmark::State& state) {
-    RasterSurface source(ScreenWidth, ScreenHeight), target(ScreenWidth, ScreenHeight);
+// The floor of every step: one whole-surface copy, as Qt makes of the trace box's picture; at
+// device pixel ratio 2 the same box is a picture twice as wide and high.
+void copyPicture(benchmark::State& state, int width, int height) {
+    RasterSurface source(width, height), target(width, height);
     source.setBrushColour(0x203040);
-    source.fillRect(0, 0, ScreenWidth, ScreenHeight);
+    source.fillRect(0, 0, width, height);
     for (auto _ : state) {
         target.draw(0, 0, source);
         benchmark::ClobberMemory();
     }
 }
+void copy_1920x1080(benchmark::State& state) { copyPicture(state, ScreenWidth, ScreenHeight); }
 BENCHMARK(copy_1920x1080)->Unit(benchmark::kMillisecond);
+void copy_3840x2160(benchmark::State& state) { copyPicture(state, 2 * ScreenWidth, 2 * ScreenHeight); }
+BENCHMARK(copy_3840x2160)->Unit(benchmark::kMillisecond);
 
 // What showing a step as a shift would cost before a single new column is drawn: every row of a
 // 1920 x 1080 picture moved one pixel to the left in place, as a backing store scrolls.

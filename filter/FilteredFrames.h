@@ -35,6 +35,8 @@ public:
     // of the filters' margins; 0 when none is on).
     int64_t marginBefore() const;
     int64_t marginAfter() const;
+    // The frames read() filters together: its stretches start at multiples of this, whatever is asked for.
+    int64_t blockFrames() const { return block_; }
 
 private:
     FrameSource& recorded_;

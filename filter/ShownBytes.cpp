@@ -106,4 +106,52 @@ OverviewLead readShownOverviewLead(const std::string& path, const FileIdentity& 
     return readOverviewLead(shown, layout, fileChannel, progress);
 }
 
+namespace {
+
+// One lead's recorded values as a one-channel recording of total frames; frames past the values
+// read as 0, as the file's missing frames do.
+class KeptLead final : public FrameSource {
+public:
+    KeptLead(const std::vector<int16_t>& values, int64_t total) : values_(values), total_(total) {}
+    int channelCount() const override { return 1; }
+    int64_t frameCount() const override { return total_; }
+    bool read(int64_t from, int64_t to, std::vector<int16_t>& frames, std::string&) override {
+        frames.assign(static_cast<std::size_t>(std::max<int64_t>(to - from, 0)), 0);
+        const int64_t held = static_cast<int64_t>(values_.size());
+        for (int64_t k = std::max<int64_t>(from, 0); k < std::min(to, held); ++k)
+            frames[static_cast<std::size_t>(k - from)] = values_[static_cast<std::size_t>(k)];
+        return true;
+    }
+
+private:
+    const std::vector<int16_t>& values_;
+    int64_t total_;
+};
+
+}  // namespace
+
+OverviewLead shownOverviewLeadOf(const OverviewLead& recorded, const FilterDesign& filter,
+                                 const ColumnProgress& progress) {
+    OverviewLead shown = recorded;
+    if (filter.sections.empty() || recorded.values.empty()) return shown;
+    KeptLead lead(recorded.values, recorded.totalSamples);
+    FilteredFrames filtered(lead, {filter});
+    const auto frames = static_cast<int64_t>(recorded.values.size());
+    const int64_t block = filtered.blockFrames();
+    std::vector<int16_t> values;
+    std::string error;
+    for (int64_t first = 0; first < frames; first += block) {
+        if (progress && !progress(first, frames)) {
+            shown.values.clear();
+            shown.stopped = true;
+            return shown;
+        }
+        const int64_t last = std::min(frames, first + block);
+        filtered.read(first, last, values, error);  // from memory: it cannot fail
+        std::copy(values.begin(), values.end(), shown.values.begin() + static_cast<std::ptrdiff_t>(first));
+    }
+    if (progress) progress(frames, frames);
+    return shown;
+}
+
 }  // namespace velundia

@@ -43,5 +43,11 @@ OverviewColumns computeShownOverviewColumns(const std::string& path, const FileI
 OverviewLead readShownOverviewLead(const std::string& path, const FileIdentity& opened, const SectionLayout& layout,
                                    int32_t fileChannel, const FilterDesign& filter,
                                    const ColumnProgress& progress = {});
+// The same values worked out from the lead as recorded (read whole and kept, see OverviewLead)
+// without reading the file again: the lead filtered as a channel of its totalSamples frames with
+// the frames it does not hold as 0, in the same blocks readShownOverviewLead filters, so frame for
+// frame the values that function gives.
+OverviewLead shownOverviewLeadOf(const OverviewLead& recorded, const FilterDesign& filter,
+                                 const ColumnProgress& progress = {});
 
 }  // namespace velundia
