@@ -233,6 +233,35 @@ BENCHMARK(gui_strip_jump_hour_filtered)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(gui_markers_jump_hour)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 BENCHMARK(gui_markers_jump_hour_filtered)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 
+// PageDown pressed on the trace box 50 times in a row, handled and painted by the window's event
+// loop, through the hour from its start: the steps that reach past the loaded section load the
+// next one, filtered or not. The CPU is the whole program's (every thread) per step.
+void gui_page_steps_hour(benchmark::State& state) {
+    HourWindow& hour = HourWindow::get();
+    if (!hour.error.empty()) {
+        state.SkipWithError(hour.error.c_str());
+        return;
+    }
+    TSDIAppForm& form = *hour.w.form;
+    hour.setFilters(state.range(0) != 0);
+    if (auto* action = form.findChild<QAction*>("SectionFirst")) action->trigger();
+    waitUntilIdle(form);
+    for (auto _ : state) {
+        pressKey(form.traceBox(), Qt::Key_PageDown);
+        QCoreApplication::processEvents();
+    }
+    state.SetLabel(std::string(state.range(0) ? "surface preset and notch 50" : "no filter") + ", 80 leads");
+}
+BENCHMARK(gui_page_steps_hour)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"filtered"})
+    ->Iterations(50)
+    ->Repetitions(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 }  // namespace velundia::bench

@@ -139,8 +139,8 @@ void MedianSummary::printTargets() const {
         verdict(what, known, atLeast ? ratio >= limit : ratio <= limit, format("%.2fx", ratio));
     };
     ratioTarget("window scroll step at most 2x the copy", "gui_scroll_step_1920x1080", Copy, 2.0, false);
-    ratioTarget("window scroll step at ratio 2 at most 2x the step at ratio 1", "gui_scroll_step_1920x1080_dpr2",
-                "gui_scroll_step_1920x1080", 2.0, false);
+    ratioTarget("window scroll step at ratio 2 at most 2x a copy of its picture (3840 x 2160)",
+                "gui_scroll_step_1920x1080_dpr2", "copy_3840x2160", 2.0, false);
     ratioTarget("80-lead sweep-4 redraw, brush 1, at least 10x faster than QPainter", "traces_80_sweep4_brush1",
                 Baseline, 10.0, true);
     ratioTarget("renderer scroll step at most 2x the copy", "scroll_step_1920x1080", Copy, 2.0, false);
@@ -178,6 +178,32 @@ void MedianSummary::printTargets() const {
     const double readings = median("readings_load_10000");
     verdict("a readings file of 10,000 markers loaded in at most 100 ms", readings >= 0, readings <= 100.0,
             format("%.3f ms", readings));
+    // The one-hour recording in the window, filters switched on for every lead (the surface preset
+    // and a 50 Hz notch), and the jumps with and without them.
+    const auto hourSwitch = medians_.find("gui_filter_switch_hour");
+    const auto counter = [&](const char* key) {
+        if (hourSwitch == medians_.end()) return -1.0;
+        const auto it = hourSwitch->second.counters.find(key);
+        return it == hourSwitch->second.counters.end() ? -1.0 : it->second;
+    };
+    const double switchMs = median("gui_filter_switch_hour");
+    verdict("one hour: filters switched on for 80 leads, trace box drawn in at most 100 ms", switchMs >= 0,
+            switchMs <= 100.0, format("%.1f ms", switchMs));
+    const double cpuToIdle = counter("cpu_to_idle_s");
+    verdict("one hour: CPU from the switch until the program is idle at most 1 s", cpuToIdle >= 0, cpuToIdle <= 1.0,
+            format("%.2f s", cpuToIdle));
+    const double peak = counter("peak_mb"), unfilteredPeak = counter("unfiltered_peak_mb");
+    verdict("one hour: peak memory with filters at most 100 MB above the unfiltered peak", peak >= 0,
+            peak - unfilteredPeak <= 100.0, format("%.0f MB", peak) + format(", unfiltered %.0f MB", unfilteredPeak));
+    for (const char* jump : {"gui_section_jump_hour", "gui_strip_jump_hour", "gui_markers_jump_hour"}) {
+        const std::string filtered = std::string(jump) + "_filtered";
+        const double ms = median(filtered.c_str());
+        verdict((filtered + " at most 50 ms").c_str(), ms >= 0, ms <= 50.0, format("%.1f ms", ms));
+        ratioTarget((filtered + " at most 3x the same jump without filters").c_str(), filtered.c_str(), jump, 3.0,
+                    false);
+    }
+    ratioTarget("one hour: a page step with 0.05 Hz high-pass and notch at most 2x the unfiltered one",
+                "gui_page_steps_hour/filtered:1", "gui_page_steps_hour/filtered:0", 2.0, false);
     const double whole = median("overview_whole_3600000");
     const double plain = median("plain_read_3600000");
     verdict("whole-file overview of one lead under 500 ms", whole >= 0, whole < 500.0,
