@@ -41,6 +41,10 @@ std::vector<std::string> dicomSeriesPaths(const std::string& out, int objects);
 struct DicomWritten {
     std::vector<std::string> files;
     std::vector<std::string> notes;
+    // The recording's file ends before the frames its header states that the export wanted: the
+    // objects hold what it has and say so on its last frame ("Recording file ends after this
+    // frame"); the caller tells the user (endedEarlyText).
+    bool endedEarly = false;
 };
 
 // The EP study: every channel of job.from..job.to in one multiplex group, split into objects
