@@ -406,8 +406,14 @@ bool describeObject(DcmDataset& data, const RecordingExport& job, const SeriesId
         w.text(DCM_ContentTime, timeValue(*acquired));
         w.text(DCM_AcquisitionDateTime, dateValue(*acquired) + timeValue(*acquired) + fractionValue(*acquired));
     } else {
+        // No date is known: none is written (a reader sees the value missing), but the time of
+        // day when the header's export start gives it.
         w.empty(DCM_ContentDate);
-        w.empty(DCM_ContentTime);
+        const std::optional<ExportClock> clock = exportClockTime(h, plan.firstFrame, job.milliRate);
+        if (clock)
+            w.text(DCM_ContentTime, timeValue(clock->time));
+        else
+            w.empty(DCM_ContentTime);
         w.empty(DCM_AcquisitionDateTime);
     }
     w.empty(DCM_AcquisitionContextSequence);

@@ -665,7 +665,7 @@ TEST_F(DicomExport, TheLocalCodingSchemeIsDescribedAndAnUnknownDateIsLeftEmpty) 
                   QJsonArray({QJsonArray({"99VELUNDIA", "Catheter electrodes by number, 1 at the tip"})}));
         EXPECT_EQ(r.json["study_date"].toString(), "");
         EXPECT_EQ(r.json["content_date"].toString(), anonymize ? "19850101" : "");
-        EXPECT_EQ(bytesOf(out).find("1985") == std::string::npos, !anonymize);
+        EXPECT_EQ(bytesOf(out).find("19850101") == std::string::npos, !anonymize);
     }
     // Without a pole pair the scheme is not used and not described.
     make(recordingOf(12, 1000));
