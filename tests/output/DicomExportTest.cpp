@@ -599,7 +599,18 @@ TEST_F(DicomExport, EveryExportOfARecordingNamesItsStudyAndAnAnonymizedOneAFresh
         return r.json["study_uid"].toString().toStdString();
     };
     const std::string study = studyOf(false, false, 0);
-    EXPECT_EQ(study.rfind("2.25.", 0), 0u) << study;
+    // As the documentation computes it: 2.25. and the version 5 UUID (SHA-1) of the header's
+    // bytes 0..179 and 256..303 within the namespace 58369a66-8994-4d3b-9314-ea241cfdba01.
+    const ToolRun documented = run(
+        "/usr/bin/python3",
+        {"-c",
+         "import hashlib, sys, uuid\n"
+         "d = open(sys.argv[1], 'rb').read()\n"
+         "ns = uuid.UUID('58369a66-8994-4d3b-9314-ea241cfdba01')\n"
+         "u = uuid.UUID(bytes=hashlib.sha1(ns.bytes + d[0:180] + d[256:304]).digest()[:16], version=5)\n"
+         "print('2.25.%d' % u.int, end='')\n",
+         QString::fromStdString(recording)});
+    EXPECT_EQ(documented.out, study) << documented.err;
     EXPECT_LE(study.size(), 64u);
     EXPECT_EQ(studyOf(false, false, 500), study);
     EXPECT_EQ(studyOf(true, false, 0), study);
