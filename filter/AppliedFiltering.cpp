@@ -24,9 +24,9 @@ double recordedHertz(const std::string& text) {
 }
 
 // The higher of two high-pass corners (0 = none).
-double higher(double a, double b) { return a > b ? a : b; }
+double higherHighPass(double a, double b) { return a > b ? a : b; }
 // The lower of two low-pass corners (0 = none).
-double lower(double a, double b) {
+double lowerLowPass(double a, double b) {
     if (a <= 0) return b;
     if (b <= 0) return a;
     return a < b ? a : b;
@@ -41,8 +41,8 @@ AppliedFiltering appliedFiltering(const std::string& hpfText, const std::string&
     applied.lowPassHz = recordedHertz(lpfText);
     std::string why;
     if (shown.active() && filterPossible(shown, rate, why)) {
-        applied.highPassHz = higher(applied.highPassHz, shown.highPass);
-        applied.lowPassHz = lower(applied.lowPassHz, shown.lowPass);
+        applied.highPassHz = higherHighPass(applied.highPassHz, shown.highPass);
+        applied.lowPassHz = lowerLowPass(applied.lowPassHz, shown.lowPass);
         applied.notchHz = shown.notch > 0 ? shown.notch : 0;
         applied.causal = shown.mode == FilterMode::Causal;
     }
