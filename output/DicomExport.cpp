@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -772,6 +773,13 @@ bool writeDicomEpSeries(FrameSource& source, const RecordingExport& job, const s
         error);
     if (!ok) {
         written.endedEarly = false;
+        // A failure after a part of the series being replaced was overwritten and removed again
+        // leaves that series broken: none of it stays either.
+        const bool broken = std::any_of(present.begin(), present.end(),
+                                        [](const std::string& old) { return !QFileInfo::exists(QFile::decodeName(old.c_str())); });
+        if (broken)
+            for (const std::string& old : present)
+                if (checkOutputTarget(old, recording, false).writable()) std::remove(old.c_str());
         return false;
     }
     written.files = paths;

@@ -749,6 +749,17 @@ TEST_F(DicomExport, ASeriesNeverMixesWithTheNumberedPartsOfAnother) {
     ASSERT_TRUE(ep(path("run.dcm"), written, error)) << error;
     EXPECT_EQ(folder(), QStringList({"run-001.dcm", "run-002.dcm", "run-003.dcm", "run-004.dcm", "run.dcm"}));
     QFile::remove(dir.filePath("run.dcm"));
+    // Replacing them fails at the second rename: the first old part is overwritten and removed
+    // again, and the rest of that broken series goes too.
+    injectOutputFault(OutputCall::Rename, 2, EIO);
+    EXPECT_FALSE(writeDicomEpSeries(*frames, job, path("run.dcm"), recording, true, 1000, {}, written, error));
+    clearOutputFaults();
+    EXPECT_TRUE(folder().isEmpty()) << folder().join(' ').toStdString();
+    for (const QString& name : old) {
+        QFile part(dir.filePath(name));
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write("an old part");
+    }
     // Replaced, all of them: the new three and nothing of the old fourth.
     ASSERT_TRUE(writeDicomEpSeries(*frames, job, path("run.dcm"), recording, true, 1000, {}, written, error)) << error;
     EXPECT_EQ(folder(), QStringList({"run-001.dcm", "run-002.dcm", "run-003.dcm"}));
