@@ -437,10 +437,6 @@ bool writeExportFile(const std::string& path, const std::string& recording, bool
     return false;
 }
 
-}  // namespace velundia
-
-namespace velundia {
-
 bool writeExportFiles(const std::vector<std::string>& paths, const std::string& recording, bool replaceRecording,
                       const OutputPartProducer& produce, std::string& error) {
     if (paths.size() == 1)
