@@ -47,7 +47,7 @@ public:
     // A progress dialog with Cancel for an export; the returned function is told the frames
     // written and returns false once Cancel has been pressed. It closes when the function goes.
     virtual std::function<bool(int64_t done, int64_t total)> exportProgress(QWidget* parent, const QString& text);
-    // Asked before an EDF+ or CSV export while a display filter is on: true for "as shown
+    // Asked before an EDF+, CSV or DICOM export while a display filter is on: true for "as shown
     // (filters applied)", false for "as recorded" (the default), nothing when cancelled.
     // Without a person to answer: as recorded.
     virtual std::optional<bool> chooseExportAsShown(QWidget* parent) {

@@ -355,10 +355,17 @@ void WindowOutput::exportDicom(bool twelveLead) {
                                  QStringLiteral("dcm"), &anonymize);
     if (!path) return;
     anonymizeExports_ = anonymize;
+    // As recorded or as shown, as the other exports ask while a filter is on.
+    std::optional<bool> asShown = false;
+    if (session.filters().anyOn() && !(asShown = dialogs.chooseExportAsShown(&window_))) return;
 
     RecordingExport job;
     const std::unique_ptr<ExportFileFrames> frames = openForExport(anonymize, true, job);
     if (!frames) return;
+    if (*asShown)
+        for (int c = 0; c < frames->channelCount(); ++c) job.filters.push_back(session.filters().filter(c));
+    FilteredFrames shownFrames(*frames, *asShown ? session.filters().designs(frames->channelCount(), session.filterRate())
+                                                 : std::vector<FilterDesign>{});
     // The ECG begins where the visible window does.
     if (twelveLead) job.from = std::min<int64_t>(session.fileFrame(window_.currentControls().firstSample), job.to - 1);
 
@@ -369,17 +376,23 @@ void WindowOutput::exportDicom(bool twelveLead) {
     bool ok = false;
     if (!refuseRecordingTarget(target, error)) {
         if (twelveLead) {
-            ok = writeDicomEcg(*frames, job, target, session.path(), false, written, error);
+            ok = writeDicomEcg(shownFrames, job, target, session.path(), false, written, error);
         } else {
             const auto progress =
                 dialogs.exportProgress(&window_, QCoreApplication::translate("Dialog", "Writing DICOM..."));
-            ok = writeDicomEpSeries(*frames, job, target, session.path(), false, 0, progress, written, error);
+            ok = writeDicomEpSeries(shownFrames, job, target, session.path(), false, 0, progress, written, error);
         }
     }
     if (!ok) {
         dialogs.showMessage(&window_, QMessageBox::Warning, QCoreApplication::translate("Message", "Export"),
                             QString::fromStdString(error));
         return;
+    }
+    // Nothing past the file's end is written: say where the export stopped.
+    if (written.endedEarly) {
+        const QString text = QString::fromStdString(endedEarlyText(*frames, job.from));
+        dialogs.showMessage(&window_, QMessageBox::Warning, QCoreApplication::translate("Message", "Export"),
+                            text.left(1).toUpper() + text.mid(1) + QLatin1Char('.'));
     }
     // A split series or a resampled ECG is said; a plain export is silent, as the others are.
     if (!written.notes.empty()) {

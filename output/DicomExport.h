@@ -12,13 +12,18 @@ namespace velundia {
 
 // DICOM waveform objects made through DCMTK: the whole study (or a stretch) as Basic Cardiac
 // Electrophysiology Waveform objects, and ten seconds of the twelve standard leads as a 12-lead
-// ECG Waveform object. Samples are the recording's own signed 16-bit values with each channel's
-// mV calibration; texts are the file's Latin-1 bytes (ISO_IR 100).
+// ECG Waveform object. Samples are the source's signed 16-bit values (the recording's own, or
+// filtered "as shown": job.filters) with each channel's mV calibration and the filtering they
+// went through (filter/AppliedFiltering; DERIVED once filtered or resampled). Texts are
+// ISO_IR 100 (Latin-1) while every text fits it, else ISO_IR 192 (UTF-8); control characters
+// never reach an object.
 //
-// Every UID is "2.25." followed by the decimal value of a new random (version 4) UUID, the root
-// DICOM gives for UUID-derived UIDs: no organisation root is needed and none is claimed. Apart
-// from the UIDs and the instance creation date and time, the same recording and options give
-// the same bytes.
+// UIDs are "2.25." followed by the decimal value of a UUID, the root DICOM gives for
+// UUID-derived UIDs: no organisation root is needed and none is claimed. The study's is the
+// version 5 UUID of the recording's header (every export of one recording names one study; an
+// anonymized export gets a random one), the others are new random (version 4) ones at every
+// export. Apart from those and the instance creation date and time, the same recording and
+// options give the same bytes.
 
 // What the twelve-lead object allows: its sampling rates and its length.
 constexpr int64_t EcgMinMilliRate = 200 * 1000;
@@ -41,6 +46,10 @@ std::vector<std::string> dicomSeriesPaths(const std::string& out, int objects);
 struct DicomWritten {
     std::vector<std::string> files;
     std::vector<std::string> notes;
+    // The recording's file ends before the frames its header states that the export wanted: the
+    // objects hold what it has and say so on its last frame ("Recording file ends after this
+    // frame"); the caller tells the user (endedEarlyText).
+    bool endedEarly = false;
 };
 
 // The EP study: every channel of job.from..job.to in one multiplex group, split into objects

@@ -1,13 +1,21 @@
 #include "output/DicomStream.h"
 
+#include "output/OutputFaults.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <system_error>
 
 namespace velundia {
 
 namespace {
 
 constexpr int64_t BlockFrames = 8192;  // frames read from the source at a time
+constexpr std::size_t WriteBytes = 1 << 20;  // bytes gathered before one write to the file
 
 class FrameProducer final : public DcmProducer {
 public:
@@ -99,5 +107,66 @@ int64_t FrameBytes::copy(int64_t at, unsigned char* to, int64_t length) {
 }
 
 DcmInputStream* FrameStreamFactory::create() const { return new FrameInputStream(bytes_, offset_); }
+
+CheckedFileConsumer::CheckedFileConsumer(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ < 0) fail(errno);
+    buffer_.reserve(WriteBytes);
+}
+
+CheckedFileConsumer::~CheckedFileConsumer() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void CheckedFileConsumer::fail(int error) {
+    if (error_ == 0) error_ = error != 0 ? error : EIO;
+}
+
+offile_off_t CheckedFileConsumer::avail() const { return good() ? static_cast<offile_off_t>(WriteBytes) : 0; }
+
+offile_off_t CheckedFileConsumer::write(const void* buf, offile_off_t buflen) {
+    if (!good() || buflen <= 0) return 0;
+    const auto* bytes = static_cast<const unsigned char*>(buf);
+    offile_off_t taken = 0;
+    while (taken < buflen && good()) {
+        const std::size_t step = std::min<std::size_t>(WriteBytes - buffer_.size(), static_cast<std::size_t>(buflen - taken));
+        buffer_.insert(buffer_.end(), bytes + taken, bytes + taken + step);
+        taken += static_cast<offile_off_t>(step);
+        if (buffer_.size() == WriteBytes) drain();
+    }
+    return good() ? taken : 0;
+}
+
+void CheckedFileConsumer::drain() {
+    std::size_t done = 0;
+    while (good() && done < buffer_.size()) {
+        const ssize_t written =
+            outputFaultInjected(OutputCall::Write) ? -1 : ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            fail(written < 0 ? errno : ENOSPC);
+            break;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    buffer_.clear();
+}
+
+bool CheckedFileConsumer::finish() {
+    drain();
+    if (fd_ >= 0) {
+        const int fd = fd_;
+        fd_ = -1;
+        const bool injected = outputFaultInjected(OutputCall::Close);
+        const int injectedError = errno;
+        if (::close(fd) != 0)
+            fail(errno);
+        else if (injected)
+            fail(injectedError);
+    }
+    return good();
+}
+
+std::string CheckedFileConsumer::reason() const { return std::generic_category().message(error_ != 0 ? error_ : EIO); }
 
 }  // namespace velundia

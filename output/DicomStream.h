@@ -9,6 +9,7 @@
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcerror.h>
 #include <dcmtk/dcmdata/dcistrma.h>
+#include <dcmtk/dcmdata/dcostrma.h>
 
 #include <cstdint>
 #include <memory>
@@ -57,6 +58,45 @@ public:
 private:
     std::shared_ptr<FrameBytes> bytes_;
     int64_t offset_;
+};
+
+// The object's bytes into a file of ours, every write checked (through the output fault seam):
+// DCMTK's own file stream leaves a failed last write or close unnoticed.
+class CheckedFileConsumer final : public DcmConsumer {
+public:
+    explicit CheckedFileConsumer(const std::string& path);
+    ~CheckedFileConsumer() override;
+    CheckedFileConsumer(const CheckedFileConsumer&) = delete;
+    CheckedFileConsumer& operator=(const CheckedFileConsumer&) = delete;
+
+    OFBool good() const override { return error_ == 0; }
+    OFCondition status() const override { return good() ? EC_Normal : EC_InvalidStream; }
+    OFBool isFlushed() const override { return buffer_.empty(); }
+    offile_off_t avail() const override;
+    offile_off_t write(const void* buf, offile_off_t buflen) override;
+    void flush() override { drain(); }
+    // Writes what is buffered and closes the file; false when any write or the close failed.
+    bool finish();
+    // The system's reason of the first failure.
+    std::string reason() const;
+
+private:
+    void drain();
+    void fail(int error);
+    int fd_ = -1;
+    int error_ = 0;
+    std::vector<unsigned char> buffer_;
+};
+
+// DCMTK's output stream over a CheckedFileConsumer.
+class CheckedOutputStream final : public DcmOutputStream {
+public:
+    // The base keeps the consumer's address only, as DCMTK's own file streams do.
+    explicit CheckedOutputStream(const std::string& path) : DcmOutputStream(&consumer_), consumer_(path) {}
+    CheckedFileConsumer& consumer() { return consumer_; }
+
+private:
+    CheckedFileConsumer consumer_;
 };
 
 }  // namespace velundia

@@ -10,4 +10,8 @@ enum class OutputCall { Create, Write, Sync, Close, Rename };
 void injectOutputFault(OutputCall call, int nth, int error);
 void clearOutputFaults();
 
+// For the writers that make their own system calls (the DICOM objects): true, with errno set,
+// when a test planned this call to fail; the writer then takes it as the system's failure.
+bool outputFaultInjected(OutputCall call);
+
 }  // namespace velundia

@@ -16,15 +16,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <system_error>
+#include <vector>
 
 namespace velundia {
 
@@ -94,7 +97,7 @@ std::string systemReason(int error) { return std::generic_category().message(err
 // Temporary files that exist right now, for the signal handler: a process stopped by SIGINT,
 // SIGTERM or SIGHUP removes them on its way out. Plain arrays and atomics only, since the
 // handler may run in the middle of anything.
-constexpr int CleanupSlots = 8;
+constexpr int CleanupSlots = 64;  // the parts of a split series are live together
 struct CleanupSlot {
     std::atomic<bool> taken{false};
     std::atomic<bool> armed{false};
@@ -204,6 +207,13 @@ public:
         kept_ = true;
         disarm();
     }
+    // The file now has the name `renamed` (a part of a series in place before the others): it is
+    // still removed when the object goes unkept, and on a signal.
+    void renamedTo(const std::string& renamed) {
+        disarm();
+        path_ = renamed;
+        arm();
+    }
 
 private:
     void arm() {
@@ -269,6 +279,8 @@ std::string nameOf(const std::string& path) {
 
 void injectOutputFault(OutputCall call, int nth, int error) { outputFaults.plan(call, nth, error); }
 
+bool outputFaultInjected(OutputCall call) { return injected(call); }
+
 void clearOutputFaults() { outputFaults.clear(); }
 
 bool writeOutputFile(const std::string& path, const QByteArray& bytes, std::string& reason) {
@@ -313,25 +325,30 @@ bool writeOutputFile(const std::string& path, const std::function<bool(QIODevice
     return writeOutputFile(path, bytes, reason);
 }
 
-bool writeOutputFile(const std::string& path, const OutputProducer& produce, std::string& reason) {
-    // The rename would put the output in place of a FIFO or a device node; they must stay.
+namespace {
+
+// Whether an output can be put at path: not in place of a FIFO or a device node (the rename would
+// put it there; they must stay), a name the system takes, a folder that exists. Else the reason.
+bool placeable(const std::string& path, std::string& reason) {
     reason = notARegularFile(path);
     if (!reason.empty()) return false;
-    const std::string name = nameOf(path);
-    if (name.size() > NAME_MAX) {
+    if (nameOf(path).size() > NAME_MAX) {
         reason = FileNameTooLong;
         return false;
     }
-    const std::string folder = folderOf(path);
     struct stat folderState {};
-    if (::stat(folder.c_str(), &folderState) != 0 || !S_ISDIR(folderState.st_mode)) {
+    if (::stat(folderOf(path).c_str(), &folderState) != 0 || !S_ISDIR(folderState.st_mode)) {
         const QString absolute = QFileInfo(fileName(path)).absolutePath();
         reason = "the folder " + QFile::encodeName(absolute).toStdString() + " does not exist";
         return false;
     }
-    // In the target's folder, so the rename stays on one file system and is one step. The rename
-    // replaces the name itself: a link there is replaced, never the file it points to.
-    TemporaryOutput temporary(folder, name);
+    return true;
+}
+
+// The temporary file made for path, empty and closed for its producer. In the target's folder,
+// so the rename stays on one file system and is one step; the rename replaces the name itself: a
+// link there is replaced, never the file it points to.
+bool emptyTemporary(TemporaryOutput& temporary, const std::string& path, std::string& reason) {
     if (!temporary.isOpen()) {
         reason = temporary.error();
         return false;
@@ -344,6 +361,16 @@ bool writeOutputFile(const std::string& path, const OutputProducer& produce, std
         reason = systemReason(errno);
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool writeOutputFile(const std::string& path, const OutputProducer& produce, std::string& reason) {
+    if (!placeable(path, reason)) return false;
+    const std::string folder = folderOf(path);
+    TemporaryOutput temporary(folder, nameOf(path));
+    if (!emptyTemporary(temporary, path, reason)) return false;
     const std::string& temporaryPath = temporary.path();
     if (!produce(temporaryPath, reason)) {
         // The user knows the file by the name they gave, not by its temporary one.
@@ -408,6 +435,69 @@ bool writeExportFile(const std::string& path, const std::string& recording, bool
     else if (!producerFailed)
         error = "cannot write " + path + ": " + error;
     return false;
+}
+
+bool writeExportFiles(const std::vector<std::string>& paths, const std::string& recording, bool replaceRecording,
+                      const OutputPartProducer& produce, std::string& error) {
+    if (paths.size() == 1)
+        return writeExportFile(
+            paths[0], recording, replaceRecording,
+            [&](const std::string& temporary, std::string& why) { return produce(0, temporary, why); }, error);
+    // Every target is looked at before anything is made.
+    for (const std::string& path : paths) {
+        if (path.empty()) {
+            error = "no file name given";
+            return false;
+        }
+        error = exportRefusal(path, checkOutputTarget(path, recording, replaceRecording));
+        if (!error.empty()) return false;
+        if (!placeable(path, error)) {
+            error = "cannot write " + path + ": " + error;
+            return false;
+        }
+    }
+    // Each part under its temporary name; every one of them goes when this returns unkept.
+    std::vector<std::unique_ptr<TemporaryOutput>> parts;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        parts.push_back(std::make_unique<TemporaryOutput>(folderOf(paths[i]), nameOf(paths[i])));
+        TemporaryOutput& part = *parts.back();
+        if (!emptyTemporary(part, paths[i], error)) {
+            error = "cannot write " + paths[i] + ": " + error;
+            return false;
+        }
+        const std::string temporaryPath = part.path();
+        if (!produce(i, temporaryPath, error)) {
+            replaceAll(error, temporaryPath, paths[i]);
+            if (error.empty()) error = "the output could not be made";
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (!syncFile(parts[i]->path())) {
+            error = "cannot write " + paths[i] + ": " + systemReason(errno);
+            return false;
+        }
+    // A recording may have been put at one of the names while the parts were made.
+    for (const std::string& path : paths) {
+        error = exportRefusal(path, checkOutputTarget(path, recording, replaceRecording));
+        if (!error.empty()) return false;
+    }
+    // Renamed one after the other; a part in place is still removed if a later rename fails.
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (injected(OutputCall::Rename) || std::rename(parts[i]->path().c_str(), paths[i].c_str()) != 0) {
+            error = "cannot write " + paths[i] + ": " + systemReason(errno);
+            return false;
+        }
+        parts[i]->renamedTo(paths[i]);
+    }
+    std::vector<std::string> folders;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        parts[i]->keep();
+        if (std::find(folders.begin(), folders.end(), folderOf(paths[i])) == folders.end())
+            folders.push_back(folderOf(paths[i]));
+    }
+    for (const std::string& folder : folders) syncFolder(folder);
+    return true;
 }
 
 }  // namespace velundia

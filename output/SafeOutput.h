@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QIODevice;
 
@@ -63,6 +64,16 @@ bool writeOutputFile(const std::string& path, const OutputProducer& produce, std
 // replacing a file that holds an export recording.
 bool writeExportFile(const std::string& path, const std::string& recording, bool replaceRecording,
                      const OutputProducer& produce, std::string& error);
+
+// Outputs that belong together (the parts of a split series), written all or none: every target
+// is checked first as above; each part is made by produce(index, temporaryPath, reason) under its
+// temporary name, then every part is synced, then they are renamed in order. A failure anywhere
+// (a part, a sync, a rename) removes every part of the run, those already renamed too, and so
+// does SIGINT, SIGTERM or SIGHUP before the last rename. One path is writeExportFile.
+using OutputPartProducer =
+    std::function<bool(std::size_t index, const std::string& temporaryPath, std::string& reason)>;
+bool writeExportFiles(const std::vector<std::string>& paths, const std::string& recording, bool replaceRecording,
+                      const OutputPartProducer& produce, std::string& error);
 
 // A refused export's line, e.g. "PATH is the open recording; it is never written to"; empty when
 // check is Writable.

@@ -163,12 +163,14 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
 
     bool written = false;
+    bool cut = false;
     if (options.format == ExportFormat::DicomEp || options.format == ExportFormat::DicomEcg) {
         DicomWritten dicom;
         written = options.format == ExportFormat::DicomEp
                       ? writeDicomEpSeries(*frames, job, options.out, options.file, options.force, 0, {}, dicom, error)
                       : writeDicomEcg(*frames, job, options.out, options.file, options.force, dicom, error);
         for (const std::string& note : dicom.notes) out << ExportPrefix << note << '\n';
+        cut = dicom.endedEarly;
     } else {
         written = writeExportFile(
             options.out, options.file, options.force,
@@ -177,13 +179,14 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
                                                            : writeCsv(*frames, job, options.raw, temporary, {}, why);
             },
             error);
+        cut = endedEarly(*frames, job.to);
     }
     if (!written) {
         err << ExportPrefix << error << '\n';
         return ExitFileProblem;
     }
-    // The twelve-lead ECG takes ten seconds and says itself when the recording ends first.
-    if (options.format != ExportFormat::DicomEcg && endedEarly(*frames, job.to)) {
+    // A file cut short: the output holds what it has (and says so itself).
+    if (cut) {
         err << ExportPrefix << endedEarlyText(*frames, job.from) << '\n';
         return ExitEndedEarly;
     }

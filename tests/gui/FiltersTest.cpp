@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -77,6 +78,40 @@ TEST_F(FiltersTest, FiltersItemStandsAfterTheReadingsItems) {
     items.removeLast();
     EXPECT_EQ(items.back()->text(), QStringLiteral("Filters..."));
     EXPECT_EQ(items[items.size() - 2]->text(), QStringLiteral("Measurement table..."));
+}
+
+// File, Export, DICOM while a filter is on asks as the other exports do: as recorded gives the
+// original object, as shown a derived one that names the filter; a cancel writes nothing.
+TEST_F(FiltersTest, DicomExportAsksAsRecordedOrAsShownWhileAFilterIsOn) {
+    open(writeFile(wavyLeads(), QStringLiteral("wavy.dat")));
+    const QString plain = folder.filePath(QStringLiteral("plain.dcm"));
+    dialogs->exportAnswer = plain;
+    child<QAction>("ExportDicom")->trigger();
+    EXPECT_EQ(dialogs->asShownCalls, 0) << "asked with every filter off";
+
+    answerFilterDialog("FilterStandardPreset", true);
+    child<QAction>("FiltersItem")->trigger();
+    const struct {
+        std::optional<bool> answer;
+        const char* name;
+        const char* originality;  // empty: nothing written
+    } cases[] = {{false, "recorded.dcm", "ORIGINAL"}, {true, "shown.dcm", "DERIVED"}, {std::nullopt, "none.dcm", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->messages.clear();
+        const int asked = dialogs->asShownCalls;
+        dialogs->asShownAnswer = c.answer;
+        dialogs->exportAnswer = folder.filePath(QString::fromLatin1(c.name));
+        child<QAction>("ExportDicom")->trigger();
+        EXPECT_EQ(dialogs->asShownCalls, asked + 1);
+        ASSERT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
+        QFile written(*dialogs->exportAnswer);
+        EXPECT_EQ(written.exists(), *c.originality != 0);
+        if (!written.open(QIODevice::ReadOnly)) continue;
+        const QByteArray object = written.readAll();
+        EXPECT_NE(object.indexOf(c.originality), -1);
+        EXPECT_EQ(object.indexOf("Display filter applied: HP 0.05 Hz, LP 150 Hz") != -1, *c.answer);
+    }
 }
 
 }  // namespace

@@ -70,6 +70,14 @@ public:
     std::optional<QString> chooseExportFile(QWidget*, const QString& title, const QString& filter,
                                             const QString& suffix, bool* anonymize) override;
     std::function<bool(int64_t, int64_t)> exportProgress(QWidget*, const QString& text) override;
+    // "as recorded" or "as shown" while a display filter is on: answers asShownAnswer (none:
+    // cancelled) and counts the questions.
+    std::optional<bool> asShownAnswer = false;
+    int asShownCalls = 0;
+    std::optional<bool> chooseExportAsShown(QWidget*) override {
+        ++asShownCalls;
+        return asShownAnswer;
+    }
     // Text prompts (a marker's text) answer textAnswer; none: cancelled.
     std::optional<QString> textAnswer;
     std::optional<QString> askText(QWidget*, const QString&, const QString&, const QString&) override {

@@ -3,6 +3,7 @@
 // for the values: samples, rate, labels, codes, mV sensitivity, patient and annotations.
 #include "output/DicomCodes.h"
 #include "output/DicomExport.h"
+#include "output/OutputFaults.h"
 #include "recording/ExportFileBuilder.h"
 #include "recording/ExportFileFrames.h"
 
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -113,11 +116,13 @@ protected:
     RecordingExport job;
     std::unique_ptr<ExportFileFrames> frames;
 
-    void make(const ExportFileBuilder& built, int64_t milliRate = 1000 * 1000) {
+    // The recording written from built; cutFrames frames short of what its header states.
+    void make(const ExportFileBuilder& built, int64_t milliRate = 1000 * 1000, std::size_t cutFrames = 0) {
         ASSERT_TRUE(dir.isValid());
         file = built;
         recording = path("study.dat");
-        const std::vector<unsigned char> bytes = file.bytes();
+        std::vector<unsigned char> bytes = file.bytes();
+        bytes.resize(bytes.size() - cutFrames * 2 * file.channels.size());
         std::ofstream(recording, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         job = {};
@@ -231,9 +236,10 @@ TEST_F(DicomExport, TheSameRecordingGivesTheSameObjectButForItsUidsAndCreationTi
     }
     EXPECT_EQ(dumps[0], dumps[1]);
     EXPECT_NE(dumps[0].find("caliper 0 ms"), std::string::npos);
-    // Study, series, synchronization and instance of each, and the meta information's copy of
-    // the instance: 4 new UIDs an object, all different; the implementation's UID is fixed.
-    EXPECT_EQ(uids.size(), 9u);
+    // Series, synchronization and instance of each, and the meta information's copy of the
+    // instance: 3 new UIDs an object, all different; the study's is the recording's, the
+    // implementation's fixed.
+    EXPECT_EQ(uids.size(), 8u);
     for (const std::string& uid : uids) {
         EXPECT_LE(uid.size(), 64u);
         EXPECT_EQ(uid.find_first_not_of("0123456789."), std::string::npos) << uid;
@@ -450,6 +456,320 @@ TEST_F(DicomExport, AnonymizedObjectsHoldNoIdentifyingByteAndSayTheyAreAnonymize
         const QJsonArray definitions = r.json["groups"].toArray()[0].toObject()["definitions"].toArray();
         EXPECT_EQ(definitions[11].toObject()["label"].toString(), QString::fromUtf8("\u00c4sophagus"));
     }
+}
+
+// What the samples went through: the channel's recorded band (HPF 0.05, LPF 500 or off) combined
+// with the display filter applied, in both kinds of object; DERIVED once a filter is applied.
+TEST_F(DicomExport, AFilteredExportIsDerivedAndStatesTheFilteringOfItsSamples) {
+    LeadFilter hpNotchCausal;
+    hpNotchCausal.highPass = 30, hpNotchCausal.notch = 60, hpNotchCausal.mode = FilterMode::Causal;
+    LeadFilter band;
+    band.highPass = 0.01, band.lowPass = 150;
+    struct Expected {
+        int channel;  // file channel
+        const char *low, *high, *notch, *bandwidth;
+    };
+    struct Case {
+        const char* name;
+        std::vector<LeadFilter> filters;  // by file channel; empty: as recorded
+        const char* originality;
+        std::vector<Expected> expected;
+        std::vector<std::string> notes;  // the filter annotations, in order
+    };
+    const std::vector<LeadFilter> someFiltered = {hpNotchCausal, band, LeadFilter{}, hpNotchCausal};
+    std::vector<LeadFilter> allFiltered(12, hpNotchCausal);
+    const Case cases[] = {
+        {"as recorded", {}, "ORIGINAL", {{0, "0.05", "500", "", ""}, {1, "0.05", "", "", ""}}, {}},
+        {"filtered",
+         someFiltered,
+         "DERIVED",
+         {{0, "30", "500", "60", "2"}, {1, "0.05", "150", "", ""}, {2, "0.05", "500", "", ""}, {3, "30", "", "60", "2"}},
+         {"Display filter applied: HP 30 Hz, notch 60 Hz, causal (forward only, as an amplifier filters: the signal "
+          "is delayed)",
+          "Display filter applied: HP 0.01 Hz, LP 150 Hz (forward and backward: no delay)"}},
+        {"every lead", allFiltered, "DERIVED", {{0, "30", "500", "60", "2"}, {11, "30", "", "60", "2"}}, {}},
+    };
+    make(recordingOf(14, 12000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        job.filters = c.filters;
+        for (const bool ecg : {false, true}) {
+            SCOPED_TRACE(ecg ? "12-lead ECG" : "EP study");
+            const std::string out = path(ecg ? "ecg.dcm" : "ep.dcm");
+            DicomWritten written;
+            std::string error;
+            ASSERT_TRUE(ecg ? writeDicomEcg(*frames, job, out, recording, false, written, error)
+                            : ep(out, written, error))
+                << error;
+            const DicomReading r = readDicom(out);
+            EXPECT_EQ(r.problems, "");
+            const QJsonObject group = r.json["groups"].toArray()[0].toObject();
+            EXPECT_EQ(group["originality"].toString(), c.originality);
+            const QJsonArray definitions = group["definitions"].toArray();
+            for (const Expected& e : c.expected) {
+                // The twelve leads are the first twelve file channels, in sheet order.
+                const QJsonObject d = definitions[e.channel].toObject();
+                SCOPED_TRACE(d["label"].toString().toStdString());
+                EXPECT_EQ(d["low"].toString(), e.low);
+                EXPECT_EQ(d["high"].toString(), e.high);
+                EXPECT_EQ(d["notch"].toString(), e.notch);
+                EXPECT_EQ(d["notch_bandwidth"].toString(), e.bandwidth);
+            }
+            // Each filter said once, over the channels it was applied to and every sample.
+            std::vector<std::string> notes;
+            for (const QJsonValue& v : r.json["annotations"].toArray()) {
+                const QJsonObject note = v.toObject();
+                notes.push_back(note["text"].toString().toStdString());
+                EXPECT_EQ(note["positions"].toArray(), QJsonArray({1, ecg ? 10000 : 12000}));
+                if (c.filters == someFiltered && notes.size() == 1) {
+                    EXPECT_EQ(note["channels"].toArray(), QJsonArray({1, 1, 1, 4}));
+                }
+            }
+            if (!c.notes.empty()) {
+                EXPECT_EQ(notes, c.notes);
+            }
+            EXPECT_EQ(notes.empty(), c.filters.empty());
+            QFile::remove(QString::fromStdString(out));
+        }
+    }
+}
+
+// Typed texts (UTF-8) and the recording's texts (Latin-1) read back exactly as they were, in the
+// character set the object declares; control characters of either never reach the object.
+TEST_F(DicomExport, TextsReadBackAsTypedInADeclaredCharacterSetWithoutControlCodes) {
+    ExportFileBuilder b = recordingOf(13, 2000);
+    b.header.lastName.assign("M\xFC\x85ller");  // a C1 control code inside a Latin-1 name
+    b.header.firstName.assign("Ren\xE9\x9F");
+    b.channels[12].leadName.assign("\xC4so\x9Bphagus");
+    make(b);
+    struct Case {
+        std::string typed;     // a marker's text as the readings file holds it
+        std::string readBack;  // what pydicom gives back
+        const char* charset;
+    } cases[] = {
+        {"Ablation \xC3\xB6n", "Ablation \xC3\xB6n", "ISO_IR 100"},
+        {"\xE5\xBF\x83\xE6\x88\xBF\xE7\xB4\xB0\xE5\x8B\x95 \xE3\x82\xA2\xE3\x83\x96\xE3\x83\xAC\xE3\x83\xBC\xE3\x82\xB7"
+         "\xE3\x83\xA7\xE3\x83\xB3 \xC3\xB6",
+         "\xE5\xBF\x83\xE6\x88\xBF\xE7\xB4\xB0\xE5\x8B\x95 \xE3\x82\xA2\xE3\x83\x96\xE3\x83\xAC\xE3\x83\xBC\xE3\x82\xB7"
+         "\xE3\x83\xA7\xE3\x83\xB3 \xC3\xB6",
+         "ISO_IR 192"},
+        {"HV 45 ms \\ a\x01" "b\xC2\x85" "c", "HV 45 ms \\ abc", "ISO_IR 100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        job.annotations = {{100, 0, c.typed}};
+        for (const bool ecg : {false, true}) {
+            const std::string out = path("texts.dcm");
+            DicomWritten written;
+            std::string error;
+            ASSERT_TRUE(ecg ? writeDicomEcg(*frames, job, out, recording, false, written, error)
+                            : ep(out, written, error))
+                << error;
+            const DicomReading r = readDicom(out);
+            EXPECT_EQ(r.problems, "");
+            EXPECT_EQ(r.json["charset"].toString(), c.charset);
+            ASSERT_EQ(r.json["annotations"].toArray().size(), 1);
+            EXPECT_EQ(r.json["annotations"].toArray()[0].toObject()["text"].toString(), QString::fromUtf8(c.readBack));
+            EXPECT_EQ(r.json["patient_name"].toString(), QString::fromUtf8("M\u00fcller^Ren\u00e9^Q"));
+            if (!ecg) {
+                EXPECT_EQ(
+                    r.json["groups"].toArray()[0].toObject()["definitions"].toArray()[12].toObject()["label"].toString(),
+                    QString::fromUtf8("\u00c4sophagus"));
+            }
+        }
+    }
+}
+
+// Every export of one recording belongs to one study, whatever it holds; an anonymized one to a
+// study of its own, and another recording to another study.
+TEST_F(DicomExport, EveryExportOfARecordingNamesItsStudyAndAnAnonymizedOneAFreshOne) {
+    make(recordingOf(14, 12000));
+    auto studyOf = [&](bool ecg, bool anonymize, int64_t from) {
+        job.anonymize = anonymize;
+        job.from = from;
+        const std::string out = path("study.dcm");
+        DicomWritten written;
+        std::string error;
+        EXPECT_TRUE(ecg ? writeDicomEcg(*frames, job, out, recording, false, written, error)
+                        : ep(out, written, error))
+            << error;
+        const DicomReading r = readDicom(out);
+        EXPECT_EQ(r.problems, "");
+        QFile::remove(QString::fromStdString(out));
+        return r.json["study_uid"].toString().toStdString();
+    };
+    const std::string study = studyOf(false, false, 0);
+    // As the documentation computes it: 2.25. and the version 5 UUID (SHA-1) of the header's
+    // bytes 0..179 and 256..303 within the namespace 58369a66-8994-4d3b-9314-ea241cfdba01.
+    const ToolRun documented = run(
+        "/usr/bin/python3",
+        {"-c",
+         "import hashlib, sys, uuid\n"
+         "d = open(sys.argv[1], 'rb').read()\n"
+         "ns = uuid.UUID('58369a66-8994-4d3b-9314-ea241cfdba01')\n"
+         "u = uuid.UUID(bytes=hashlib.sha1(ns.bytes + d[0:180] + d[256:304]).digest()[:16], version=5)\n"
+         "print('2.25.%d' % u.int, end='')\n",
+         QString::fromStdString(recording)});
+    EXPECT_EQ(documented.out, study) << documented.err;
+    EXPECT_LE(study.size(), 64u);
+    EXPECT_EQ(studyOf(false, false, 500), study);
+    EXPECT_EQ(studyOf(true, false, 0), study);
+    EXPECT_EQ(studyOf(true, false, 1000), study);
+    const std::string anonymous = studyOf(false, true, 0);
+    EXPECT_NE(anonymous, study);
+    EXPECT_NE(studyOf(true, true, 0), anonymous);
+    ExportFileBuilder other = recordingOf(14, 12000);
+    other.header.hospitalId.assign("0004711-23");
+    make(other);
+    EXPECT_NE(studyOf(false, false, 0), study);
+}
+
+// A file that ends before the frames its header states: both kinds hold what it has and say so
+// on its last frame, naming the header's frame count.
+TEST_F(DicomExport, ARecordingCutShortIsSaidInsideBothKindsOfObject) {
+    make(recordingOf(14, 8000), 1000 * 1000, 3000);  // 5000 frames held
+    const QString said = "Recording file ends after this frame (its header states 8000 frames)";
+    for (const bool ecg : {false, true}) {
+        SCOPED_TRACE(ecg ? "12-lead ECG" : "EP study");
+        job.from = 1000;
+        job.to = 8000;
+        const std::string out = path("cut.dcm");
+        DicomWritten written;
+        std::string error;
+        ASSERT_TRUE(ecg ? writeDicomEcg(*frames, job, out, recording, false, written, error) : ep(out, written, error))
+            << error;
+        EXPECT_TRUE(written.endedEarly);
+        // The ECG's "the recording ends ... after the start" is for a recording that does end there.
+        EXPECT_TRUE(written.notes.empty());
+        const DicomReading r = readDicom(out);
+        EXPECT_EQ(r.problems, "");
+        EXPECT_EQ(r.json["groups"].toArray()[0].toObject()["samples"].toInt(), 4000);
+        const QJsonArray notes = r.json["annotations"].toArray();
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_EQ(notes[0].toObject()["text"].toString(), said);
+        EXPECT_EQ(notes[0].toObject()["positions"].toArray(), QJsonArray({4000}));
+    }
+    // A recording that is whole but ends within the ten seconds is no cut file.
+    make(recordingOf(14, 8000));
+    job.from = 1000;
+    DicomWritten written;
+    std::string error;
+    ASSERT_TRUE(writeDicomEcg(*frames, job, path("short.dcm"), recording, false, written, error)) << error;
+    EXPECT_FALSE(written.endedEarly);
+    EXPECT_EQ(written.notes.size(), 1u);
+}
+
+// The private scheme of the electrode codes is described; an unknown study date is no date in a
+// named export, while the anonymized one keeps its documented 1 January 1985.
+TEST_F(DicomExport, TheLocalCodingSchemeIsDescribedAndAnUnknownDateIsLeftEmpty) {
+    ExportFileBuilder b = recordingOf(15, 1000);
+    b.header.studyDate.assign("unknown");
+    make(b);
+    for (const bool anonymize : {false, true}) {
+        job.anonymize = anonymize;
+        const std::string out = path("dates.dcm");
+        DicomWritten written;
+        std::string error;
+        ASSERT_TRUE(ep(out, written, error)) << error;
+        const DicomReading r = readDicom(out);
+        EXPECT_EQ(r.json["coding_schemes"].toArray(),
+                  QJsonArray({QJsonArray({"99VELUNDIA", "Catheter electrodes by number, 1 at the tip"})}));
+        EXPECT_EQ(r.json["study_date"].toString(), "");
+        EXPECT_EQ(r.json["content_date"].toString(), anonymize ? "19850101" : "");
+        EXPECT_EQ(bytesOf(out).find("19850101") == std::string::npos, !anonymize);
+    }
+    // Without a pole pair the scheme is not used and not described.
+    make(recordingOf(12, 1000));
+    DicomWritten written;
+    std::string error;
+    ASSERT_TRUE(ep(path("plain.dcm"), written, error)) << error;
+    EXPECT_EQ(readDicom(path("plain.dcm")).json["coding_schemes"].toArray(), QJsonArray());
+}
+
+// A write, the close, a sync or a rename that fails as the system would: the export fails with
+// the system's reason and nothing is left, for a one-object export and for each part of a series.
+TEST_F(DicomExport, AFailedWriteCloseSyncOrRenameLeavesNothing) {
+    // 14 channels of 60000 frames: 1.6 MB of samples, more than one write.
+    make(recordingOf(14, 60000));
+    struct Fault {
+        OutputCall call;
+        int nth;
+        int error;
+        const char* what;
+    } faults[] = {
+        {OutputCall::Write, 1, ENOSPC, "the first write"},
+        {OutputCall::Write, 2, ENOSPC, "the last write of an object"},
+        {OutputCall::Write, 3, EIO, "a write of the second object"},
+        {OutputCall::Close, 2, EIO, "the writer's close"},
+        {OutputCall::Sync, 2, EIO, "the sync of the second part"},
+        {OutputCall::Rename, 2, EXDEV, "the rename of the second part"},
+    };
+    for (const Fault& f : faults)
+        for (const int64_t perObject : {int64_t{0}, int64_t{40000}}) {
+            SCOPED_TRACE(std::string(f.what) + (perObject ? ", a series" : ", one object"));
+            if (perObject == 0 && (f.call == OutputCall::Sync || f.call == OutputCall::Rename || f.nth == 3)) continue;
+            DicomWritten written;
+            std::string error;
+            injectOutputFault(f.call, f.nth, f.error);
+            const bool ok = ep(path("full.dcm"), written, error, perObject);
+            clearOutputFaults();
+            EXPECT_FALSE(ok);
+            EXPECT_NE(error.find(std::strerror(f.error)), std::string::npos) << error;
+            EXPECT_NE(error.find("full"), std::string::npos) << error;
+            EXPECT_TRUE(folder().isEmpty()) << folder().join(' ').toStdString();
+            EXPECT_TRUE(written.files.empty());
+        }
+    // The twelve-lead object's only write.
+    injectOutputFault(OutputCall::Write, 1, ENOSPC);
+    DicomWritten written;
+    std::string error;
+    EXPECT_FALSE(writeDicomEcg(*frames, job, path("ecg.dcm"), recording, false, written, error));
+    clearOutputFaults();
+    EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+    EXPECT_TRUE(folder().isEmpty());
+}
+
+// A split series is never mixed with the parts of an earlier one at the same name: refused while
+// they are there, all of them replaced when the user says so (velundia-cli's --force).
+TEST_F(DicomExport, ASeriesNeverMixesWithTheNumberedPartsOfAnother) {
+    make(recordingOf(3, 2500));
+    const QStringList old = {"run-001.dcm", "run-002.dcm", "run-003.dcm", "run-004.dcm"};
+    for (const QString& name : old) {
+        QFile part(dir.filePath(name));
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write("an old part");
+    }
+    DicomWritten written;
+    std::string error;
+    EXPECT_FALSE(ep(path("run.dcm"), written, error, 1000));
+    EXPECT_NE(error.find("4 numbered parts of another DICOM series"), std::string::npos) << error;
+    EXPECT_EQ(folder(), old);
+    for (const QString& name : old) EXPECT_EQ(bytesOf(dir.filePath(name).toStdString()), "an old part");
+    // A single object at the name is no series: the parts stay as they are.
+    ASSERT_TRUE(ep(path("run.dcm"), written, error)) << error;
+    EXPECT_EQ(folder(), QStringList({"run-001.dcm", "run-002.dcm", "run-003.dcm", "run-004.dcm", "run.dcm"}));
+    QFile::remove(dir.filePath("run.dcm"));
+    // Replacing them fails at the second rename: the first old part is overwritten and removed
+    // again, and the rest of that broken series goes too.
+    injectOutputFault(OutputCall::Rename, 2, EIO);
+    EXPECT_FALSE(writeDicomEpSeries(*frames, job, path("run.dcm"), recording, true, 1000, {}, written, error));
+    clearOutputFaults();
+    EXPECT_TRUE(folder().isEmpty()) << folder().join(' ').toStdString();
+    for (const QString& name : old) {
+        QFile part(dir.filePath(name));
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write("an old part");
+    }
+    // Replaced, all of them: the new three and nothing of the old fourth.
+    ASSERT_TRUE(writeDicomEpSeries(*frames, job, path("run.dcm"), recording, true, 1000, {}, written, error)) << error;
+    EXPECT_EQ(folder(), QStringList({"run-001.dcm", "run-002.dcm", "run-003.dcm"}));
+    std::set<QString> studies;
+    for (const std::string& part : written.files) {
+        const DicomReading r = readDicom(part);
+        EXPECT_EQ(r.problems, "");
+        studies.insert(r.json["series_uid"].toString());
+    }
+    EXPECT_EQ(studies.size(), 1u);
 }
 
 }  // namespace

@@ -242,3 +242,42 @@ TEST_F(SafeOutput, AnInterruptedOutputLeavesNoTemporaryFile) {
 
 }  // namespace
 }  // namespace velundia
+
+namespace velundia {
+namespace {
+
+// The parts of a series: a signal while the last part is made (the first ones complete and
+// waiting for their sync and rename) removes every one of them.
+TEST_F(SafeOutput, AnInterruptedSeriesLeavesNoPart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<std::string> targets = {path("run-001.dcm"), path("run-002.dcm"), path("run-003.dcm")};
+    EXPECT_EXIT(
+        {
+            std::string reason;
+            writeExportFiles(
+                targets, "", false,
+                [](std::size_t index, const std::string& temporary, std::string&) {
+                    put(temporary, QByteArray(1 << 20, 'x'));
+                    if (index == 2) raise(SIGINT);
+                    return true;
+                },
+                reason);
+        },
+        ::testing::KilledBySignal(SIGINT), "");
+    EXPECT_TRUE(entries().isEmpty()) << entries().join(' ').toStdString();
+    // A part that cannot be made: none of the others stays either.
+    std::string reason;
+    EXPECT_FALSE(writeExportFiles(
+        targets, "", false,
+        [](std::size_t index, const std::string& temporary, std::string& why) {
+            put(temporary, QByteArray("part"));
+            why = "part " + std::to_string(index + 1) + " failed";
+            return index < 1;
+        },
+        reason));
+    EXPECT_EQ(reason, "part 2 failed");
+    EXPECT_TRUE(entries().isEmpty()) << entries().join(' ').toStdString();
+}
+
+}  // namespace
+}  // namespace velundia

@@ -1,6 +1,10 @@
 #!/usr/bin/python3
 """Reads a DICOM waveform object with pydicom and prints what it holds as JSON.
 
+pydicom reads in its strict mode: a value it would only warn about (a decimal string whose
+number needs more than 16 characters, a character outside the declared character set) fails
+the reading.
+
 usage: read_dicom.py OBJECT.dcm SAMPLES.raw
 The first multiplex group's samples are written to SAMPLES.raw as signed 16-bit little-endian
 values, frame after frame; the JSON on stdout says everything else the tests compare.
@@ -10,6 +14,9 @@ import sys
 
 import numpy
 import pydicom
+from pydicom import config
+
+config.settings.reading_validation_mode = config.RAISE
 
 
 def code(item):
@@ -30,6 +37,10 @@ def main():
         "patient_id": str(ds.get("PatientID", "")),
         "birth_date": str(ds.get("PatientBirthDate", "")),
         "study_date": str(ds.get("StudyDate", "")),
+        "study_time": str(ds.get("StudyTime", "")),
+        "content_date": str(ds.get("ContentDate", "")),
+        "coding_schemes": [[str(s.CodingSchemeDesignator), str(s.get("CodingSchemeName", ""))]
+                           for s in ds.get("CodingSchemeIdentificationSequence", [])],
         "acquisition": str(ds.get("AcquisitionDateTime", "")),
         "identity_removed": str(ds.get("PatientIdentityRemoved", "")),
         "deidentification": str(ds.get("DeidentificationMethod", "")),
@@ -47,6 +58,9 @@ def main():
                 "units": code(c.ChannelSensitivityUnitsSequence[0]),
                 "low": str(c.get("FilterLowFrequency", "")),
                 "high": str(c.get("FilterHighFrequency", "")),
+                "notch": str(c.get("NotchFilterFrequency", "")),
+                "notch_bandwidth": str(c.get("NotchFilterBandwidth", "")),
+                "sensitivity_text": c["ChannelSensitivity"].repval.strip("'\""),
             })
         out["groups"].append({
             "channels": int(group.NumberOfWaveformChannels),
@@ -67,6 +81,7 @@ def main():
             "text": str(a.get("UnformattedTextValue", "")),
             "range": str(a.get("TemporalRangeType", "")),
             "positions": [int(p) for p in numpy.atleast_1d(a.ReferencedSamplePositions)],
+            "channels": [int(c) for c in numpy.atleast_1d(a.ReferencedWaveformChannels)],
         })
     json.dump(out, sys.stdout, ensure_ascii=True)
 

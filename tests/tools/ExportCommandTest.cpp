@@ -224,3 +224,36 @@ TEST_F(ExportCommand, ReadingsBecomeEdfAnnotationsAndARefusedReadingsFileWritesN
 
 }  // namespace
 }  // namespace velundia::cli
+
+namespace velundia::cli {
+namespace {
+
+// Both DICOM kinds on a file cut short: written with what the file holds, said inside the object,
+// and exit 3 naming the frame count the header states.
+TEST_F(ExportCommand, DicomOfAFileCutShortExitsThreeNamingTheHeadersFrames) {
+    ExportFileBuilder b = ExportFileBuilder::standard(12, Frames);
+    const char* leads[] = {"I", "II", "III", "aVR", "aVL", "aVF", "V1", "V2", "V3", "V4", "V5", "V6"};
+    for (std::size_t c = 0; c < 12; ++c) b.channels[c].leadName.assign(leads[c]);
+    std::vector<unsigned char> bytes = b.bytes();
+    bytes.resize(bytes.size() - std::size_t{Frames - 5000} * 12 * 2);  // 5000 frames held
+    const std::string cut = path("cut.dat");
+    std::ofstream(cut, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    for (const char* option : {"--dicom", "--dicom-ecg"}) {
+        SCOPED_TRACE(option);
+        const std::string target = path("cut.dcm");
+        ASSERT_EQ(run({cut, option, target, "--from", "1000"}), ExitEndedEarly) << err.str();
+        EXPECT_NE(err.str().find("velundia-cli export: the recording's file ends after frame 4999 (its header states "
+                                 "12345 frames): the export holds frames 1000 to 4999 only\n"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_EQ(out.str(), "");
+        std::ifstream in(target, std::ios::binary);
+        const std::string object(std::istreambuf_iterator<char>(in), {});
+        EXPECT_NE(object.find("Recording file ends after this frame (its header states 12345 frames)"), std::string::npos);
+        QFile::remove(QString::fromStdString(target));
+    }
+}
+
+}  // namespace
+}  // namespace velundia::cli
