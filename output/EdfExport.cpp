@@ -1,5 +1,6 @@
 #include "output/EdfExport.h"
 
+#include "filter/AppliedFiltering.h"
 #include "output/EdfAnnotations.h"
 #include "output/ExportAnnotations.h"
 
@@ -214,10 +215,11 @@ std::optional<EdfLayout> edfLayout(const RecordingExport& job, int channels, int
     if (shapes.empty()) return std::nullopt;
     std::size_t bytes = 0;
     for (const std::string& tal : tals) bytes += tal.size();
-    error = "EDF+ cannot hold the " + std::to_string(tals.size()) + " annotations (markers, intervals, measurements and notes) of this export whole: they take " +
-            std::to_string(bytes) + " bytes, and the " + std::to_string(shapes.back().records) +
-            " data records these frames can be cut into hold at most 64 annotation signals of " +
-            std::to_string(EdfAnnotationSignalBytes) + " bytes each; export a longer stretch or fewer marks";
+    error = "EDF+ cannot hold the " + std::to_string(tals.size()) +
+            " annotations of this export whole (markers, intervals, measurements and notes; " + std::to_string(bytes) +
+            " bytes): the " + std::to_string(shapes.back().records) + " data records these frames allow at most hold " +
+            std::to_string(EdfMostAnnotationSignals) + " annotation signals of " + std::to_string(EdfAnnotationSignalBytes) +
+            " bytes each; nothing was written";
     return std::nullopt;
 }
 
@@ -251,9 +253,12 @@ Pass writeEdfFile(FrameSource& source, const RecordingExport& job, int64_t from,
         const ChannelRecord& channel = job.channels[static_cast<std::size_t>(c)];
         const double perMv = rawUnitsPerMillivolt(channel);
         const auto shown = static_cast<std::size_t>(c);
-        const std::string prefilter = printableAscii(shown < job.filters.size() && job.filters[shown].active()
-                                                         ? edfPrefilterText(job.filters[shown])
-                                                         : recordedPrefilter(channel));
+        // As shown: the recording's band and the display filter together, everything the samples went through.
+        const std::string prefilter = printableAscii(
+            shown < job.filters.size() && job.filters[shown].active()
+                ? edfPrefilterText(appliedFiltering(channel.highPass.text(), channel.lowPass.text(), job.filters[shown],
+                                                    static_cast<double>(job.milliRate) / 1000.0))
+                : recordedPrefilter(channel));
         ok = ok && edf_set_samplefrequency(handle, c, n) == 0 &&
              edf_set_digital_maximum(handle, c, DigitalMax) == 0 && edf_set_digital_minimum(handle, c, DigitalMin) == 0 &&
              edf_set_physical_maximum(handle, c, DigitalMax / perMv) == 0 &&
