@@ -42,7 +42,7 @@ void appendInteger(std::string& line, int64_t value) {
 // everything each column's values went through; empty as recorded.
 std::string shownFiltersLine(const RecordingExport& job) {
     if (std::none_of(job.filters.begin(), job.filters.end(), [](const LeadFilter& f) { return f.active(); })) return {};
-    std::string line = "# filters as shown, per column (the recording's band and the display filter):";
+    std::string line = "# filters as shown per column (the recording's band and the display filter):";
     const double rate = static_cast<double>(job.milliRate) / 1000.0;
     for (std::size_t c = 0; c < job.channels.size(); ++c) {
         const ChannelRecord& channel = job.channels[c];
