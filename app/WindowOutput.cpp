@@ -230,7 +230,7 @@ void WindowOutput::exportPicture() {
 // again for an export at the rate the readings use (the shown channels'), the same job
 // velundia-cli makes right after an open; null after saying why it cannot be read.
 std::unique_ptr<ExportFileFrames> WindowOutput::openForExport(bool anonymize, bool annotations, RecordingExport& job,
-                                                             bool keepTypedTexts) {
+                                                              bool keepTypedTexts) {
     const ViewSession& session = window_.session();
     ReadResult read = readExportFile(session.path(), {}, session.identity());
     std::string error;

@@ -32,7 +32,8 @@ AppliedFiltering appliedFiltering(const std::string& hpfText, const std::string&
     const double recordedHigh = recordedHertz(hpfText), recordedLow = recordedHertz(lpfText);
     const double shownHigh = shownHertz(shown.highPass, rate), shownLow = shownHertz(shown.lowPass, rate);
     applied.highPassHz = std::max(recordedHigh, shownHigh);
-    applied.lowPassHz = recordedLow > 0 && shownLow > 0 ? std::min(recordedLow, shownLow) : std::max(recordedLow, shownLow);
+    applied.lowPassHz =
+        recordedLow > 0 && shownLow > 0 ? std::min(recordedLow, shownLow) : std::max(recordedLow, shownLow);
     applied.notchHz = shownHertz(shown.notch, rate);
     applied.causal = shown.mode == FilterMode::Causal && (shownHigh > 0 || shownLow > 0 || applied.notchHz > 0);
     return applied;

@@ -52,7 +52,7 @@ uint32_t codePointAt(const std::string& text, std::size_t i, std::size_t& length
 
 bool controlCode(uint32_t code) { return code < 0x20 || (code >= 0x7F && code <= 0x9F); }
 
-std::string secondsText(int64_t units) {
+std::string talSeconds(int64_t units) {
     std::string text = std::to_string(units / TimeUnitsPerSecond);
     if (const int64_t part = units % TimeUnitsPerSecond; part != 0) {
         std::string digits = std::to_string(TimeUnitsPerSecond + part).substr(1);
@@ -88,7 +88,7 @@ int64_t firstSignalBytes(int signals) {
     return static_cast<int64_t>(signals) * EdfAnnotationSignalBytes - 2 * (static_cast<int64_t>(signals) - 1);
 }
 
-struct FileCloser {
+struct EdfFileCloser {
     void operator()(std::FILE* f) const {
         if (f) std::fclose(f);
     }
@@ -112,8 +112,8 @@ std::string edfAnnotationText(const std::string& text) {
 }
 
 std::string edfTal(const ExportAnnotation& note, int64_t from, int64_t milliRate, int64_t startOffset) {
-    std::string tal = "+" + secondsText(startOffset + timeUnits(note.sample - from, milliRate));
-    if (note.durationSamples > 0) tal += "\x15" + secondsText(timeUnits(note.durationSamples, milliRate));
+    std::string tal = "+" + talSeconds(startOffset + timeUnits(note.sample - from, milliRate));
+    if (note.durationSamples > 0) tal += "\x15" + talSeconds(timeUnits(note.durationSamples, milliRate));
     tal += "\x14" + edfAnnotationText(note.text) + "\x14";
     tal += '\0';
     return tal;
@@ -127,9 +127,9 @@ int edfAnnotationSignalsFor(const std::vector<std::string>& tals, int64_t record
     return 0;
 }
 
-bool placeEdfAnnotations(const std::string& path, int signals, const std::vector<std::string>& tals,
-                         bool unknownStart, std::string& error) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "r+b"));
+bool placeEdfAnnotations(const std::string& path, int signals, const std::vector<std::string>& tals, bool unknownStart,
+                         std::string& error) {
+    std::unique_ptr<std::FILE, EdfFileCloser> file(std::fopen(path.c_str(), "r+b"));
     const auto fail = [&](const std::string& why) {
         error = "cannot write the annotations of " + path + ": " + why;
         return false;
@@ -139,7 +139,8 @@ bool placeEdfAnnotations(const std::string& path, int signals, const std::vector
     if (std::fread(header.data(), 1, 256, file.get()) != 256) return fail("its header cannot be read");
     const int64_t ns = numberAt(header, 252, 4), headerBytes = numberAt(header, 184, 8),
                   records = numberAt(header, 236, 8);
-    if (ns < signals || ns > 4096 || headerBytes != 256 * (ns + 1) || records < 1) return fail("its header is not EDFlib's");
+    if (ns < signals || ns > 4096 || headerBytes != 256 * (ns + 1) || records < 1)
+        return fail("its header is not EDFlib's");
     header.resize(static_cast<std::size_t>(headerBytes));
     if (std::fread(header.data() + 256, 1, header.size() - 256, file.get()) != header.size() - 256)
         return fail("its header cannot be read");
@@ -171,7 +172,8 @@ bool placeEdfAnnotations(const std::string& path, int signals, const std::vector
             header.replace(88, 80, recording);
         }
     }
-    if (std::fseek(file.get(), 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), file.get()) != header.size())
+    if (std::fseek(file.get(), 0, SEEK_SET) != 0 ||
+        std::fwrite(header.data(), 1, header.size(), file.get()) != header.size())
         return fail("its header cannot be written");
 
     const int64_t recordBytes = dataBytes + reserved;
@@ -180,7 +182,8 @@ bool placeEdfAnnotations(const std::string& path, int signals, const std::vector
     std::size_t next = 0;
     for (int64_t r = 0; r < records; ++r) {
         const long offset = static_cast<long>(headerBytes + r * recordBytes + dataBytes);
-        if (std::fseek(file.get(), offset, SEEK_SET) != 0 || std::fread(area.data(), 1, area.size(), file.get()) != area.size())
+        if (std::fseek(file.get(), offset, SEEK_SET) != 0 ||
+            std::fread(area.data(), 1, area.size(), file.get()) != area.size())
             return fail("a data record cannot be read");
         // The time-keeping TAL EDFlib wrote: "+onset\x14\x14", then the record's annotations.
         const std::size_t kept = area.find("\x14\x14");

@@ -34,7 +34,7 @@ int edfAnnotationSignalsFor(const std::vector<std::string>& tals, int64_t record
 // Puts the TALs into the file EDFlib wrote with `signals` annotation signals and no annotations
 // (see above); with unknownStart its recording field says "Startdate X" instead of EDFlib's date.
 // False with a reason when the file is not as EDFlib writes it or cannot be written.
-bool placeEdfAnnotations(const std::string& path, int signals, const std::vector<std::string>& tals,
-                         bool unknownStart, std::string& error);
+bool placeEdfAnnotations(const std::string& path, int signals, const std::vector<std::string>& tals, bool unknownStart,
+                         std::string& error);
 
 }  // namespace velundia

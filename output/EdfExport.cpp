@@ -47,7 +47,7 @@ std::string patientName(const ExportHeader& header) {
 }
 
 // The clock time of the export's first frame; nothing when it is not known or not to be told.
-std::optional<ClockTime> exportStart(const RecordingExport& job, int64_t from) {
+std::optional<ClockTime> edfStartTime(const RecordingExport& job, int64_t from) {
     if (job.anonymize) return std::nullopt;
     return frameClockTime(job.header, from, job.milliRate);
 }
@@ -57,7 +57,7 @@ bool describeRecording(int handle, const RecordingExport& job, int64_t from) {
     const ExportHeader& h = job.header;
     // 01.01.85 00:00:00 when unknown (the anonymous convention): the recording field then says
     // "Startdate X" (placeEdfAnnotations).
-    const ClockTime start = exportStart(job, from).value_or(ClockTime{});
+    const ClockTime start = edfStartTime(job, from).value_or(ClockTime{});
     bool ok = edf_set_startdatetime(handle, start.year, start.month, start.day, start.hour, start.minute,
                                     start.second) == 0 &&
               edf_set_subsecond_starttime(handle, start.subsecond) == 0;
@@ -74,7 +74,6 @@ bool describeRecording(int handle, const RecordingExport& job, int64_t from) {
     set(edf_set_recording_additional, field(h.protocolId.text()));
     return ok;
 }
-
 
 // "HP:0.05Hz LP:500Hz" from the channel's own texts: a number gets its unit.
 std::string recordedPrefilter(const ChannelRecord& channel) {
@@ -101,7 +100,6 @@ std::string secondsText(int64_t micros) {
     }
     return text;
 }
-
 
 }  // namespace
 
@@ -174,7 +172,8 @@ std::vector<EdfRecordShape> edfRecordShapes(int64_t milliRate, int channels, int
     }
     // Then the shapes of more records, fewest first: room for more annotations.
     std::vector<EdfRecordShape> shapes{*chosen};
-    std::sort(all.begin(), all.end(), [](const EdfRecordShape& a, const EdfRecordShape& b) { return a.records < b.records; });
+    std::sort(all.begin(), all.end(),
+              [](const EdfRecordShape& a, const EdfRecordShape& b) { return a.records < b.records; });
     for (const EdfRecordShape& shape : all)
         if (shape.records > chosen->records && shape.records != shapes.back().records) shapes.push_back(shape);
     return shapes;
@@ -211,15 +210,16 @@ std::optional<EdfLayout> edfLayout(const RecordingExport& job, int channels, int
                                    const std::vector<std::string>& tals, std::string& error) {
     const std::vector<EdfRecordShape> shapes = edfRecordShapes(job.milliRate, channels, frames, error);
     for (const EdfRecordShape& shape : shapes)
-        if (const int signals = edfAnnotationSignalsFor(tals, shape.records); signals > 0) return EdfLayout{shape, signals};
+        if (const int signals = edfAnnotationSignalsFor(tals, shape.records); signals > 0)
+            return EdfLayout{shape, signals};
     if (shapes.empty()) return std::nullopt;
     std::size_t bytes = 0;
     for (const std::string& tal : tals) bytes += tal.size();
     error = "EDF+ cannot hold the " + std::to_string(tals.size()) +
             " annotations of this export whole (markers, intervals, measurements and notes; " + std::to_string(bytes) +
             " bytes): the " + std::to_string(shapes.back().records) + " data records these frames allow at most hold " +
-            std::to_string(EdfMostAnnotationSignals) + " annotation signals of " + std::to_string(EdfAnnotationSignalBytes) +
-            " bytes each; nothing was written";
+            std::to_string(EdfMostAnnotationSignals) + " annotation signals of " +
+            std::to_string(EdfAnnotationSignalBytes) + " bytes each; nothing was written";
     return std::nullopt;
 }
 
@@ -233,10 +233,11 @@ Pass writeEdfFile(FrameSource& source, const RecordingExport& job, int64_t from,
     if (job.rateAssumed) notes.push_back({from, 0, "Sampling rate assumed: " + rateText(job.milliRate) + "/s"});
     for (ExportAnnotation& a : annotationsWithin(job.annotations, from, to)) notes.push_back(std::move(a));
     if (endedEarly(source, job.to)) notes.push_back({to - 1, 0, "Recording file ends after this frame"});
-    const std::optional<ClockTime> start = exportStart(job, from);
+    const std::optional<ClockTime> start = edfStartTime(job, from);
     std::vector<std::string> tals;
     tals.reserve(notes.size());
-    for (const ExportAnnotation& a : notes) tals.push_back(edfTal(a, from, job.milliRate, start ? start->subsecond : 0));
+    for (const ExportAnnotation& a : notes)
+        tals.push_back(edfTal(a, from, job.milliRate, start ? start->subsecond : 0));
     const std::optional<EdfLayout> layout = edfLayout(job, channels, frames, tals, error);
     if (!layout) return Pass::Failed;
     const EdfRecordShape* shape = &layout->shape;

@@ -11,11 +11,13 @@ std::vector<ExportAnnotation> annotationsWithin(const std::vector<ExportAnnotati
         const int64_t last = note.sample + std::max<int64_t>(note.durationSamples, 0);
         if (last < from || note.sample >= to) continue;
         ExportAnnotation placed = note;
-        const bool early = note.sample < from, late = last > to - 1;
+        const bool early = note.sample<from, late = last> to - 1;
         if (early || late) {
             placed.sample = std::max(note.sample, from);
             placed.durationSamples = std::min(last, to - 1) - placed.sample;
-            placed.text += early && late ? " (clipped at both ends)" : early ? " (clipped at start)" : " (clipped at end)";
+            placed.text += early && late ? " (clipped at both ends)"
+                           : early       ? " (clipped at start)"
+                                         : " (clipped at end)";
         }
         kept.push_back(std::move(placed));
     }

@@ -100,7 +100,8 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     line.add({"dicom-ecg", "OUT.dcm", "ten seconds of the twelve leads as a DICOM 12-lead ECG"});
     line.add({"from", "S", "first frame (0)"});
     line.add({"to", "E", "the frame after the last (the end of the recording)"});
-    line.add({"anonymize", nullptr, "nothing of the patient or the study, nor the texts typed for markers and intervals"});
+    line.add(
+        {"anonymize", nullptr, "nothing of the patient or the study, nor the texts typed for markers and intervals"});
     line.add({"keep-texts", nullptr, "with --anonymize: keep the typed marker and interval texts (check them first)"});
     line.add({"raw", nullptr, "raw sample integers instead of millivolts (CSV)"});
     addFilterOption(line);

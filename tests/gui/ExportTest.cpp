@@ -206,9 +206,9 @@ TEST_F(ExportTest, AnAnonymizedEdfKeepsTypedTextsOnlyWhenAskedTo) {
         child<QAction>("ExportEdf")->trigger();
         ASSERT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
         const auto hdr = std::make_unique<edf_hdr_struct>();
-        ASSERT_EQ(edfopen_file_readonly(out("texts.edf").toLocal8Bit().constData(), hdr.get(),
-                                        EDFLIB_READ_ALL_ANNOTATIONS),
-                  0);
+        ASSERT_EQ(
+            edfopen_file_readonly(out("texts.edf").toLocal8Bit().constData(), hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS),
+            0);
         std::vector<std::string> notes;
         for (long long i = 0; i < hdr->annotations_in_file; ++i) {
             edf_annotation_struct note{};

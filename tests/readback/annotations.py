@@ -104,18 +104,24 @@ texts = {a[2] for a in annotations(path("kept.edf"))}
 check({"é ü ß", JAPANESE, LONG, "m0"} <= texts, "--keep-texts keeps the typed texts")
 cli("export", rec, "--csv", path("keep.csv"), "--keep-texts", "--force", code=2)
 
-# The header: an unknown study date invents none; control codes (Latin-1 0x80..0x9F) and
-# letters outside ASCII never reach it as bytes.
+# The header: an unknown study date invents none; control codes (Latin-1 0x80..0x9F, tabs) and
+# letters outside ASCII never reach it as bytes, nor control codes the CSV header.
 data = bytearray(open(rec, "rb").read())
 data[148:158] = b"??/??/????"
 data[58:58 + 26] = "Mül\x85ler".encode("latin-1").ljust(26)
+data[int(data[298:304]):int(data[298:304]) + 16] = b"V\x85\t1".ljust(16)
 undated = path("undated.dat")
 open(undated, "wb").write(data)
 cli("export", undated, "--edf", path("undated.edf"), "--force")
+cli("export", undated, "--csv", path("undated.csv"), "--force")
+with open(path("undated.csv"), newline="", encoding="utf-8") as f:
+    names = next(csv.reader(f))
+check(names[1] == "V  1", f"CSV lead name without control codes: {names[1]!r}")
 head = open(path("undated.edf"), "rb").read(256 + 4 * 256)
 check(head[88:168].decode("ascii").startswith("Startdate X "), f"unknown date: {head[88:168]!r}")
 check(b" Mul_ler" in head[8:88], f"patient: {head[8:88]!r}")
 check(all(32 <= b <= 126 for b in head), "the EDF+ header is printable ASCII")
+check(head[256:272].rstrip() == b"V__1", f"EDF+ label: {head[256:272]!r}")
 check(mne.io.read_raw_edf(path("undated.edf")).n_times == 10000, "MNE reads the undated file")
 
 # Filters: the recording's band (channel 1 recorded HP 30 / LP 500) with the display filter.

@@ -83,8 +83,9 @@ TEST(ReadingsFile, TheRecordingsHashIsTheStandardFnv1aAndOlderFilesStillLoadWith
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hash);
         std::string bytes = saved;
-        const std::pair<std::string, std::string> edits[] = {
-            {"9a3c0d51e2f4b788", c.hash}, {"\"bytes\": 1615360", "\"bytes\": 17"}, {"\"head_bytes\": 8192", "\"head_bytes\": 17"}};
+        const std::pair<std::string, std::string> edits[] = {{"9a3c0d51e2f4b788", c.hash},
+                                                             {"\"bytes\": 1615360", "\"bytes\": 17"},
+                                                             {"\"head_bytes\": 8192", "\"head_bytes\": 17"}};
         for (const auto& [from, to] : edits) bytes.replace(bytes.find(from), from.size(), to);
         const ReadingsLoad load = parseReadingsFile(QByteArray::fromStdString(bytes), open, Frames);
         ASSERT_TRUE(load.ok) << load.error;
