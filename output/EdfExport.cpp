@@ -312,7 +312,10 @@ Pass writeEdfFile(FrameSource& source, const RecordingExport& job, int64_t from,
     // A full disk can go unnoticed until the buffered bytes are flushed: read the file's own
     // account of itself back, which fails unless every record and every annotation is there.
     const auto check = std::make_unique<edf_hdr_struct>();
-    const bool opened = edfopen_file_readonly(path.c_str(), check.get(), EDFLIB_READ_ALL_ANNOTATIONS) == 0;
+    // With annotations, EDFlib's count of them too (it reads every record again, from the cache).
+    const bool opened = edfopen_file_readonly(path.c_str(), check.get(),
+                                              tals.empty() ? EDFLIB_DO_NOT_READ_ANNOTATIONS
+                                                           : EDFLIB_READ_ALL_ANNOTATIONS) == 0;
     const bool whole = opened && check->datarecords_in_file == shape->records;
     const long long annotations = opened ? check->annotations_in_file : 0;
     if (opened) edfclose_file(check->handle);
