@@ -131,7 +131,8 @@ bool QtDialogs::setUpPrinter(QWidget* parent, QPrinter& printer) {
     return answer == QDialog::Accepted;
 }
 
-std::optional<QString> Dialogs::chooseExportFile(QWidget*, const QString&, const QString&, const QString&, bool*) {
+std::optional<QString> Dialogs::chooseExportFile(QWidget*, const QString&, const QString&, const QString&, bool*,
+                                                 bool*) {
     return std::nullopt;
 }
 
@@ -164,7 +165,7 @@ std::optional<QString> QtDialogs::askText(QWidget* parent, const QString& title,
 }
 
 std::optional<QString> QtDialogs::chooseExportFile(QWidget* parent, const QString& title, const QString& filter,
-                                                   const QString& suffix, bool* anonymize) {
+                                                   const QString& suffix, bool* anonymize, bool* keepTexts) {
     // Qt's own dialog asks before an existing file is replaced; it still makes no folders.
     QFileDialog dialog(parent, title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -181,10 +182,23 @@ std::optional<QString> QtDialogs::chooseExportFile(QWidget* parent, const QStrin
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
             grid->addWidget(anonymous, grid->rowCount(), 0, 1, grid->columnCount());
     }
+    QCheckBox* typed = nullptr;
+    if (anonymous && keepTexts) {
+        typed = new QCheckBox(
+            QCoreApplication::translate("Dialog", "Keep the texts typed for markers and intervals (check them first)"),
+            &dialog);
+        typed->setObjectName(QStringLiteral("ExportKeepTexts"));
+        typed->setChecked(*keepTexts);
+        typed->setEnabled(anonymous->isChecked());
+        QObject::connect(anonymous, &QCheckBox::toggled, typed, &QCheckBox::setEnabled);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(typed, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     const int answer = dialog.exec();
     returnKeyboard(parent);
     if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     if (anonymous) *anonymize = anonymous->isChecked();
+    if (typed) *keepTexts = typed->isChecked() && anonymous->isChecked();
     return dialog.selectedFiles().first();
 }
 std::optional<bool> QtDialogs::chooseExportAsShown(QWidget* parent) {

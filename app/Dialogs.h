@@ -40,10 +40,12 @@ public:
 
     // The save dialog of an export: the path chosen (an existing file only once the user has
     // agreed to replace it), or nothing when cancelled. With anonymize given, the dialog has a
-    // check box for it, which starts as *anonymize and is read back into it. Without a person
+    // check box for it, which starts as *anonymize and is read back into it. With keepTexts
+    // given too, a second box under it (usable while Anonymize is checked) keeps the texts typed
+    // for markers and intervals in the anonymized file; it starts as *keepTexts. Without a person
     // to answer, every export is cancelled.
     virtual std::optional<QString> chooseExportFile(QWidget* parent, const QString& title, const QString& filter,
-                                                    const QString& suffix, bool* anonymize);
+                                                    const QString& suffix, bool* anonymize, bool* keepTexts = nullptr);
     // A progress dialog with Cancel for an export; the returned function is told the frames
     // written and returns false once Cancel has been pressed. It closes when the function goes.
     virtual std::function<bool(int64_t done, int64_t total)> exportProgress(QWidget* parent, const QString& text);
@@ -72,7 +74,7 @@ public:
     bool setUpPrinter(QWidget* parent, QPrinter& printer) override;
     bool printerInstalled() override;
     std::optional<QString> chooseExportFile(QWidget* parent, const QString& title, const QString& filter,
-                                            const QString& suffix, bool* anonymize) override;
+                                            const QString& suffix, bool* anonymize, bool* keepTexts = nullptr) override;
     std::optional<bool> chooseExportAsShown(QWidget* parent) override;
     std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
                                    const QString& initial) override;

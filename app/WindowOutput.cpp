@@ -229,7 +229,8 @@ void WindowOutput::exportPicture() {
 // The file's own header and channels in file order, whatever the window has rearranged, read
 // again for an export at the rate the readings use (the shown channels'), the same job
 // velundia-cli makes right after an open; null after saying why it cannot be read.
-std::unique_ptr<ExportFileFrames> WindowOutput::openForExport(bool anonymize, bool annotations, RecordingExport& job) {
+std::unique_ptr<ExportFileFrames> WindowOutput::openForExport(bool anonymize, bool annotations, RecordingExport& job,
+                                                              bool keepTypedTexts) {
     const ViewSession& session = window_.session();
     ReadResult read = readExportFile(session.path(), {}, session.identity());
     std::string error;
@@ -245,7 +246,8 @@ std::unique_ptr<ExportFileFrames> WindowOutput::openForExport(bool anonymize, bo
                                                                                  : read.message));
         return nullptr;
     }
-    job = session.exportJob(read.file->header, read.file->channels, session.samplingRate(), anonymize, annotations);
+    job = session.exportJob(read.file->header, read.file->channels, session.samplingRate(), anonymize, annotations,
+                            keepTypedTexts);
     job.to = frames->frameCount();
     return frames;
 }
@@ -274,10 +276,11 @@ void WindowOutput::exportRecording(bool edf) {
     Dialogs& dialogs = window_.dialogs();
     if (sayNothingOpen()) return;
     bool anonymize = anonymizeExports_;
+    bool keepTexts = false;  // typed texts leave an anonymized file only when asked for each time
     const std::optional<QString> path =
         edf ? dialogs.chooseExportFile(&window_, QCoreApplication::translate("Dialog", "EDF+"),
                                        QCoreApplication::translate("Dialog", "EDF+ (*.edf)|*.edf"),
-                                       QStringLiteral("edf"), &anonymize)
+                                       QStringLiteral("edf"), &anonymize, &keepTexts)
             : dialogs.chooseExportFile(&window_, QCoreApplication::translate("Dialog", "CSV"),
                                        QCoreApplication::translate("Dialog", "CSV (*.csv)|*.csv"),
                                        QStringLiteral("csv"), &anonymize);
@@ -288,7 +291,7 @@ void WindowOutput::exportRecording(bool edf) {
 
     // The completed measurements go into EDF+ as annotations.
     RecordingExport job;
-    const std::unique_ptr<ExportFileFrames> frames = openForExport(anonymize, edf, job);
+    const std::unique_ptr<ExportFileFrames> frames = openForExport(anonymize, edf, job, keepTexts);
     if (!frames) return;
     if (*asShown)
         for (int c = 0; c < frames->channelCount(); ++c) job.filters.push_back(session.filters().filter(c));
@@ -350,9 +353,10 @@ void WindowOutput::exportDicom(bool twelveLead) {
                                      : QCoreApplication::translate("Dialog", "DICOM EP study");
     if (sayNothingOpen()) return;
     bool anonymize = anonymizeExports_;
+    bool keepTexts = false;  // typed texts leave an anonymized file only when asked for each time
     const std::optional<QString> path =
         dialogs.chooseExportFile(&window_, title, QCoreApplication::translate("Dialog", "DICOM (*.dcm)|*.dcm"),
-                                 QStringLiteral("dcm"), &anonymize);
+                                 QStringLiteral("dcm"), &anonymize, &keepTexts);
     if (!path) return;
     anonymizeExports_ = anonymize;
     // As recorded or as shown, as the other exports ask while a filter is on.
@@ -360,7 +364,7 @@ void WindowOutput::exportDicom(bool twelveLead) {
     if (session.filters().anyOn() && !(asShown = dialogs.chooseExportAsShown(&window_))) return;
 
     RecordingExport job;
-    const std::unique_ptr<ExportFileFrames> frames = openForExport(anonymize, true, job);
+    const std::unique_ptr<ExportFileFrames> frames = openForExport(anonymize, true, job, keepTexts);
     if (!frames) return;
     if (*asShown)
         for (int c = 0; c < frames->channelCount(); ++c) job.filters.push_back(session.filters().filter(c));

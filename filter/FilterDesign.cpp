@@ -1,5 +1,7 @@
 #include "filter/FilterDesign.h"
 
+#include "filter/AppliedFiltering.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -200,6 +202,16 @@ std::string edfPrefilterText(const LeadFilter& filter) {
     add("HP", filter.highPass);
     add("LP", filter.lowPass);
     add("N", filter.notch);
+    return text;
+}
+
+std::string edfPrefilterText(const AppliedFiltering& applied) {
+    LeadFilter parts;
+    parts.highPass = applied.highPassHz;
+    parts.lowPass = applied.lowPassHz;
+    parts.notch = applied.notchHz;
+    std::string text = edfPrefilterText(parts);
+    if (applied.causal) text += text.empty() ? "causal" : " causal";
     return text;
 }
 

@@ -6,6 +6,8 @@
 
 namespace velundia {
 
+struct AppliedFiltering;
+
 // How a lead's display filter runs: forward and backward (no delay: the timing calipers read
 // stays true), or forward only, as an amplifier filters.
 enum class FilterMode { ZeroPhase, Causal };
@@ -77,6 +79,9 @@ bool isStandardLeadName(const std::string& name);
 std::string hertzText(double hertz);
 // The EDF+ prefilter form: "HP:30Hz LP:500Hz N:50Hz", the parts that are on.
 std::string edfPrefilterText(const LeadFilter& filter);
+// Everything the samples have been through (filter/AppliedFiltering) in that form, with
+// " causal" after it when the display filter ran forward only; empty when nothing is known.
+std::string edfPrefilterText(const AppliedFiltering& applied);
 // For the reader: "HP 30 Hz, LP 500 Hz, notch 50 Hz", ", causal" when forward only, and
 // "LP off (at or above Nyquist)" for a preset's low-pass the rate cannot carry. Empty when off.
 std::string filterDescription(const LeadFilter& filter);

@@ -1,5 +1,6 @@
 #include "output/CsvExport.h"
 
+#include "filter/AppliedFiltering.h"
 #include "recording/FileText.h"
 
 #include <algorithm>
@@ -35,6 +36,36 @@ void appendInteger(std::string& line, int64_t value) {
     char text[24];
     const auto result = std::to_chars(text, text + sizeof text, value);
     line.append(text, result.ptr);
+}
+
+// A lead name as the CSV header carries it: the file's Latin-1 as UTF-8, every control code
+// (below 32, DEL, and 0x80..0x9F, Latin-1's own control codes) a space, as the window shows it.
+std::string csvLeadName(const ChannelRecord& channel) {
+    std::string name = trimmedLeadName(channel);
+    for (char& c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 32 || (b >= 0x7F && b <= 0x9F)) c = ' ';
+    }
+    return fileTextUtf8(name);
+}
+
+// "as shown": a first line, beginning with "#" and holding no comma (one cell), that names
+// everything each column's values went through; empty as recorded.
+std::string shownFiltersLine(const RecordingExport& job) {
+    if (std::none_of(job.filters.begin(), job.filters.end(), [](const LeadFilter& f) { return f.active(); })) return {};
+    std::string line = "# filters as shown per column (the recording's band and the display filter):";
+    const double rate = static_cast<double>(job.milliRate) / 1000.0;
+    for (std::size_t c = 0; c < job.channels.size(); ++c) {
+        const ChannelRecord& channel = job.channels[c];
+        std::string name = csvLeadName(channel);
+        std::replace(name.begin(), name.end(), ',', ' ');
+        const LeadFilter shown = c < job.filters.size() ? job.filters[c] : LeadFilter{};
+        const std::string text =
+            edfPrefilterText(appliedFiltering(channel.highPass.text(), channel.lowPass.text(), shown, rate));
+        line += (c == 0 ? " " : "; ") + name + " " + (text.empty() ? "none stated" : text) +
+                (shown.active() ? "" : " (as recorded)");
+    }
+    return line + "\r\n";
 }
 
 }  // namespace
@@ -85,10 +116,11 @@ bool writeCsv(FrameSource& source, const RecordingExport& job, bool raw, const s
         error = "cannot write " + path + ": " + std::generic_category().message(errno);
         return false;
     }
-    std::string line = "time_s";
+    std::string line = shownFiltersLine(job);
+    line += "time_s";
     std::vector<double> perMv;
     for (const ChannelRecord& channel : job.channels) {
-        line += "," + csvQuoted(csvTextCell(fileTextUtf8(trimmedLeadName(channel))));
+        line += "," + csvQuoted(csvTextCell(csvLeadName(channel)));
         perMv.push_back(rawUnitsPerMillivolt(channel));
     }
     line += "\r\n";

@@ -3,6 +3,7 @@
 #include "output/DicomCodes.h"
 #include "output/DicomStream.h"
 #include "output/EdfExport.h"
+#include "output/ExportAnnotations.h"
 #include "output/SafeOutput.h"
 #include "filter/AppliedFiltering.h"
 
@@ -651,7 +652,8 @@ bool writeEpObject(FrameSource& source, const RecordingExport& job, const Series
     }
     element.release();  // the group owns it now
     std::vector<ExportAnnotation> notes = rateNotes(job, first);
-    notes.insert(notes.end(), job.annotations.begin(), job.annotations.end());
+    for (ExportAnnotation& note : annotationsWithin(job.annotations, first, first + frames))
+        notes.push_back(std::move(note));
     if (!annotate(w, notes, first, frames) || !filterNotes(w, filtering, frames)) {
         error = "the DICOM object could not be made";
         return false;
@@ -909,8 +911,7 @@ bool writeDicomEcg(FrameSource& source, const RecordingExport& job, const std::s
                 placed.push_back(
                     {job.from, 0, "Resampled from " + rateText(rate) + "/s to " + rateText(target) + "/s"});
             // The window's notes, moved to the object's samples.
-            for (const ExportAnnotation& a : job.annotations) {
-                if (a.sample < job.from || a.sample >= job.from + frames) continue;
+            for (const ExportAnnotation& a : annotationsWithin(job.annotations, job.from, job.from + frames)) {
                 ExportAnnotation moved = a;
                 moved.sample = job.from + (a.sample - job.from) * target / rate;
                 moved.durationSamples = a.durationSamples * target / rate;

@@ -1,5 +1,9 @@
 #include "output/EdfExport.h"
 
+#include "filter/AppliedFiltering.h"
+#include "output/EdfAnnotations.h"
+#include "output/ExportAnnotations.h"
+
 #include <edflib.h>
 
 #include <algorithm>
@@ -42,13 +46,18 @@ std::string patientName(const ExportHeader& header) {
     return name;
 }
 
+// The clock time of the export's first frame; nothing when it is not known or not to be told.
+std::optional<ClockTime> edfStartTime(const RecordingExport& job, int64_t from) {
+    if (job.anonymize) return std::nullopt;
+    return frameClockTime(job.header, from, job.milliRate);
+}
+
 // Writes the header fields; false when EDFlib refused one.
-bool describeRecording(int handle, const RecordingExport& job) {
+bool describeRecording(int handle, const RecordingExport& job, int64_t from) {
     const ExportHeader& h = job.header;
-    ClockTime start;  // 01.01.85 00:00:00: unknown, and the anonymous convention
-    if (!job.anonymize) {
-        if (const std::optional<ClockTime> first = frameClockTime(h, job.from, job.milliRate)) start = *first;
-    }
+    // 01.01.85 00:00:00 when unknown (the anonymous convention): the recording field then says
+    // "Startdate X" (placeEdfAnnotations).
+    const ClockTime start = edfStartTime(job, from).value_or(ClockTime{});
     bool ok = edf_set_startdatetime(handle, start.year, start.month, start.day, start.hour, start.minute,
                                     start.second) == 0 &&
               edf_set_subsecond_starttime(handle, start.subsecond) == 0;
@@ -66,7 +75,6 @@ bool describeRecording(int handle, const RecordingExport& job) {
     return ok;
 }
 
-
 // "HP:0.05Hz LP:500Hz" from the channel's own texts: a number gets its unit.
 std::string recordedPrefilter(const ChannelRecord& channel) {
     auto withUnit = [](std::string text) {
@@ -76,8 +84,6 @@ std::string recordedPrefilter(const ChannelRecord& channel) {
     };
     return "HP:" + withUnit(channel.highPass.text()) + " LP:" + withUnit(channel.lowPass.text());
 }
-
-int64_t ceilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
 
 // EDFlib takes a duration in steps of 10 us from 1 ms to 60 s, or in whole microseconds below 10 ms.
 bool edfDuration(int64_t micros) {
@@ -95,12 +101,6 @@ std::string secondsText(int64_t micros) {
     return text;
 }
 
-// Onset or duration of a number of samples in the units of EDFlib's annotations (100 us).
-long long annotationTime(int64_t samples, int64_t milliRate) {
-    // A recording holds at most 99999999 frames (8 digits), so this stays far inside 64 bits.
-    return static_cast<long long>(samples * 10000 * 1000 / milliRate);
-}
-
 }  // namespace
 
 std::string rateText(int64_t milliRate) {
@@ -114,6 +114,12 @@ std::string rateText(int64_t milliRate) {
 }
 
 std::optional<EdfRecordShape> edfRecordShape(int64_t milliRate, int channels, int64_t frames, std::string& why) {
+    const std::vector<EdfRecordShape> shapes = edfRecordShapes(milliRate, channels, frames, why);
+    if (shapes.empty()) return std::nullopt;
+    return shapes.front();
+}
+
+std::vector<EdfRecordShape> edfRecordShapes(int64_t milliRate, int channels, int64_t frames, std::string& why) {
     const int64_t rate = std::max<int64_t>(milliRate, 1);
     const int64_t maxSamples = std::max<int64_t>(1, RecordBytesLimit / (2 * std::max(channels, 1)));
     // The shortest duration that holds a whole number of samples, and those samples.
@@ -127,22 +133,24 @@ std::optional<EdfRecordShape> edfRecordShape(int64_t milliRate, int channels, in
                                           secondsText(unit) + " s of " + std::to_string(unitSamples) +
                                           " samples a channel, is larger than a megabyte") +
               ")";
-        return std::nullopt;
+        return {};
     }
     if (frames < 1 || frames % unitSamples != 0) {
         why = "EDF+ cannot hold " + std::to_string(frames) + " frames at " + rateText(milliRate) +
               "/s exactly: its data records of " + secondsText(unit) + " s hold " + std::to_string(unitSamples) +
               " frames, and " + std::to_string(frames) + " is not a multiple of that";
-        return std::nullopt;
+        return {};
     }
     // Records of k units, for every k that divides the frames in units.
     const int64_t units = frames / unitSamples;
     std::optional<EdfRecordShape> preferred, shorter, longer;
+    std::vector<EdfRecordShape> all;
     auto consider = [&](int64_t k) {
         const int64_t micros = unit * k;
         const int64_t samples = unitSamples * k;
         if (!edfDuration(micros) || samples > maxSamples) return;
         const EdfRecordShape shape{static_cast<int>(samples), micros, frames / samples};
+        all.push_back(shape);
         if (micros >= PreferredShortest && micros <= MicrosPerSecond) {
             if (!preferred || micros > preferred->durationMicro) preferred = shape;
         } else if (micros < PreferredShortest) {
@@ -156,12 +164,19 @@ std::optional<EdfRecordShape> edfRecordShape(int64_t milliRate, int channels, in
         consider(d);
         consider(units / d);
     }
-    if (preferred) return preferred;
-    if (shorter) return shorter;
-    if (longer) return longer;
-    why = "EDF+ cannot hold " + std::to_string(frames) + " frames at " + rateText(milliRate) +
-          "/s exactly: no data record EDFlib can write divides them";
-    return std::nullopt;
+    const std::optional<EdfRecordShape> chosen = preferred ? preferred : shorter ? shorter : longer;
+    if (!chosen) {
+        why = "EDF+ cannot hold " + std::to_string(frames) + " frames at " + rateText(milliRate) +
+              "/s exactly: no data record EDFlib can write divides them";
+        return {};
+    }
+    // Then the shapes of more records, fewest first: room for more annotations.
+    std::vector<EdfRecordShape> shapes{*chosen};
+    std::sort(all.begin(), all.end(),
+              [](const EdfRecordShape& a, const EdfRecordShape& b) { return a.records < b.records; });
+    for (const EdfRecordShape& shape : all)
+        if (shape.records > chosen->records && shape.records != shapes.back().records) shapes.push_back(shape);
+    return shapes;
 }
 
 std::vector<std::string> edfSignalLabels(const std::vector<ChannelRecord>& channels) {
@@ -185,21 +200,48 @@ namespace {
 
 enum class Pass { Written, Failed, EndedEarly };
 
+// The record shape and the number of annotation signals that hold every TAL, or nothing with
+// a reason that says how many annotations do not fit and why.
+struct EdfLayout {
+    EdfRecordShape shape;
+    int annotationSignals = 1;
+};
+std::optional<EdfLayout> edfLayout(const RecordingExport& job, int channels, int64_t frames,
+                                   const std::vector<std::string>& tals, std::string& error) {
+    const std::vector<EdfRecordShape> shapes = edfRecordShapes(job.milliRate, channels, frames, error);
+    for (const EdfRecordShape& shape : shapes)
+        if (const int signals = edfAnnotationSignalsFor(tals, shape.records); signals > 0)
+            return EdfLayout{shape, signals};
+    if (shapes.empty()) return std::nullopt;
+    std::size_t bytes = 0;
+    for (const std::string& tal : tals) bytes += tal.size();
+    error = "EDF+ cannot hold the " + std::to_string(tals.size()) +
+            " annotations of this export whole (markers, intervals, measurements and notes; " + std::to_string(bytes) +
+            " bytes): the " + std::to_string(shapes.back().records) + " data records these frames allow at most hold " +
+            std::to_string(EdfMostAnnotationSignals) + " annotation signals of " +
+            std::to_string(EdfAnnotationSignalBytes) + " bytes each; nothing was written";
+    return std::nullopt;
+}
+
 // One attempt at [from, to); EndedEarly when the source turned out to end inside it.
 Pass writeEdfFile(FrameSource& source, const RecordingExport& job, int64_t from, int64_t to, const std::string& path,
                   const ExportProgress& progress, std::string& error) {
     const int channels = source.channelCount();
     const int64_t frames = to - from;
-    const std::optional<EdfRecordShape> shape = edfRecordShape(job.milliRate, channels, frames, error);
-    if (!shape) return Pass::Failed;
-    const int n = shape->samplesPerRecord;
 
     std::vector<ExportAnnotation> notes;
-    // EDFlib keeps 40 characters of an annotation.
     if (job.rateAssumed) notes.push_back({from, 0, "Sampling rate assumed: " + rateText(job.milliRate) + "/s"});
-    for (const ExportAnnotation& a : job.annotations)
-        if (a.sample >= from && a.sample < to) notes.push_back(a);
+    for (ExportAnnotation& a : annotationsWithin(job.annotations, from, to)) notes.push_back(std::move(a));
     if (endedEarly(source, job.to)) notes.push_back({to - 1, 0, "Recording file ends after this frame"});
+    const std::optional<ClockTime> start = edfStartTime(job, from);
+    std::vector<std::string> tals;
+    tals.reserve(notes.size());
+    for (const ExportAnnotation& a : notes)
+        tals.push_back(edfTal(a, from, job.milliRate, start ? start->subsecond : 0));
+    const std::optional<EdfLayout> layout = edfLayout(job, channels, frames, tals, error);
+    if (!layout) return Pass::Failed;
+    const EdfRecordShape* shape = &layout->shape;
+    const int n = shape->samplesPerRecord;
 
     const int handle = edfopen_file_writeonly(path.c_str(), EDFLIB_FILETYPE_EDFPLUS, channels);
     if (handle < 0) {
@@ -212,9 +254,12 @@ Pass writeEdfFile(FrameSource& source, const RecordingExport& job, int64_t from,
         const ChannelRecord& channel = job.channels[static_cast<std::size_t>(c)];
         const double perMv = rawUnitsPerMillivolt(channel);
         const auto shown = static_cast<std::size_t>(c);
-        const std::string prefilter = printableAscii(shown < job.filters.size() && job.filters[shown].active()
-                                                         ? edfPrefilterText(job.filters[shown])
-                                                         : recordedPrefilter(channel));
+        // As shown: the recording's band and the display filter together, everything the samples went through.
+        const std::string prefilter = printableAscii(
+            shown < job.filters.size() && job.filters[shown].active()
+                ? edfPrefilterText(appliedFiltering(channel.highPass.text(), channel.lowPass.text(), job.filters[shown],
+                                                    static_cast<double>(job.milliRate) / 1000.0))
+                : recordedPrefilter(channel));
         ok = ok && edf_set_samplefrequency(handle, c, n) == 0 &&
              edf_set_digital_maximum(handle, c, DigitalMax) == 0 && edf_set_digital_minimum(handle, c, DigitalMin) == 0 &&
              edf_set_physical_maximum(handle, c, DigitalMax / perMv) == 0 &&
@@ -229,10 +274,8 @@ Pass writeEdfFile(FrameSource& source, const RecordingExport& job, int64_t from,
                         ? edf_set_datarecord_duration(handle, static_cast<int>(micros / 10)) == 0
                         : edf_set_micro_datarecord_duration(handle, static_cast<int>(micros)) == 0);
     }
-    ok = ok && describeRecording(handle, job);
-    const int64_t annotationSignals =
-        std::clamp<int64_t>(ceilDiv(static_cast<int64_t>(notes.size()), shape->records), 1, 64);
-    ok = ok && edf_set_number_of_annotation_signals(handle, static_cast<int>(annotationSignals)) == 0;
+    ok = ok && describeRecording(handle, job, from);
+    ok = ok && edf_set_number_of_annotation_signals(handle, layout->annotationSignals) == 0;
 
     std::vector<int16_t> frameBuffer;
     std::vector<short> record(static_cast<std::size_t>(n) * static_cast<std::size_t>(channels));
@@ -260,25 +303,29 @@ Pass writeEdfFile(FrameSource& source, const RecordingExport& job, int64_t from,
             ok = edf_blockwrite_digital_short_samples(handle, record.data()) == 0;
         }
     }
-    for (const ExportAnnotation& a : notes) {
-        if (!ok) break;
-        const long long duration = a.durationSamples > 0 ? annotationTime(a.durationSamples, job.milliRate) : -1;
-        ok = edfwrite_annotation_utf8(handle, annotationTime(a.sample - from, job.milliRate), duration,
-                                      printableAscii(a.text).c_str()) == 0;
-    }
     const bool closed = edfclose_file(handle) == 0;
     if (!ok || !closed) {
         error = "cannot write " + path + " (the disk may be full)";
         return Pass::Failed;
     }
+    if (!placeEdfAnnotations(path, layout->annotationSignals, tals, !start, error)) return Pass::Failed;
     // A full disk can go unnoticed until the buffered bytes are flushed: read the file's own
-    // account of itself back, which fails unless every record is there.
+    // account of itself back, which fails unless every record and every annotation is there.
     const auto check = std::make_unique<edf_hdr_struct>();
-    const bool opened = edfopen_file_readonly(path.c_str(), check.get(), EDFLIB_DO_NOT_READ_ANNOTATIONS) == 0;
+    // With annotations, EDFlib's count of them too (it reads every record again, from the cache).
+    const bool opened = edfopen_file_readonly(path.c_str(), check.get(),
+                                              tals.empty() ? EDFLIB_DO_NOT_READ_ANNOTATIONS
+                                                           : EDFLIB_READ_ALL_ANNOTATIONS) == 0;
     const bool whole = opened && check->datarecords_in_file == shape->records;
+    const long long annotations = opened ? check->annotations_in_file : 0;
     if (opened) edfclose_file(check->handle);
     if (!whole) {
         error = "cannot write " + path + " completely (the disk may be full)";
+        return Pass::Failed;
+    }
+    if (annotations != static_cast<long long>(tals.size())) {
+        error = "cannot write " + path + " whole: it reads back " + std::to_string(annotations) + " of its " +
+                std::to_string(tals.size()) + " annotations";
         return Pass::Failed;
     }
     return Pass::Written;

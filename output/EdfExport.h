@@ -30,6 +30,9 @@ struct EdfRecordShape {
 };
 // Nothing, with a reason that names the rate, when no record fits.
 std::optional<EdfRecordShape> edfRecordShape(int64_t milliRate, int channels, int64_t frames, std::string& why);
+// The shape above first, then every other exact one of more records, fewest first: the writer
+// takes the first whose records hold all the annotations. Empty, with the reason, when none fits.
+std::vector<EdfRecordShape> edfRecordShapes(int64_t milliRate, int channels, int64_t frames, std::string& why);
 
 // Signal labels: lead names with trailing spaces trimmed, cut to 16 characters, printable, and
 // made unique by a number at their end ("V1", "V1 2").
@@ -38,8 +41,11 @@ std::vector<std::string> edfSignalLabels(const std::vector<ChannelRecord>& chann
 // Writes the stretch as an EDF+C file at path through EDFlib: one signal per channel in channel
 // order, digital -32768..32767, millivolts by the channel's calibration, prefiltering from the
 // channel texts, patient and recording fields from the header (or the anonymous convention), the
-// clock time of the first frame (frameClockTime), an annotation for an assumed rate and one per
-// export annotation. Reads the source a stretch of records at a time. The file holds only frames
+// clock time of the first frame (frameClockTime; "Startdate X" when it is unknown or not to be
+// told), an annotation for an assumed rate and one per export annotation within the frames
+// (annotationsWithin), each whole and in UTF-8 (output/EdfAnnotations). When the annotations do
+// not fit even the shortest records with the most annotation signals, nothing is written and the
+// reason says how many there are. Reads the source a stretch of records at a time. The file holds only frames
 // the source holds: when the recording's file ends before the stretch does (also while it is
 // written), the file ends at its last whole frame, with an annotation there; the caller learns
 // it from source.framesHeld(). False with a reason on failure, when no record holds the frames

@@ -17,6 +17,9 @@ struct ExportAnnotation {
     int64_t sample = 0;           // frame of the recording where it begins
     int64_t durationSamples = 0;  // 0: a moment
     std::string text;
+    bool operator==(const ExportAnnotation& o) const {
+        return sample == o.sample && durationSamples == o.durationSamples && text == o.text;
+    }
 };
 
 // What an export writes: the file's own header and channel records (file order, whatever the

@@ -75,7 +75,7 @@ _velundia_cli() {
         synth) options="--out --channels --samples --seed --gain-text --force --help" ;;
         render) options="--out --filter --readings $view --help" ;;
         print) options="--pdf --no-names --header --anonymize --page --landscape --paper-speed --paper-gain --filter --readings $view --help" ;;
-        export) options="--edf --csv --dicom --dicom-ecg --from --to --anonymize --raw --filter --readings --force" ;;
+        export) options="--edf --csv --dicom --dicom-ecg --from --to --anonymize --keep-texts --raw --filter --readings --force" ;;
         *) return ;;
     esac
     if [[ $cur == -* ]]; then

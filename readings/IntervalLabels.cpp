@@ -1,11 +1,22 @@
 #include "readings/IntervalLabels.h"
 
+#include <algorithm>
+
 namespace velundia {
 
 const std::vector<std::string>& intervalLabelNames() {
     static const std::vector<std::string> names = {"CL",  "AA", "VV",   "PA",   "AH",   "HV",
                                                    "QRS", "QT", "S1S2", "A2H2", "H1H2", "V1V2"};
     return names;
+}
+
+bool isStandardLabel(const std::string& label) {
+    const std::vector<std::string>& names = intervalLabelNames();
+    return std::find(names.begin(), names.end(), label) != names.end();
+}
+
+std::string exportedMarkText(const std::string& text, bool typedTexts) {
+    return typedTexts || isStandardLabel(text) ? text : std::string();
 }
 
 std::string cleanMarkText(const std::string& text) {

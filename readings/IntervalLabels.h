@@ -10,6 +10,14 @@ namespace velundia {
 // pairs of a programmed stimulation.
 const std::vector<std::string>& intervalLabelNames();
 
+// Whether a label is one of those names, exactly as listed.
+bool isStandardLabel(const std::string& label);
+
+// A marker's text or an interval's label as an export carries it: as kept, or, when typed texts
+// are not to leave (an anonymized export the user did not ask to keep them in), the standard
+// names only and nothing for text the user typed.
+std::string exportedMarkText(const std::string& text, bool typedTexts);
+
 // The most a label or a marker's text keeps, in bytes of UTF-8.
 constexpr std::size_t MaxMarkText = 80;
 

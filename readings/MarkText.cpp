@@ -1,6 +1,7 @@
 #include "readings/MarkText.h"
 
 #include "interaction/MeasurementReadings.h"
+#include "readings/IntervalLabels.h"
 
 namespace velundia {
 
@@ -16,10 +17,13 @@ std::string markTableText(const std::vector<EventMark>& marks, MilliRate rate) {
     return text;
 }
 
-std::vector<ExportAnnotation> markAnnotations(const std::vector<EventMark>& marks, MilliRate rate) {
+std::vector<ExportAnnotation> markAnnotations(const std::vector<EventMark>& marks, MilliRate rate, bool typedTexts) {
     std::vector<ExportAnnotation> notes;
     notes.reserve(marks.size());
-    for (const EventMark& m : marks) notes.push_back({m.frame, m.length, markDescription(m, rate)});
+    for (const EventMark& m : marks) {
+        const EventMark told{m.frame, m.length, exportedMarkText(m.text, typedTexts)};
+        notes.push_back({m.frame, m.length, markDescription(told, rate)});
+    }
     return notes;
 }
 

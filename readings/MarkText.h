@@ -19,6 +19,9 @@ std::string markDescription(const EventMark& mark, MilliRate rate);
 std::string markTableText(const std::vector<EventMark>& marks, MilliRate rate);
 
 // The marks as an export's annotations: a marker at its frame, a kept interval over its frames.
-std::vector<ExportAnnotation> markAnnotations(const std::vector<EventMark>& marks, MilliRate rate);
+// Without typedTexts, a text the user typed is left out (exportedMarkText): the marker reads
+// "marker", the interval "interval 55.0 ms"; the standard interval names stay.
+std::vector<ExportAnnotation> markAnnotations(const std::vector<EventMark>& marks, MilliRate rate,
+                                              bool typedTexts = true);
 
 }  // namespace velundia

@@ -130,6 +130,7 @@ RecordingIdentity recordingIdentityOf(const FileIdentity& file) {
     id.bytes = file.size;
     id.headBytes = file.headBytes;
     id.headHash = file.headHash;
+    id.legacyHeadHash = file.legacyHeadHash;
     return id;
 }
 
@@ -187,7 +188,7 @@ ReadingsLoad parseReadingsFile(const QByteArray& bytes, const RecordingIdentity&
         return refused(load.error);
     load.ok = true;
     load.readings = {saved, std::move(marks)};
-    if (open.bytes >= 0 && saved != open)
+    if (open.bytes >= 0 && !open.holds(saved))
         load.warning = "the readings were saved with another recording (" + std::to_string(saved.bytes) +
                        " bytes, header hash " + hashText(saved.headHash) + "; this one: " + std::to_string(open.bytes) +
                        " bytes, " + hashText(open.headHash) + ")";

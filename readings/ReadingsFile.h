@@ -30,6 +30,13 @@ struct RecordingIdentity {
     int64_t bytes = -1;  // -1: not known
     int64_t headBytes = 0;
     uint64_t headHash = 0;
+    // The open recording's hash as files saved before the standard FNV-1a basis hold it (0: none).
+    uint64_t legacyHeadHash = 0;
+    // True when readings saved with `saved` belong to this recording: the standard hash, or the old one.
+    bool holds(const RecordingIdentity& saved) const {
+        return saved.bytes == bytes && saved.headBytes == headBytes &&
+               (saved.headHash == headHash || (legacyHeadHash != 0 && saved.headHash == legacyHeadHash));
+    }
     bool operator==(const RecordingIdentity& o) const {
         return bytes == o.bytes && headBytes == o.headBytes && headHash == o.headHash;
     }

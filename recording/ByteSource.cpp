@@ -17,6 +17,12 @@
 
 namespace velundia {
 
+uint64_t headFnv1a(const unsigned char* bytes, std::size_t count, uint64_t offsetBasis) {
+    uint64_t hash = offsetBasis;
+    for (std::size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 1099511628211ULL;
+    return hash ^ count;
+}
+
 const char* const FileChangedMessage = "the file has changed since it was opened; open it again";
 
 namespace {
@@ -33,7 +39,13 @@ FaultPlan<FileCall, 3> faults;
 // True (with errno set) when a test planned this call to fail.
 bool injected(FileCall call) { return faults.fails(call); }
 
-uint64_t headHash(int fd, int64_t bytes) {
+// The hashes of the first bytes of the file: the standard one and the one of older readings files.
+struct HeadHashes {
+    uint64_t standard = 0;
+    uint64_t legacy = 0;
+};
+
+HeadHashes headHashes(int fd, int64_t bytes) {
     std::vector<unsigned char> head(static_cast<std::size_t>(bytes));
     std::size_t got = 0;
     while (got < head.size()) {
@@ -42,10 +54,10 @@ uint64_t headHash(int fd, int64_t bytes) {
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
-    uint64_t hash = 1469598103934665603ULL;  // FNV-1a
-    for (std::size_t i = 0; i < got; ++i) hash = (hash ^ head[i]) * 1099511628211ULL;
-    return hash ^ got;
+    return {headFnv1a(head.data(), got, Fnv1aOffsetBasis), headFnv1a(head.data(), got, LegacyFnv1aOffsetBasis)};
 }
+
+uint64_t headHash(int fd, int64_t bytes) { return headHashes(fd, bytes).standard; }
 
 FileIdentity identityOf(int fd, const struct stat& st) {
     FileIdentity id;
@@ -55,7 +67,9 @@ FileIdentity identityOf(int fd, const struct stat& st) {
     id.modifiedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
     id.modifiedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
     id.headBytes = std::min<int64_t>(id.size, HeadBytes);
-    id.headHash = headHash(fd, id.headBytes);
+    const HeadHashes hashes = headHashes(fd, id.headBytes);
+    id.headHash = hashes.standard;
+    id.legacyHeadHash = hashes.legacy;
     return id;
 }
 

@@ -49,6 +49,13 @@ private:
     std::size_t size_;
 };
 
+// The hash of a file's first bytes: 64-bit FNV-1a (prime 1099511628211) from offsetBasis over
+// the bytes, then XOR the count of bytes.
+constexpr uint64_t Fnv1aOffsetBasis = 14695981039346656037ULL;  // the standard FNV-1a 64-bit basis
+// The basis older readings files were saved with (the standard one without its last digit).
+constexpr uint64_t LegacyFnv1aOffsetBasis = 1469598103934665603ULL;
+uint64_t headFnv1a(const unsigned char* bytes, std::size_t count, uint64_t offsetBasis = Fnv1aOffsetBasis);
+
 // Which file a path named when a recording was opened: later reads compare the file they find
 // with it, so that a recording renamed over or rewritten in place is never read with the layout
 // of the one that was opened.
@@ -58,7 +65,8 @@ struct FileIdentity {
     int64_t size = -1;  // -1: not known, nothing is compared
     int64_t modifiedSeconds = 0;
     int64_t modifiedNanoseconds = 0;
-    uint64_t headHash = 0;  // of the first headBytes bytes
+    uint64_t headHash = 0;        // of the first headBytes bytes (headFnv1a)
+    uint64_t legacyHeadHash = 0;  // the same with LegacyFnv1aOffsetBasis, as older readings files hold it
     int64_t headBytes = 0;
     bool known() const { return size >= 0; }
 };

@@ -6,6 +6,7 @@
 #include "interaction/OpenedFile.h"
 #include "readings/AxisDrawing.h"
 #include "readings/CaliperGeometry.h"
+#include "readings/IntervalLabels.h"
 #include "readings/MarkText.h"
 #include "readings/TimeAxis.h"
 #include "recording/ExportFileFrames.h"
@@ -327,7 +328,8 @@ void ViewSession::drawViewportFrame(const DrawTargets& targets, const ViewContro
 // --- exports ---
 
 RecordingExport ViewSession::exportJob(const ExportHeader& header, const std::vector<ChannelRecord>& channels,
-                                       const SamplingRate& rate, bool anonymize, bool annotations) const {
+                                       const SamplingRate& rate, bool anonymize, bool annotations,
+                                       bool keepTypedTexts) const {
     RecordingExport job;
     job.header = header;
     job.channels = channels;
@@ -335,16 +337,18 @@ RecordingExport ViewSession::exportJob(const ExportHeader& header, const std::ve
     job.rateAssumed = rate.assumed();
     job.anonymize = anonymize;
     if (!annotations) return job;
+    const bool typedTexts = !anonymize || keepTypedTexts;
     for (const MeasurementReading& r :
          measurementReadings(measurements_, settings_.sweepNumerator, settings_.sweepDenominator, rate.milliPerSecond)) {
         const Measurement& m = measurements_.entries[static_cast<std::size_t>(r.number - 1)];
+        const std::string label = exportedMarkText(r.label, typedTexts);
         job.annotations.push_back({measurementStartSample(m, settings_.sweepNumerator, settings_.sweepDenominator),
                                    r.samples,
-                                   "caliper " + (r.label.empty() ? std::string() : r.label + " ") +
+                                   "caliper " + (label.empty() ? std::string() : label + " ") +
                                        intervalLabelText(r.samples, IntervalLabel{true, rate})});
     }
     // The markers and kept intervals beside them.
-    for (ExportAnnotation& note : markAnnotations(readings_.marks.all(), rate.milliPerSecond))
+    for (ExportAnnotation& note : markAnnotations(readings_.marks.all(), rate.milliPerSecond, typedTexts))
         job.annotations.push_back(std::move(note));
     return job;
 }

@@ -162,8 +162,11 @@ public:
     // The job for the whole file in file order at the rate given; the completed measurements
     // become annotations when asked for.
     // header and channels are the file's own (a fresh read), whatever the view has rearranged.
+    // An anonymized job carries the texts the user typed (marker texts, labels that are not the
+    // standard interval names) only with keepTypedTexts.
     RecordingExport exportJob(const ExportHeader& header, const std::vector<ChannelRecord>& channels,
-                              const SamplingRate& rate, bool anonymize, bool annotations) const;
+                              const SamplingRate& rate, bool anonymize, bool annotations,
+                              bool keepTypedTexts = false) const;
 
     // What the printed page draws of the readings at this view (over the lead rows): the marks,
     // the time axis and 1 mV bars when on; none when there is nothing to draw.

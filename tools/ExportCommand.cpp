@@ -36,13 +36,14 @@ struct ExportOptions {
     int64_t from = 0;
     int64_t to = -1;  // -1: the end of the recording
     bool anonymize = false;
+    bool keepTexts = false;
     bool raw = false;
     bool force = false;
 };
 
 constexpr const char* ExportUsage =
     "usage: velundia-cli export FILE --edf OUT.edf | --csv OUT.csv | --dicom OUT.dcm | --dicom-ecg OUT.dcm [--from S] "
-    "[--to E] [--anonymize] [--raw] [--filter C=FILTERS ...] [--force]";
+    "[--to E] [--anonymize [--keep-texts]] [--raw] [--filter C=FILTERS ...] [--readings FILE] [--force]";
 
 bool frameNumber(const CommandLine& line, const char* name, int64_t& value, std::string& error) {
     if (!line.isSet(name)) return true;
@@ -71,6 +72,11 @@ bool readExportOptions(const CommandLine& line, ExportOptions& options, std::str
     }
     options.file = line.file();
     options.anonymize = line.isSet("anonymize");
+    options.keepTexts = line.isSet("keep-texts");
+    if (options.keepTexts && !options.anonymize) {
+        error = "--keep-texts is for --anonymize: an export that is not anonymized keeps every text";
+        return false;
+    }
     options.raw = line.isSet("raw");
     options.force = line.isSet(ForceOption.name);
     if (options.raw && options.format != ExportFormat::Csv) {
@@ -94,7 +100,9 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     line.add({"dicom-ecg", "OUT.dcm", "ten seconds of the twelve leads as a DICOM 12-lead ECG"});
     line.add({"from", "S", "first frame (0)"});
     line.add({"to", "E", "the frame after the last (the end of the recording)"});
-    line.add({"anonymize", nullptr, "nothing of the patient or the study"});
+    line.add(
+        {"anonymize", nullptr, "nothing of the patient or the study, nor the texts typed for markers and intervals"});
+    line.add({"keep-texts", nullptr, "with --anonymize: keep the typed marker and interval texts (check them first)"});
     line.add({"raw", nullptr, "raw sample integers instead of millivolts (CSV)"});
     addFilterOption(line);
     addReadingsOption(line);
@@ -138,7 +146,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     // markers and kept intervals of --readings.
     if (const auto refused = readReadingsOption(line, session, err)) return *refused;
     RecordingExport job = session.exportJob(header, channels, session.samplingRate(), options.anonymize,
-                                            options.format != ExportFormat::Csv);
+                                            options.format != ExportFormat::Csv, options.keepTexts);
 
     DisplayFilters& filters = session.filters();
     if (const auto wrong = readFilterOptions(line, session.recording(), session.leads(), filters, err)) return *wrong;

@@ -43,6 +43,10 @@
         <translation>Anonymize: leave out name, ID, birth date and study date</translation>
     </message>
     <message>
+        <source>Keep the texts typed for markers and intervals (check them first)</source>
+        <translation>Keep the texts typed for markers and intervals (check them first)</translation>
+    </message>
+    <message>
         <source>すべてのファイル(*.*)|*.*</source>
         <translation>All files (*.*)|*.*</translation>
     </message>

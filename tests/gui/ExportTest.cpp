@@ -1,6 +1,7 @@
 // The window's exports: the File, Export items and the paper scale, the files they write and
 // the ones they refuse.
 #include "app/PictureBox.h"
+#include "app/WindowMarks.h"
 #include "recording/FileFaults.h"
 #include "tests/gui/GuiFixture.h"
 
@@ -181,6 +182,42 @@ TEST_F(ExportTest, EdfHoldsEveryFrameTheMeasurementsAndAnonymisesOnRequest) {
     const QByteArray edf = bytes(out("study.edf"));
     for (const char* text : {"JANE", "SAMPLE", "0004711-22", "1957", "EPS-0042"})
         EXPECT_EQ(edf.left(256 * 5).indexOf(text), -1) << text;
+}
+
+// Texts typed for markers and measurements leave an anonymized export only when the dialog's
+// second box keeps them; the standard interval names always stay.
+TEST_F(ExportTest, AnAnonymizedEdfKeepsTypedTextsOnlyWhenAskedTo) {
+    measure(100, 300);
+    window->marks().setLabel(0, QStringLiteral("Dr. Weber's ablation"));
+    window->marks().assignMarks({{500, 0, "Patient moved"}, {600, 110, "AH"}, {800, 50, "pacing on"}});
+    struct Case {
+        bool anonymize, keepTexts;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {true, false, {"caliper 200 ms", "marker", "AH 110.0 ms", "interval 50.0 ms"}},
+        {true, true, {"caliper Dr. Weber's ablation 200 ms", "Patient moved", "AH 110.0 ms", "pacing on 50.0 ms"}},
+        {false, false, {"caliper Dr. Weber's ablation 200 ms", "Patient moved", "AH 110.0 ms", "pacing on 50.0 ms"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.anonymize) + std::to_string(c.keepTexts));
+        dialogs->exportAnswer = out("texts.edf");
+        dialogs->exportAnonymize = c.anonymize;
+        dialogs->exportKeepTexts = c.keepTexts;
+        child<QAction>("ExportEdf")->trigger();
+        ASSERT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
+        const auto hdr = std::make_unique<edf_hdr_struct>();
+        ASSERT_EQ(
+            edfopen_file_readonly(out("texts.edf").toLocal8Bit().constData(), hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS),
+            0);
+        std::vector<std::string> notes;
+        for (long long i = 0; i < hdr->annotations_in_file; ++i) {
+            edf_annotation_struct note{};
+            edf_get_annotation(hdr->handle, static_cast<int>(i), &note);
+            notes.push_back(note.annotation);
+        }
+        edfclose_file(hdr->handle);
+        EXPECT_EQ(notes, c.notes);
+    }
 }
 
 // The file is cut after it was opened: the exports end at its last whole frame and say so.

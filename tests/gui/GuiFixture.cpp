@@ -41,10 +41,11 @@ bool FakeDialogs::setUpPrinter(QWidget*, QPrinter& printer) {
 }
 
 std::optional<QString> FakeDialogs::chooseExportFile(QWidget*, const QString&, const QString&, const QString&,
-                                                     bool* anonymize) {
+                                                     bool* anonymize, bool* keepTexts) {
     ++exportCalls;
     exportOfferedAnonymize = anonymize != nullptr;
     if (anonymize) *anonymize = exportAnonymize;
+    if (keepTexts) *keepTexts = exportKeepTexts;
     return exportAnswer;
 }
 

@@ -60,15 +60,16 @@ public:
     QPrinter* setUpDialogPrinter = nullptr;
 
     // Export save dialogs answer exportAnswer (none: cancelled) and set the anonymize box to
-    // exportAnonymize; the progress dialog's Cancel is pressed after cancelExportAfter reports
-    // (never when negative).
+    // exportAnonymize (and the box that keeps typed texts to exportKeepTexts); the progress
+    // dialog's Cancel is pressed after cancelExportAfter reports (never when negative).
     std::optional<QString> exportAnswer;
     bool exportAnonymize = false;
+    bool exportKeepTexts = false;
     bool exportOfferedAnonymize = false;  // the last export dialog had the check box
     int exportCalls = 0;
     int cancelExportAfter = -1;
     std::optional<QString> chooseExportFile(QWidget*, const QString& title, const QString& filter,
-                                            const QString& suffix, bool* anonymize) override;
+                                            const QString& suffix, bool* anonymize, bool* keepTexts = nullptr) override;
     std::function<bool(int64_t, int64_t)> exportProgress(QWidget*, const QString& text) override;
     // "as recorded" or "as shown" while a display filter is on: answers asShownAnswer (none:
     // cancelled) and counts the questions.

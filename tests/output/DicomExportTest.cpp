@@ -280,7 +280,9 @@ TEST_F(DicomExport, ChannelSourcesAreCodedByName) {
 
 TEST_F(DicomExport, ALongRecordingIsOneSeriesOfObjectsWrittenAllOrNone) {
     make(recordingOf(3, 2500));
-    job.annotations = {{1500, 200, "caliper 200 ms"}};
+    // The second interval spans the split into the third object: it is in both, clipped (frames
+    // 1900..2100 are 1900..1999, positions 901..1000, and 2000..2100, positions 1..101).
+    job.annotations = {{1500, 200, "caliper 200 ms"}, {1900, 200, "HV 200.0 ms"}};
     DicomWritten written;
     std::string error;
     ASSERT_TRUE(ep(path("long.dcm"), written, error, 1000)) << error;
@@ -307,11 +309,17 @@ TEST_F(DicomExport, ALongRecordingIsOneSeriesOfObjectsWrittenAllOrNone) {
         joined.insert(joined.end(), r.samples.begin(), r.samples.end());
         // The caliper lies in the second object, at its own sample positions (1 = first).
         const QJsonArray notes = r.json["annotations"].toArray();
-        EXPECT_EQ(notes.size(), i == 1 ? 1 : 0);
+        EXPECT_EQ(notes.size(), i == 0 ? 0 : i == 1 ? 2 : 1);
         if (i == 1) {
             EXPECT_EQ(notes[0].toObject()["text"].toString(), "caliper 200 ms");
             EXPECT_EQ(notes[0].toObject()["range"].toString(), "SEGMENT");
             EXPECT_EQ(notes[0].toObject()["positions"].toArray(), QJsonArray({501, 701}));
+            EXPECT_EQ(notes[1].toObject()["text"].toString(), "HV 200.0 ms (clipped at end)");
+            EXPECT_EQ(notes[1].toObject()["positions"].toArray(), QJsonArray({901, 1000}));
+        }
+        if (i == 2) {
+            EXPECT_EQ(notes[0].toObject()["text"].toString(), "HV 200.0 ms (clipped at start)");
+            EXPECT_EQ(notes[0].toObject()["positions"].toArray(), QJsonArray({1, 101}));
         }
     }
     EXPECT_EQ(instances.size(), 3u);

@@ -162,6 +162,39 @@ TEST_F(ExportFiles, EdfReadsBackChannelByChannelInMillivolts) {
     EXPECT_EQ(notes.size(), 2u) << "nothing marks an end the file did not have";
 }
 
+// Every marker and interval arrives whole, read back by EDFlib: a thousand on 2.6 s, texts of
+// more than 40 bytes in UTF-8; too many for the frames is a refusal that says how many.
+TEST_F(ExportFiles, EdfHoldsEveryAnnotationWholeOrIsRefused) {
+    const std::string longText = "Ablation \xC3\xB6n " + std::string(60, 'x') + " \xE5\xBF\x83\xE6\x88\xBF \xC3\x9F";
+    job.annotations.clear();
+    for (int i = 0; i < 1000; ++i) job.annotations.push_back({i * 2, 0, "m" + std::to_string(i)});
+    job.annotations.push_back({1500, 300, longText});
+    std::string error;
+    ASSERT_TRUE(edf(path("many.edf"), error)) << error;
+    {
+        EdfReading edfFile(path("many.edf"));
+        ASSERT_EQ(edfFile.opened, 0);
+        ASSERT_EQ(edfFile.hdr->annotations_in_file, 1001);
+        edf_annotation_struct a{};
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_EQ(edf_get_annotation(edfFile.hdr->handle, i, &a), 0);
+            ASSERT_EQ(a.onset, i * 2 * 10000LL) << i;
+            ASSERT_STREQ(a.annotation, ("m" + std::to_string(i)).c_str());
+        }
+        ASSERT_EQ(edf_get_annotation(edfFile.hdr->handle, 1000, &a), 0);
+        EXPECT_EQ(a.onset, 1500 * 10000LL);
+        EXPECT_EQ(a.duration_l, 3000000LL);
+        EXPECT_EQ(std::string(a.annotation), longText);
+        EXPECT_GT(longText.size(), 80u);
+    }
+
+    job.to = 2;  // two frames: at most two records, of 64 x 114 bytes of annotations each
+    job.annotations.assign(1000, {1, 0, std::string(80, 'w')});
+    EXPECT_FALSE(edf(path("crowded.edf"), error));
+    EXPECT_NE(error.find("the 1000 annotations of this export"), std::string::npos) << error;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("crowded.edf"))));
+}
+
 // Each case is written and read back: the rate and the frames come back exactly, or the export
 // is refused with a reason that names the rate.
 TEST_F(ExportFiles, EdfHoldsExactlyTheFramesAtExactlyTheRateOrIsRefused) {

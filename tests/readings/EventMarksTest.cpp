@@ -108,6 +108,11 @@ TEST(EventMarks, CopiedAndExportedAsTimeAndText) {
     EXPECT_EQ(notes[2].durationSamples, 110);
     EXPECT_EQ(notes[2].text, "AH 55.0 ms");
     EXPECT_EQ(notes[1].durationSamples, 0);
+    // Without the typed texts (an anonymized export): the standard names only.
+    const std::vector<EventMark> typed = {{3000, 0, "Mr. Smith coughed"}, {4001, 110, "AH"}, {7200, 2000, "ah"}};
+    std::vector<std::string> texts;
+    for (const ExportAnnotation& note : markAnnotations(typed, rate, false)) texts.push_back(note.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"marker", "AH 55.0 ms", "interval 1000.0 ms"}));
 }
 
 }  // namespace

@@ -52,6 +52,49 @@ TEST(ReadingsFile, AnotherRecordingIsAWarningNotARefusal) {
     }
 }
 
+// The recording's hash is the standard FNV-1a 64-bit (then XOR the count of bytes), as the
+// documentation names it, so another program can write the file. The expected values were
+// computed outside this program, with Python:
+//   def f(b, basis):
+//       h = basis
+//       for x in b: h = ((h ^ x) * 1099511628211) % 2**64
+//       return h ^ len(b)
+//   f(b"a", 14695981039346656037)                 -> 0xaf63dc4c8601ec8d
+//   f(b"VELUNDIA readings", 14695981039346656037) -> 0x652f78138a58b5d9
+//   f(b"VELUNDIA readings", 1469598103934665603)  -> 0x146d73ffa87172fb (the basis older files used)
+TEST(ReadingsFile, TheRecordingsHashIsTheStandardFnv1aAndOlderFilesStillLoadWithoutWarning) {
+    EXPECT_EQ(headFnv1a(reinterpret_cast<const unsigned char*>("a"), 1), 0xaf63dc4c8601ec8dULL);
+    const std::string recording = tempPath("hashed.dat");
+    {
+        QFile f(QString::fromStdString(recording));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("VELUNDIA readings");
+    }
+    const FileByteSource source(recording);
+    ASSERT_TRUE(source.isOpen());
+    const RecordingIdentity open = recordingIdentityOf(source.identity());
+    EXPECT_EQ(open.headHash, 0x652f78138a58b5d9ULL);
+
+    const std::string saved = readingsFileBytes(sample()).toStdString();
+    struct Case {
+        const char* hash;
+        bool warned;
+    } cases[] = {{"652f78138a58b5d9", false}, {"146d73ffa87172fb", false}, {"146d73ffa87172fa", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hash);
+        std::string bytes = saved;
+        const std::pair<std::string, std::string> edits[] = {{"9a3c0d51e2f4b788", c.hash},
+                                                             {"\"bytes\": 1615360", "\"bytes\": 17"},
+                                                             {"\"head_bytes\": 8192", "\"head_bytes\": 17"}};
+        for (const auto& [from, to] : edits) bytes.replace(bytes.find(from), from.size(), to);
+        const ReadingsLoad load = parseReadingsFile(QByteArray::fromStdString(bytes), open, Frames);
+        ASSERT_TRUE(load.ok) << load.error;
+        EXPECT_EQ(!load.warning.empty(), c.warned) << load.warning;
+    }
+    // Saving writes the standard hash.
+    EXPECT_TRUE(readingsFileBytes({open, {}}).contains("\"head_fnv1a\": \"652f78138a58b5d9\""));
+}
+
 TEST(ReadingsFile, EveryDamagedOrForeignFileIsRefusedNamingTheProblemAndNothingLoaded) {
     const std::string good = readingsFileBytes(sample()).toStdString();
     auto replaced = [&](const std::string& from, const std::string& to) {

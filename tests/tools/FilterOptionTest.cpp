@@ -73,8 +73,10 @@ TEST_F(FilterOption, FilteredEdfNamesItsFiltersInThePrefilterFields) {
         std::string text = h->signalparam[c].prefilter;
         return text.substr(0, text.find_last_not_of(' ') + 1);
     };
-    EXPECT_EQ(prefilter(0), "HP:30Hz LP:250Hz N:50Hz");
-    EXPECT_EQ(prefilter(1), "HP:30Hz") << "the preset's 500 Hz low-pass is off at 1000 per second";
+    // The recording's own band (HP 0.05, LP 100) with the display filter: the higher high-pass,
+    // the lower low-pass.
+    EXPECT_EQ(prefilter(0), "HP:30Hz LP:100Hz N:50Hz");
+    EXPECT_EQ(prefilter(1), "HP:30Hz LP:100Hz") << "the preset's 500 Hz low-pass is off at 1000 per second";
     EXPECT_EQ(prefilter(2).rfind("HP:", 0), 0u) << "an unfiltered lead keeps the recording's own texts";
     // Far from the file's ends, where the notch has long settled.
     std::vector<int> hum(1000);
