@@ -83,9 +83,10 @@ int64_t recordsTaken(const std::vector<std::string>& tals, int64_t room) {
     return records;
 }
 
-// Bytes of the first annotation signal when `signals` are reserved and the others keep one sample.
-int64_t firstSignalBytes(int signals) {
-    return static_cast<int64_t>(signals) * EdfAnnotationSignalBytes - 2 * (static_cast<int64_t>(signals) - 1);
+// Bytes of the first annotation signal when that many annotation signals are reserved and the others keep
+// one sample.
+int64_t firstSignalBytes(int annotationSignals) {
+    return static_cast<int64_t>(annotationSignals) * EdfAnnotationSignalBytes - 2 * (static_cast<int64_t>(annotationSignals) - 1);
 }
 
 struct EdfFileCloser {
@@ -120,14 +121,14 @@ std::string edfTal(const ExportAnnotation& note, int64_t from, int64_t milliRate
 }
 
 int edfAnnotationSignalsFor(const std::vector<std::string>& tals, int64_t records) {
-    for (int signals = 1; signals <= EdfMostAnnotationSignals; ++signals) {
-        const int64_t taken = recordsTaken(tals, firstSignalBytes(signals) - TimekeepingBound);
-        if (taken >= 0 && taken <= records) return signals;
+    for (int annotationSignals = 1; annotationSignals <= EdfMostAnnotationSignals; ++annotationSignals) {
+        const int64_t taken = recordsTaken(tals, firstSignalBytes(annotationSignals) - TimekeepingBound);
+        if (taken >= 0 && taken <= records) return annotationSignals;
     }
     return 0;
 }
 
-bool placeEdfAnnotations(const std::string& path, int signals, const std::vector<std::string>& tals, bool unknownStart,
+bool placeEdfAnnotations(const std::string& path, int annotationSignals, const std::vector<std::string>& tals, bool unknownStart,
                          std::string& error) {
     std::unique_ptr<std::FILE, EdfFileCloser> file(std::fopen(path.c_str(), "r+b"));
     const auto fail = [&](const std::string& why) {
@@ -139,7 +140,7 @@ bool placeEdfAnnotations(const std::string& path, int signals, const std::vector
     if (std::fread(header.data(), 1, 256, file.get()) != 256) return fail("its header cannot be read");
     const int64_t ns = numberAt(header, 252, 4), headerBytes = numberAt(header, 184, 8),
                   records = numberAt(header, 236, 8);
-    if (ns < signals || ns > 4096 || headerBytes != 256 * (ns + 1) || records < 1)
+    if (ns < annotationSignals || ns > 4096 || headerBytes != 256 * (ns + 1) || records < 1)
         return fail("its header is not EDFlib's");
     header.resize(static_cast<std::size_t>(headerBytes));
     if (std::fread(header.data() + 256, 1, header.size() - 256, file.get()) != header.size() - 256)
@@ -149,18 +150,18 @@ bool placeEdfAnnotations(const std::string& path, int signals, const std::vector
     const auto samplesAt = [&](int64_t s) { return static_cast<std::size_t>(256 + ns * 216 + s * 8); };
     int64_t dataBytes = 0;
     for (int64_t s = 0; s < ns; ++s) {
-        const bool annotation = s >= ns - signals;
+        const bool annotation = s >= ns - annotationSignals;
         const bool labelled = header.compare(static_cast<std::size_t>(256 + s * 16), 16, "EDF Annotations ") == 0;
         const int64_t samples = numberAt(header, samplesAt(s), 8);
         if (annotation != labelled || (annotation && samples * 2 != EdfAnnotationSignalBytes))
             return fail("its annotation signals are not EDFlib's");
         if (!annotation) dataBytes += samples * 2;
     }
-    const int64_t reserved = static_cast<int64_t>(signals) * EdfAnnotationSignalBytes;
-    for (int64_t k = 0; k < signals; ++k) {
-        std::string field = std::to_string(k == 0 ? firstSignalBytes(signals) / 2 : 1);
+    const int64_t reserved = static_cast<int64_t>(annotationSignals) * EdfAnnotationSignalBytes;
+    for (int64_t k = 0; k < annotationSignals; ++k) {
+        std::string field = std::to_string(k == 0 ? firstSignalBytes(annotationSignals) / 2 : 1);
         field.resize(8, ' ');
-        header.replace(samplesAt(ns - signals + k), 8, field);
+        header.replace(samplesAt(ns - annotationSignals + k), 8, field);
     }
     if (unknownStart) {
         // "Startdate 01-JAN-1985 ..." becomes "Startdate X ...": a date EDFlib had to put there.
@@ -177,7 +178,7 @@ bool placeEdfAnnotations(const std::string& path, int signals, const std::vector
         return fail("its header cannot be written");
 
     const int64_t recordBytes = dataBytes + reserved;
-    const int64_t firstBytes = firstSignalBytes(signals);
+    const int64_t firstBytes = firstSignalBytes(annotationSignals);
     std::string area(static_cast<std::size_t>(reserved), '\0');
     std::size_t next = 0;
     for (int64_t r = 0; r < records; ++r) {

@@ -31,10 +31,10 @@ std::string edfTal(const ExportAnnotation& note, int64_t from, int64_t milliRate
 // `records` data records; 0 when they do not fit even with the most.
 int edfAnnotationSignalsFor(const std::vector<std::string>& tals, int64_t records);
 
-// Puts the TALs into the file EDFlib wrote with `signals` annotation signals and no annotations
+// Puts the TALs into the file EDFlib wrote with that many annotation signals and no annotations
 // (see above); with unknownStart its recording field says "Startdate X" instead of EDFlib's date.
 // False with a reason when the file is not as EDFlib writes it or cannot be written.
-bool placeEdfAnnotations(const std::string& path, int signals, const std::vector<std::string>& tals, bool unknownStart,
+bool placeEdfAnnotations(const std::string& path, int annotationSignals, const std::vector<std::string>& tals, bool unknownStart,
                          std::string& error);
 
 }  // namespace velundia

@@ -210,8 +210,8 @@ std::optional<EdfLayout> edfLayout(const RecordingExport& job, int channels, int
                                    const std::vector<std::string>& tals, std::string& error) {
     const std::vector<EdfRecordShape> shapes = edfRecordShapes(job.milliRate, channels, frames, error);
     for (const EdfRecordShape& shape : shapes)
-        if (const int signals = edfAnnotationSignalsFor(tals, shape.records); signals > 0)
-            return EdfLayout{shape, signals};
+        if (const int count = edfAnnotationSignalsFor(tals, shape.records); count > 0)
+            return EdfLayout{shape, count};
     if (shapes.empty()) return std::nullopt;
     std::size_t bytes = 0;
     for (const std::string& tal : tals) bytes += tal.size();
