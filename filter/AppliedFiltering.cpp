@@ -8,13 +8,13 @@ namespace velundia {
 
 namespace {
 
-// A recorded band edge: a plain decimal number above 0, else 0.
+// A recorded band edge: a plain decimal number above 0 (digits and a point, no exponent), else 0.
 double recordedHertz(const std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return 0;
     const std::size_t last = text.find_last_not_of(' ') + 1;
     double value = 0;
-    const auto [end, problem] = std::from_chars(text.data() + first, text.data() + last, value);
+    const auto [end, problem] = std::from_chars(text.data() + first, text.data() + last, value, std::chars_format::fixed);
     if (problem != std::errc() || end != text.data() + last || !std::isfinite(value) || value <= 0) return 0;
     return value;
 }

@@ -140,9 +140,13 @@ def check_cli_export(cli, workdir):
     for c, s in specs.items():
         args += ["--filter", "%d=%s" % (c, s)]
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
+    # An export as shown says in a leading "#" line which filter each column went through.
     with open(out_csv) as f:
-        header = next(csv.reader(f))
-    shown = np.loadtxt(out_csv, delimiter=",", skiprows=1)[:, 1:]
+        lines = f.read().splitlines()
+    if not lines[0].startswith("#"):
+        return failures + ["export --filter: the CSV does not name its filters in a leading # line"]
+    header = next(csv.reader([lines[1]]))
+    shown = np.loadtxt(lines[2:], delimiter=",")[:, 1:]
     per_mv = 80 * 86
     for c, s in specs.items():
         expected = reference(raw[:, c - 1], s, 1000) / per_mv
