@@ -26,10 +26,13 @@ void RecordingReadings::valuesChanged() {
 int RecordingReadings::leadOf(const Measurement& m, const Recording& recording, const LeadSettings& leads,
                               const ViewSettings& settings, const ViewControls& controls) const {
     const std::vector<int> channels = shownChannels(leads, recording.shownCount, MaxChannels);
+    // The rows as the trace box lays them out at this view (in move mode, where the user put
+    // them): the window's stored centres and a page printed without any drawing agree.
+    const double rh = rowHeight(controls.traceHeight, recording.shownCount);
     std::vector<int> centres;
-    for (std::size_t k = 0; k < channels.size(); ++k) centres.push_back(leads.position[k]);
-    const int slot =
-        slotAtHeight(barRow(m, controls.traceHeight), centres, rowHeight(controls.traceHeight, recording.shownCount));
+    for (std::size_t k = 0; k < channels.size(); ++k)
+        centres.push_back(controls.moveMode ? leads.position[k] : rowCentre(static_cast<int>(k) + 1, rh));
+    const int slot = slotAtHeight(barRow(m, controls.traceHeight), centres, rh);
     return slot >= 0 ? channels[static_cast<std::size_t>(slot)] : settings.currentLead;
 }
 

@@ -133,7 +133,9 @@ std::vector<std::string> pageHeaderLines(const PageHeaderInputs& in) {
         std::string line = "Measurements:";
         for (const MeasurementReading& r : in.measurements)
             line += " #" + std::to_string(r.number) + (r.label.empty() ? "" : " " + r.label) + " " + r.milliseconds +
-                    " ms" + (r.peakToPeakMillivolts.empty() ? "" : " " + r.peakToPeakMillivolts + " mV pp") + ";";
+                    " ms" +
+                    (r.peakToPeakMillivolts.empty() ? "" : " " + r.lead + " " + r.peakToPeakMillivolts + " mV pp") +
+                    ";";
         line.pop_back();
         lines.push_back(line);
     }

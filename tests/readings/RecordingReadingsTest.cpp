@@ -100,6 +100,32 @@ TEST(RecordingReadings, AmplitudesOfTheLeadUnderTheBarOrElseTheCurrentLead) {
     }
 }
 
+// A page printed straight after an open (velundia-cli print) has drawn nothing, so no row centre
+// is stored: the bar's lead is still the one whose row holds it, as in the window.
+TEST(RecordingReadings, TheBarsLeadNeedsNoDrawingBefore) {
+    Scene s;
+    s.tiny.leads.position.fill(0);
+    RecordingReadings readings;
+    MeasurementList list;
+    for (const int y : {48, 146, 243}) list.entries[static_cast<std::size_t>(list.count++)] = s.measured(90, 160, y);
+    std::vector<MeasurementReading> table = measurementReadings(list, 1, 1, 1000 * 1000);
+    readings.fillAmplitudes(table, list, s.tiny.rec(), s.tiny.leads, s.settings, s.controls);
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[0].lead, "I");
+    EXPECT_EQ(table[1].lead, "HBE");
+    EXPECT_EQ(table[1].peakToPeakMillivolts, "1.000");
+    EXPECT_EQ(table[2].lead, "CS");
+    // In move mode the rows are where the user dragged them.
+    s.controls.moveMode = true;
+    s.tiny.leads.position = {};
+    s.tiny.leads.position[0] = 243;
+    s.tiny.leads.position[1] = 48;
+    s.tiny.leads.position[2] = 146;
+    readings.fillAmplitudes(table, list, s.tiny.rec(), s.tiny.leads, s.settings, s.controls);
+    EXPECT_EQ(table[0].lead, "HBE");
+    EXPECT_EQ(table[2].lead, "I");
+}
+
 TEST(RecordingReadings, SnapOnlyWhenAskedOnTheLeadAtThatHeight) {
     Scene s;
     RecordingReadings readings;

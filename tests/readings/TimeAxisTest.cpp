@@ -172,6 +172,7 @@ TEST(PageHeader, PatientStudyClockMeasurementsAndMarksUnlessDeidentified) {
     m.label = "AH";
     m.milliseconds = "85.0";
     m.peakToPeakMillivolts = "1.000";
+    m.lead = "HIS d";
     in.measurements = {m};
     EventMark marker{1200, 0, "pacing"};
     in.marks = {pageMarkText(marker, in.rate)};
@@ -182,7 +183,7 @@ TEST(PageHeader, PatientStudyClockMeasurementsAndMarksUnlessDeidentified) {
     EXPECT_NE(lines[0].find("0004711-22"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("SYNTH 1"), std::string::npos) << lines[0];
     EXPECT_EQ(lines[1], "Recorded 2024-03-14 09:52:11.000 - 2024-03-14 09:52:11.620  (1.000-1.620 s)");
-    EXPECT_EQ(lines[2], "Measurements: #1 AH 85.0 ms 1.000 mV pp");
+    EXPECT_EQ(lines[2], "Measurements: #1 AH 85.0 ms HIS d 1.000 mV pp");
     EXPECT_EQ(lines[3], "Markers: 1.200 s pacing");
 
     // Without an export start time the page says its seconds and no clock time.
