@@ -89,7 +89,7 @@ void MeasurementTable::showReadings(const std::vector<MeasurementReading>& readi
                                      QString::number(r.samples),
                                      QString::fromStdString(r.milliseconds),
                                      QString::fromStdString(r.beatsPerMinute),
-                                     QString::fromStdString(r.startSeconds),
+                                     QString::fromStdString(r.startSeconds + (r.madeIn.empty() ? "" : " (" + r.madeIn + ")")),
                                      QString::fromStdString(r.label),
                                      QString::fromStdString(r.lead),
                                      QString::fromStdString(r.startMillivolts),

@@ -23,8 +23,8 @@ public:
     void fillRect(int left, int top, int right, int bottom) override;
     void textOut(int x, int y, const std::string& text) override;
     // Width of a text and height of a line in the current font, in the device's dots.
-    int textWidth(const std::string& text) const;
-    int lineHeight() const;
+    int textWidth(const std::string& text) const override;
+    int lineHeight() const override;
     void draw(int x, int y, const RasterSurface& source) override;
 
 private:

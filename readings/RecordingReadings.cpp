@@ -104,9 +104,12 @@ ReadingsScene RecordingReadings::scene(const MeasurementList& list, const Record
     s.rate = rate;
     for (int i = 0; i < completedCount(list); ++i) {
         const Measurement& m = list.entries[static_cast<std::size_t>(i)];
+        // The march starts at the first end where it is drawn: a measurement keeps its screen
+        // pixels when the view moves (to another section too), and so do its dashes.
         if (m.marching && m.interval > 0)
             s.marching.push_back(
-                {measurementStartSample(m, settings.sweepNumerator, settings.sweepDenominator), m.interval});
+                {frameAtPixel(s.firstVisible, truncatePixel(m.x1), settings.sweepNumerator, settings.sweepDenominator),
+                 m.interval});
     }
     return s;
 }
@@ -121,20 +124,38 @@ AxisScene RecordingReadings::axisScene(const Recording& recording, const LeadSet
     AxisScene a;
     a.traceWidth = controls.traceWidth;
     a.traceHeight = controls.traceHeight;
+    a.rowHeight = rowHeight(controls.traceHeight, recording.shownCount);
     a.globalGain = controls.globalGain;
     a.moveMode = controls.moveMode;
-    const AxisView view{int64_t{recording.sectionStart} + controls.firstSample, controls.traceWidth,
-                        settings.sweepNumerator, settings.sweepDenominator, rate};
-    a.ticks = axisTicks(view, recording.header);
+    a.clipping = settings.clippingOn;
+    a.brushRows = settings.brushShape == BrushShape::Square ? std::max(1, settings.brushWidth) : 1;
+    a.view = AxisView{int64_t{recording.sectionStart} + controls.firstSample, controls.traceWidth,
+                      settings.sweepNumerator, settings.sweepDenominator, rate};
+    a.header = recording.header;
+    // The store's frames drawn in the last columns, with the one whose line runs into them.
+    const int64_t labelFrom = std::max<int64_t>(
+        0, frameAtPixel(controls.firstSample, controls.traceWidth - ScaleLabelColumns, settings.sweepNumerator,
+                        settings.sweepDenominator) - 1);
+    const int64_t labelTo = std::min<int64_t>(
+        recording.loadedSamples,
+        frameAtPixel(controls.firstSample, controls.traceWidth, settings.sweepNumerator, settings.sweepDenominator) + 1);
     const std::vector<int> channels = shownChannels(leads, recording.shownCount, MaxChannels);
     for (std::size_t k = 0; k < channels.size(); ++k) {
         const int c = channels[k];
+        const auto lead = static_cast<std::size_t>(c);
         MillivoltBar b;
         b.slot = static_cast<int>(k);
         b.rowCentre = leads.position[k];
         b.unitsPerMillivolt = rawUnitsPerMillivolt(recording.channelTable.cell(ChannelColumn::Gain, c + 1));
-        b.gainDivisor = leads.gainDivisor[static_cast<std::size_t>(c)];
+        b.gainDivisor = leads.gainDivisor[lead];
+        b.clipWidth = leads.clipWidth[lead];
         b.pixels = millivoltBarPixels(b.unitsPerMillivolt, controls.globalGain, b.gainDivisor);
+        if (labelFrom < labelTo) {
+            const int16_t* row = recording.sampleMatrix.row(c);
+            const auto [low, high] = std::minmax_element(row + labelFrom, row + labelTo);
+            b.low = *low;
+            b.high = *high;
+        }
         a.bars.push_back(b);
     }
     return a;

@@ -9,6 +9,7 @@
 #include "readings/MarkText.h"
 #include "readings/TimeAxis.h"
 #include "recording/ExportFileFrames.h"
+#include "recording/Section.h"
 #include "view/OverviewStrip.h"
 #include "view/TraceRenderer.h"
 #include "view/TwelveLeadSheet.h"
@@ -136,14 +137,23 @@ std::vector<MeasurementReading> ViewSession::readings() const {
 std::vector<MeasurementReading> ViewSession::readings(const ViewControls& controls) const {
     std::vector<MeasurementReading> table = readings();
     readings_.fillAmplitudes(table, measurements_, *recording_, leads_, settings_, controls);
+    // A measurement made in another section stands on its screen pixels over this one's trace.
+    for (MeasurementReading& r : table) {
+        const int64_t made = measurements_.entries[static_cast<std::size_t>(r.number - 1)].sectionStart;
+        if (made == recording_->sectionStart) continue;
+        const int64_t rate = samplingRate().milliPerSecond;
+        r.madeIn = "section " + secondsText(made, rate) + "-" +
+                   secondsText(made + sectionLoadedSamples(recording_->totalSamples, made), rate) + " s";
+    }
     return table;
 }
 
 void ViewSession::dateCompletedMeasurement(int countBefore, int32_t firstVisible) {
     if (measurements_.count != countBefore + 1 || countBefore < 0 || countBefore >= MaxMeasurements) return;
     // In file frames, so that a start read in another section still names the same place.
-    measurements_.entries[static_cast<std::size_t>(countBefore)].firstVisibleSample =
-        static_cast<int32_t>(fileFrame(firstVisible));
+    Measurement& made = measurements_.entries[static_cast<std::size_t>(countBefore)];
+    made.firstVisibleSample = static_cast<int32_t>(fileFrame(firstVisible));
+    made.sectionStart = recording_->sectionStart;
 }
 
 // --- surfaces and drawing ---
@@ -276,16 +286,24 @@ bool ViewSession::press(PointerButton button, PointerModifiers modifiers, int x,
     const bool edits = !measurements_.dividerArmed;
     const int countBefore = measurements_.count;
     // An end placed near a deflection goes to its peak when snapping is on.
+    const int pointerX = x;
     if (!edits) x = readings_.snapped(x, y, *recording_, leads_, settings_, controls);
     pointerPress(measurements_, button, modifiers, x, y, overlayScene(targets, controls));
     dateCompletedMeasurement(countBefore, controls.firstSample);
-    if (edits) dateDraggedMeasurement(measurements_, static_cast<int32_t>(fileFrame(controls.firstSample)));
-    return edits;
+    if (edits) dateDraggedMeasurement(measurements_, static_cast<int32_t>(fileFrame(controls.firstSample)), recording_->sectionStart);
+    if (edits || !readings_.snap) return edits;
+    // A snapped end is shown where it went at once, as the next move would show it: the trace
+    // never shows an end or a number the table does not.
+    move(pointerX, y, targets, controls);
+    return true;
 }
 
 void ViewSession::move(int x, int y, const DrawTargets& targets, const ViewControls& controls) {
+    // While ends are placed, the rubber band's end and its number stand where a press would put it.
+    if (measurements_.dividerArmed && measurements_.count < MaxCompletedMeasurements)
+        x = readings_.snapped(x, y, *recording_, leads_, settings_, controls);
     pointerMove(measurements_, x, y, overlayScene(targets, controls));
-    dateDraggedMeasurement(measurements_, static_cast<int32_t>(fileFrame(controls.firstSample)));
+    dateDraggedMeasurement(measurements_, static_cast<int32_t>(fileFrame(controls.firstSample)), recording_->sectionStart);
 }
 
 std::vector<Colour> ViewSession::markColours(int x, int y, int traceHeight) const {

@@ -151,8 +151,10 @@ public:
     // What the divider and the hover compose on: the trace box over the traces last rendered.
     OverlayScene overlayScene(const DrawTargets& targets, const ViewControls& controls);
     // The pointer over the trace box, for the divider: a press (a measurement it completes is
-    // dated with the first visible sample; true when it edited rather than placed an end), a
-    // move, a release; and the colours the edited measurements are marked in at the pointer.
+    // dated with the first visible sample; true when it drew the trace box: it edited rather than
+    // placed an end, or snapping placed one and showed it), a move (with snapping on, the rubber
+    // band's end where a press would put it), a release; and the colours the edited measurements
+    // are marked in at the pointer.
     bool press(PointerButton button, PointerModifiers modifiers, int x, int y, const DrawTargets& targets,
                const ViewControls& controls);
     void move(int x, int y, const DrawTargets& targets, const ViewControls& controls);

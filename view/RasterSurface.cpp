@@ -572,6 +572,15 @@ const QFont& textFont(const std::string& name, int points, bool bold) {
 }
 }  // namespace
 
+int RasterSurface::textWidth(const std::string& text) const {
+    return QFontMetrics(textFont(fontName(), fontSize(), fontBold()), &image_)
+        .horizontalAdvance(QString::fromStdString(oneLineText(text)));
+}
+
+int RasterSurface::lineHeight() const {
+    return QFontMetrics(textFont(fontName(), fontSize(), fontBold()), &image_).height();
+}
+
 void RasterSurface::textOut(int x, int y, const std::string& text) {
     if (image_.isNull() || text.empty()) return;
     QImage& target = paintTarget();

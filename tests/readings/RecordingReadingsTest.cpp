@@ -1,4 +1,5 @@
 #include "readings/RecordingReadings.h"
+#include "readings/CaliperGeometry.h"
 #include "recording/ChannelTable.h"
 #include "tests/support/TinyRecording.h"
 #include "view/RasterSurface.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,7 +140,10 @@ TEST(RecordingReadings, SnapOnlyWhenAskedOnTheLeadAtThatHeight) {
     EXPECT_EQ(readings.snapped(296, 243, s.tiny.rec(), s.tiny.leads, s.settings, s.controls), 300);
 }
 
-TEST(RecordingReadings, KeptIntervalsAndMarchingCalipersAreInFileFrames) {
+// A kept interval is the file frames the measurement read; its march starts where the
+// measurement is drawn now (it keeps its screen pixels when the view moves), so the dashes
+// always step on from the drawn ends.
+TEST(RecordingReadings, KeptIntervalsInFileFramesMarchesFromWhereTheMeasurementIsDrawn) {
     Scene s;
     s.settings.sweepNumerator = 4;  // 4 frames a pixel
     s.tiny.rec().sectionStart = 5000;
@@ -156,8 +161,15 @@ TEST(RecordingReadings, KeptIntervalsAndMarchingCalipersAreInFileFrames) {
     const ReadingsScene scene = readings.scene(list, s.tiny.rec(), s.settings, s.controls, 1000 * 1000);
     EXPECT_EQ(scene.firstVisible, 5200);
     ASSERT_EQ(scene.marching.size(), 1u);
-    EXPECT_EQ(scene.marching[0].anchor, 5140);
+    EXPECT_EQ(scene.marching[0].anchor, 5240);  // column 10 of the view from frame 5200
     EXPECT_EQ(scene.marching[0].interval, 100);
+    // Made in a section far away (frames 34000 on): still the columns it is drawn in, 10 and 35.
+    list.entries[0].firstVisibleSample = 34000;
+    const ReadingsScene away = readings.scene(list, s.tiny.rec(), s.settings, s.controls, 1000 * 1000);
+    const std::vector<int> dashes = marchingTicks(away.marching[0].anchor, away.marching[0].interval,
+                                                  away.firstVisible, 620, 4, 1);
+    EXPECT_NE(std::find(dashes.begin(), dashes.end(), 10), dashes.end());
+    EXPECT_NE(std::find(dashes.begin(), dashes.end(), 35), dashes.end());
 }
 
 }  // namespace
