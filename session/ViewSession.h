@@ -8,6 +8,7 @@
 #include "interaction/SamplingRate.h"
 #include "output/PrintReport.h"
 #include "output/RecordingExport.h"
+#include "readings/FilterEdges.h"
 #include "readings/RecordingReadings.h"
 #include "recording/ExportReader.h"
 #include "recording/LeadSettings.h"
@@ -167,8 +168,8 @@ public:
     RecordingExport exportJob(const ExportHeader& header, const std::vector<ChannelRecord>& channels,
                               const SamplingRate& rate, bool anonymize, bool annotations) const;
 
-    // What the printed page draws of the readings at this view (over the lead rows): the marks,
-    // the time axis and 1 mV bars when on; none when there is nothing to draw.
+    // What the printed page draws of the readings at this view (over the lead rows): the filter
+    // edges, the marks, the time axis and 1 mV bars when on; none when there is nothing to draw.
     std::function<void(Canvas&, const PrintGeometry&)> readingsOnPage(const ViewControls& controls) const;
     // The printed page's header lines (PrintInputs::headerLines) for the frames it shows: none
     // while the header is off or for a de-identified output.
@@ -180,6 +181,11 @@ public:
                                                                                    bool deidentified) const;
     // The header's lines for file frames [first, end) of the page.
     std::vector<std::string> pageHeader(int64_t first, int64_t end, const ViewControls& controls) const;
+    // The shown leads whose zero-phase filter's start-up still shows near the recording's ends,
+    // and the stretch it takes (none without such a filter, and on the twelve-lead sheet); what
+    // the pointer at (x, y) of the trace box finds in one of those bands.
+    FilterEdgeScene filterEdgeScene(const ViewControls& controls) const;
+    std::string filterEdgeTip(int x, int y, const ViewControls& controls) const;
 
 private:
     // What the readings draw under the measurements at this view; none when there is nothing.

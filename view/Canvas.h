@@ -88,6 +88,11 @@ public:
     // canvas that does not measure its text counts 6 units a byte and 12 a line.
     virtual int textWidth(const std::string& text) const { return 6 * static_cast<int>(text.size()); }
     virtual int lineHeight() const { return 12; }
+    // Shades [left, right) x [top, bottom) under what is drawn there: on a picture the pixels
+    // still of the background colour take the shade; on paper a light tint of the shade lies over
+    // it. A canvas that can do neither leaves it as it is.
+    virtual void shadeBackground(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/, Colour /*background*/,
+                                 Colour /*shade*/) {}
     // Copies a whole surface with its top-left corner at (x, y).
     virtual void draw(int x, int y, const RasterSurface& source) = 0;
 

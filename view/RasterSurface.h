@@ -66,6 +66,7 @@ public:
     void textOut(int x, int y, const std::string& text) override;
     int textWidth(const std::string& text) const override;
     int lineHeight() const override;
+    void shadeBackground(int left, int top, int right, int bottom, Colour background, Colour shade) override;
     void draw(int x, int y, const RasterSurface& source) override;
 
     // Pixel as 0x00BBGGRR; 0 outside the surface. Logical coordinates: the top-left device pixel

@@ -322,7 +322,8 @@ TEST_F(ReadingsTest, ASnappedEndIsDrawnWhereTheTableReadsIt) {
     child<QTabWidget>("PageControl1")->setCurrentIndex(2);
     QCoreApplication::processEvents();
     box = child<PictureBox>("PaintBox1");
-    window->session().marks().snap = true;
+    child<QAction>("SnapItem")->trigger();
+    ASSERT_TRUE(window->session().marks().snap);
     QTableWidget* table = openTable();
     ASSERT_NE(table, nullptr);
     child<QToolButton>("SpeedButtonS1")->click();
