@@ -12,7 +12,6 @@ namespace {
 
 constexpr int TickTop = 37;  // rows above the bottom edge: the tick and its labels
 constexpr int TickBottom = 11;
-constexpr int ClockRow = 25;
 constexpr int BarRight = 10;  // columns from the right edge
 constexpr int Serif = 3;
 constexpr int LabelOffset = 3;  // columns from a tick to its labels
@@ -33,10 +32,13 @@ void bar(Canvas& c, int x, int base, int height, int serif) {
 int labelWidth(const Canvas& c, const AxisTick& t) { return std::max(c.textWidth(t.seconds), c.textWidth(t.clock)); }
 
 // The ticks with their labels, at the scale given (canvas units a trace-box column): a step whose
-// labels, as this canvas writes them, never meet; a label that would run past the right edge is
-// moved left to end there, or left out when that would meet the label before it.
-void drawTicks(Canvas& c, const AxisScene& scene, double scale, int left, int right, int tickBottom, int tickTop,
-               int clockRow) {
+// labels, as this canvas writes them, never meet; a label that would run past the right edge
+// goes to the left of its tick, or is left out when there it would meet the label before it.
+void drawTicks(Canvas& c, const AxisScene& scene, double scale, int left, int right, int tickBottom, int tickTop) {
+    // The two rows of labels one line apart, above the tick's foot (higher than usual where the
+    // font is tall for the picture, as on a page of a wide trace box).
+    tickTop = std::min(tickTop, tickBottom - 2 * c.lineHeight());
+    const int clockRow = tickTop + c.lineHeight();
     const auto dots = [](double v) { return static_cast<int>(v); };
     const std::vector<AxisTick> ticks = axisTicks(scene.view, scene.header, [&](const AxisTick& t) {
         return static_cast<int>(std::ceil((labelWidth(c, t) + (LabelOffset + LabelGap) * scale) / scale));
@@ -47,7 +49,7 @@ void drawTicks(Canvas& c, const AxisScene& scene, double scale, int left, int ri
         line(c, x, tickBottom, x, tickTop);
         const int width = labelWidth(c, t);
         int at = x + dots(LabelOffset * scale);
-        if (at + width > right) at = right - width;
+        if (at + width > right) at = x - dots(LabelOffset * scale) - width;
         if (at < labelsEnd) continue;
         c.textOut(at, tickTop, t.seconds);
         if (!t.clock.empty()) c.textOut(at, clockRow, t.clock);
@@ -76,7 +78,7 @@ void drawAxis(Canvas& canvas, const AxisScene& scene) {
     useReadingsTools(canvas);
     canvas.setPenColour(AxisColour);
     canvas.setFontColour(AxisColour);
-    drawTicks(canvas, scene, 1.0, 0, w, h - TickBottom, h - TickTop, h - ClockRow);
+    drawTicks(canvas, scene, 1.0, 0, w, h - TickBottom, h - TickTop);
     const int room = static_cast<int>(scene.rowHeight / 2) - 1;
     for (const MillivoltBar& b : scene.bars) {
         const ScaleBar size = fittingScaleBar(b.unitsPerMillivolt, room, [&](int32_t units) {
@@ -100,7 +102,7 @@ void drawAxisOnPage(Canvas& page, const AxisScene& scene, const PrintGeometry& g
     page.setBrushStyle(BrushStyle::Clear);
     page.setFontSize(8);
     drawTicks(page, scene, s, g.leftMargin, g.leftMargin + g.usableWidthDots, dots(pageHeight - TickBottom * s),
-              dots(pageHeight - TickTop * s), dots(pageHeight - ClockRow * s));
+              dots(pageHeight - TickTop * s));
     const int x = g.leftMargin + g.usableWidthDots - dots(BarRight * s);
     const int room = static_cast<int>(g.rowHeight / 2) - 1;
     for (const MillivoltBar& b : scene.bars) {

@@ -80,10 +80,9 @@ std::string filterEdgeTip(const FilterEdgeScene& scene, int x, int y) {
             const Columns c = columnsOf(scene, first, end);
             if (x < c.left || x >= c.right || first >= end) continue;
             return "Filter edge: frames " + std::to_string(first) + "-" + std::to_string(end - 1) + " (" +
-                   startSecondsText(first, scene.rate) + "-" + startSecondsText(end, scene.rate) + " s) of " +
-                   e.filter + ": the zero-phase filter's start-up here is still above " +
-                   std::to_string(static_cast<int>(EdgeTransientShare * 100)) +
-                   " % of its size at the recording's end, as its slowest pole dies away";
+                   startSecondsText(first, scene.rate) + "-" + startSecondsText(end, scene.rate) + " s), " + e.filter +
+                   "\nthe zero-phase filter's start-up is still above " +
+                   std::to_string(static_cast<int>(EdgeTransientShare * 100)) + " % of its size at the recording's end";
         }
     }
     return {};

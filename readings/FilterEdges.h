@@ -48,8 +48,8 @@ void drawFilterEdgesOnPage(Canvas& page, const FilterEdgeScene& scene, const Pri
 // whose columns show span's frames at its own paper speed.
 void drawFilterEdgesOnCalibratedPage(Canvas& page, const FilterEdgeScene& scene, const PageSpan& span, int rows);
 
-// What the pointer at (x, y) of the trace box finds in a band: "Filter edge: frames 0-20723
-// (0.000-20.724 s) ...", or nothing outside every band.
+// What the pointer at (x, y) of the trace box finds in a band: "Filter edge: frames 0-20730
+// (0.000-20.731 s), HP 0.05 Hz" and why on a second line, or nothing outside every band.
 std::string filterEdgeTip(const FilterEdgeScene& scene, int x, int y);
 
 }  // namespace velundia

@@ -33,8 +33,8 @@ TEST(FilterEdges, ShadeTheLeadsRowOverTheEdgeFramesUnderItsTrace) {
     EXPECT_EQ(box.pixel(10, 85), Colour::Black);
 
     EXPECT_EQ(filterEdgeTip(scene, 10, 50),
-              "Filter edge: frames 0-99 (0.000-0.100 s) of HP 30 Hz: the zero-phase filter's start-up here is still "
-              "above 1 % of its size at the recording's end, as its slowest pole dies away");
+              "Filter edge: frames 0-99 (0.000-0.100 s), HP 30 Hz\nthe zero-phase filter's start-up is still above 1 % "
+              "of its size at the recording's end");
     EXPECT_EQ(filterEdgeTip(scene, 30, 50), "");
     EXPECT_EQ(filterEdgeTip(scene, 10, 20), "");
     // The end's band: frames 4900..4999, columns 25..49 of a view from frame 4800.

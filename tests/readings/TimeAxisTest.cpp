@@ -269,7 +269,8 @@ TEST(TimeAxis, LabelsAreSpacedByTheirPrintedWidthAndTheLastIsNotCut) {
         if (width == 620) EXPECT_EQ(page.texts[1].text, "10:20:48.3");  // 100 ms ticks, as always
     }
     // On screen (a canvas that counts 6 columns a character): a box whose last tick (1.0 s)
-    // stands 40 columns from its right edge, too few for its labels.
+    // stands 40 columns from its right edge, too few for its labels, and 100 from the one before,
+    // too few for them on its left: that tick has no labels. Three columns more, and they fit.
     scene.view = AxisView{0, 1040, 1, 1, 1000 * 1000};
     scene.traceWidth = 1040;
     scene.traceHeight = 200;
@@ -280,8 +281,12 @@ TEST(TimeAxis, LabelsAreSpacedByTheirPrintedWidthAndTheLastIsNotCut) {
         if (!c.text.empty()) texts.push_back({c.x, c.y, box.textWidth(c.text), c.text});
     expectApart(texts, 1040);
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back().text, "10:20:48.0");  // moved left to end at the edge, not cut
-    EXPECT_EQ(texts.back().x + box.textWidth(texts.back().text), 1040);
+    EXPECT_EQ(texts.back().text, "10:20:47.9");
+    scene.view.width = scene.traceWidth = 1063;
+    testing::RecordingCanvas wider(1063, 200);
+    drawAxis(wider, scene);
+    EXPECT_EQ(wider.calls().back().text, "10:20:48.0");
+    EXPECT_EQ(wider.calls().back().x, 1003);
 }
 
 }  // namespace
