@@ -3,11 +3,11 @@
 #include "app/WindowDisplayFilters.h"
 
 #include "app/ClickLabel.h"
-#include "app/FilterEdgeTips.h"
-#include "app/PictureBox.h"
 #include "app/Dialogs.h"
-#include "app/SDIMain.h"
+#include "app/FilterEdgeTips.h"
 #include "app/FiltersDialog.h"
+#include "app/PictureBox.h"
+#include "app/SDIMain.h"
 #include "view/DisplaySlots.h"
 
 #include <QCoreApplication>

@@ -232,7 +232,8 @@ int printPageHeader(Canvas& page, const std::vector<std::string>& lines, int lef
     for (const std::string& text : lines) {
         // Paper measures its text, and a line wider than the page goes on over further lines.
         const std::vector<std::string> pieces =
-            paper ? wrapHeaderLine(text, [paper](const std::string& t) { return paper->textWidth(t); }, right - left)
+            paper ? wrapHeaderLine(
+                        text, [paper](const std::string& t) { return paper->textWidth(t); }, right - left)
                   : std::vector<std::string>{text};
         for (const std::string& piece : pieces) {
             page.textOut(left, y, piece);

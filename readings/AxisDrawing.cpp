@@ -84,8 +84,9 @@ void drawAxis(Canvas& canvas, const AxisScene& scene) {
         const ScaleBar size = fittingScaleBar(b.unitsPerMillivolt, room, [&](int32_t units) {
             return millivoltBarPixels(units, scene.globalGain, b.gainDivisor);
         });
-        drawScaleBar(canvas, b, w - BarRight, b.rowCentre, scene.rowHeight, size, Serif, scene.brushRows,
-                     [&](int v) { return traceDeflection(v, scene.globalGain, b.gainDivisor, scene.clipping, b.clipWidth); });
+        drawScaleBar(canvas, b, w - BarRight, b.rowCentre, scene.rowHeight, size, Serif, scene.brushRows, [&](int v) {
+            return traceDeflection(v, scene.globalGain, b.gainDivisor, scene.clipping, b.clipWidth);
+        });
     }
     canvas.setTools(kept);
 }

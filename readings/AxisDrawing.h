@@ -48,10 +48,10 @@ struct AxisScene {
 
 // On the trace box: a tick and its two labels (seconds, clock time) at the bottom, above the
 // ruler's ticks, labelled so that no two labels run together and none is cut at the right edge
-// (one that would be stands left of its tick, or is left out where there is no room); and at the right end of every lead's row a scale bar going up from the row's centre that
-// stays inside the row (1 mV, or 0.5, 0.2 or 0.1 mV when 1 mV does not fit; none when not even
-// that), with its size beside it, clear of the trace where the row leaves room. The canvas's tools
-// are put back.
+// (one that would be stands left of its tick, or is left out where there is no room); and at the
+// right end of every lead's row a scale bar going up from the row's centre that stays inside the
+// row (1 mV, or 0.5, 0.2 or 0.1 mV when 1 mV does not fit; none when not even that), with its
+// size beside it, clear of the trace where the row leaves room. The canvas's tools are put back.
 void drawAxis(Canvas& canvas, const AxisScene& scene);
 
 // The same on the printed page, in black: the columns and heights scaled as the page scales the

@@ -45,8 +45,7 @@ void drawFilterEdgesOnPage(Canvas& page, const FilterEdgeScene& scene, const Pri
     const double s = g.printScale;
     const int half = static_cast<int>(g.rowHeight / 2);
     for (const FilterEdge& e : scene.edges) {
-        const int centre =
-            static_cast<int>(printedRowCentre(g, scene.moveMode, e.rowCentre, e.slot + 1)) + g.topMargin;
+        const int centre = static_cast<int>(printedRowCentre(g, scene.moveMode, e.rowCentre, e.slot + 1)) + g.topMargin;
         for (const auto& [first, end] : bandsOf(scene, e)) {
             const Columns c = columnsOf(scene, first, end);
             if (c.left >= c.right) continue;
@@ -61,8 +60,8 @@ void drawFilterEdgesOnCalibratedPage(Canvas& page, const FilterEdgeScene& scene,
     if (rows <= 0) return;
     const double pitch = (span.bottom - span.top) / static_cast<double>(rows);
     const auto x = [&](int64_t frame) {
-        return static_cast<int>(std::clamp<double>(span.left + (frame - span.firstFrame) * span.dotsPerFrame,
-                                                   span.left, span.right));
+        return static_cast<int>(
+            std::clamp<double>(span.left + (frame - span.firstFrame) * span.dotsPerFrame, span.left, span.right));
     };
     for (const FilterEdge& e : scene.edges) {
         const int top = span.top + static_cast<int>(pitch * e.slot);

@@ -133,12 +133,14 @@ AxisScene RecordingReadings::axisScene(const Recording& recording, const LeadSet
                       settings.sweepNumerator, settings.sweepDenominator, rate};
     a.header = recording.header;
     // The store's frames drawn in the last columns, with the one whose line runs into them.
-    const int64_t labelFrom = std::max<int64_t>(
-        0, frameAtPixel(controls.firstSample, controls.traceWidth - ScaleLabelColumns, settings.sweepNumerator,
-                        settings.sweepDenominator) - 1);
+    const int64_t labelFrom =
+        std::max<int64_t>(0, frameAtPixel(controls.firstSample, controls.traceWidth - ScaleLabelColumns,
+                                          settings.sweepNumerator, settings.sweepDenominator) -
+                                 1);
     const int64_t labelTo = std::min<int64_t>(
         recording.loadedSamples,
-        frameAtPixel(controls.firstSample, controls.traceWidth, settings.sweepNumerator, settings.sweepDenominator) + 1);
+        frameAtPixel(controls.firstSample, controls.traceWidth, settings.sweepNumerator, settings.sweepDenominator) +
+            1);
     const std::vector<int> channels = shownChannels(leads, recording.shownCount, MaxChannels);
     for (std::size_t k = 0; k < channels.size(); ++k) {
         const int c = channels[k];

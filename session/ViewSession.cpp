@@ -294,8 +294,8 @@ std::function<void(Canvas&, const PrintGeometry&)> ViewSession::readingsOnPage(c
     std::optional<AxisScene> axis;
     if (readings_.axis)
         axis = readings_.axisScene(*recording_, leads_, settings_, controls, samplingRate().milliPerSecond);
-    return [scene = std::move(scene), axis = std::move(axis), edges = std::move(edges), marks](
-               Canvas& page, const PrintGeometry& g) {
+    return [scene = std::move(scene), axis = std::move(axis), edges = std::move(edges), marks](Canvas& page,
+                                                                                               const PrintGeometry& g) {
         drawFilterEdgesOnPage(page, edges, g);
         if (marks) drawReadingsOnPage(page, scene, g);
         if (axis) drawAxisOnPage(page, *axis, g);
@@ -340,7 +340,9 @@ bool ViewSession::press(PointerButton button, PointerModifiers modifiers, int x,
     if (!edits) x = readings_.snapped(x, y, *recording_, leads_, settings_, controls);
     pointerPress(measurements_, button, modifiers, x, y, overlayScene(targets, controls));
     dateCompletedMeasurement(countBefore, controls.firstSample);
-    if (edits) dateDraggedMeasurement(measurements_, static_cast<int32_t>(fileFrame(controls.firstSample)), recording_->sectionStart);
+    if (edits)
+        dateDraggedMeasurement(measurements_, static_cast<int32_t>(fileFrame(controls.firstSample)),
+                               recording_->sectionStart);
     if (edits || !readings_.snap) return edits;
     // A snapped end is shown where it went at once, as the next move would show it: the trace
     // never shows an end or a number the table does not.
@@ -353,7 +355,8 @@ void ViewSession::move(int x, int y, const DrawTargets& targets, const ViewContr
     if (measurements_.dividerArmed && measurements_.count < MaxCompletedMeasurements)
         x = readings_.snapped(x, y, *recording_, leads_, settings_, controls);
     pointerMove(measurements_, x, y, overlayScene(targets, controls));
-    dateDraggedMeasurement(measurements_, static_cast<int32_t>(fileFrame(controls.firstSample)), recording_->sectionStart);
+    dateDraggedMeasurement(measurements_, static_cast<int32_t>(fileFrame(controls.firstSample)),
+                           recording_->sectionStart);
 }
 
 std::vector<Colour> ViewSession::markColours(int x, int y, int traceHeight) const {

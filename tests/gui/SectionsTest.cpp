@@ -212,9 +212,8 @@ TEST_F(SectionsTest, AMeasurementFromAnotherSectionSaysWhereItWasMade) {
     EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("24.390"));  // the last view of the file
     press("SectionFirst");
     EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("24.390 (section 15.000-25.000 s)"));
-    const ReadingsScene scene = window->session().marks().scene(window->measurements(), window->recording(),
-                                                                window->viewSettings(), window->currentControls(),
-                                                                1000 * 1000);
+    const ReadingsScene scene = window->session().marks().scene(
+        window->measurements(), window->recording(), window->viewSettings(), window->currentControls(), 1000 * 1000);
     ASSERT_EQ(scene.marching.size(), 1u);
     EXPECT_EQ(scene.marching[0].anchor, 10);  // column 10 of section 0's view
     press("SectionLast");

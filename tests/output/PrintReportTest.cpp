@@ -525,7 +525,8 @@ TEST(HeaderWrap, BreaksAfterWholeEntriesWithinTheRoom) {
     };
     const Case cases[] = {
         {"Markers: 1.000 s a", 40, {"Markers: 1.000 s a"}},  // fits: as it is
-        {"Measurements: #1 AH 85.0 ms; #2 250.0 ms; #3 HV 45.0 ms", 30,
+        {"Measurements: #1 AH 85.0 ms; #2 250.0 ms; #3 HV 45.0 ms",
+         30,
          {"Measurements: #1 AH 85.0 ms;", "  #2 250.0 ms; #3 HV 45.0 ms"}},
         {"Measurements: #1 AH 85.0 ms; #2 250.0 ms", 16, {"Measurements:", "  #1 AH 85.0 ms;", "  #2 250.0 ms"}},
         {"Markers: a very long marker text", 12, {"Markers:", "  a very", "  long", "  marker", "  text"}},

@@ -128,7 +128,8 @@ std::vector<int16_t> noiseLead(std::size_t frames, double sigma, uint64_t seed) 
         return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
     };
     for (int16_t& v : lead)
-        v = static_cast<int16_t>(std::lround(sigma * std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307 * uniform())));
+        v = static_cast<int16_t>(
+            std::lround(sigma * std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307 * uniform())));
     return lead;
 }
 
@@ -146,7 +147,8 @@ TEST(CaliperGeometry, SnapOnlyToADeflectionThatStandsOutOfTheNoise) {
     std::vector<int16_t> spike = noise;
     spike[2000] = static_cast<int16_t>(spike[2000] + 480);
     spike[3000] = static_cast<int16_t>(spike[3000] - 480);
-    for (const int x : {495, 500, 505}) EXPECT_EQ(snapToExtreme(spike.data(), 6000, 0, 1500, x, 600, 1, 1, SnapRadius), 500);
+    for (const int x : {495, 500, 505})
+        EXPECT_EQ(snapToExtreme(spike.data(), 6000, 0, 1500, x, 600, 1, 1, SnapRadius), 500);
     for (const int x : {96, 104}) EXPECT_EQ(snapToExtreme(spike.data(), 6000, 0, 2900, x, 600, 1, 1, SnapRadius), 100);
 
     std::vector<int16_t> hum(6000), slope(6000);

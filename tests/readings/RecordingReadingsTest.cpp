@@ -1,5 +1,5 @@
-#include "readings/RecordingReadings.h"
 #include "readings/CaliperGeometry.h"
+#include "readings/RecordingReadings.h"
 #include "recording/ChannelTable.h"
 #include "tests/support/TinyRecording.h"
 #include "view/RasterSurface.h"
@@ -166,8 +166,8 @@ TEST(RecordingReadings, KeptIntervalsInFileFramesMarchesFromWhereTheMeasurementI
     // Made in a section far away (frames 34000 on): still the columns it is drawn in, 10 and 35.
     list.entries[0].firstVisibleSample = 34000;
     const ReadingsScene away = readings.scene(list, s.tiny.rec(), s.settings, s.controls, 1000 * 1000);
-    const std::vector<int> dashes = marchingTicks(away.marching[0].anchor, away.marching[0].interval,
-                                                  away.firstVisible, 620, 4, 1);
+    const std::vector<int> dashes =
+        marchingTicks(away.marching[0].anchor, away.marching[0].interval, away.firstVisible, 620, 4, 1);
     EXPECT_NE(std::find(dashes.begin(), dashes.end(), 10), dashes.end());
     EXPECT_NE(std::find(dashes.begin(), dashes.end(), 35), dashes.end());
 }

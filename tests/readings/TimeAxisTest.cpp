@@ -232,9 +232,8 @@ public:
 // runs past the right edge.
 void expectApart(const std::vector<WrittenText>& texts, int right) {
     std::vector<WrittenText> byRow = texts;
-    std::sort(byRow.begin(), byRow.end(), [](const WrittenText& a, const WrittenText& b) {
-        return a.y != b.y ? a.y < b.y : a.x < b.x;
-    });
+    std::sort(byRow.begin(), byRow.end(),
+              [](const WrittenText& a, const WrittenText& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     for (std::size_t i = 0; i < byRow.size(); ++i) {
         EXPECT_LE(byRow[i].x + byRow[i].width, right) << byRow[i].text;
         if (i > 0 && byRow[i - 1].y == byRow[i].y)
@@ -307,8 +306,7 @@ TEST(ScaleBar, TheLargestSizeThatFitsTheRow) {
     const Case cases[] = {
         {6880, 48, 1000, 34, "1 mV"},    // "1mv": 34 px fits a row of 97
         {17200, 48, 500, 43, "0.5 mV"},  // "2mv": 86 px does not, 43 does
-        {17200, 30, 200, 17, "0.2 mV"},
-        {17200, 9, 100, 8, "0.1 mV"},
+        {17200, 30, 200, 17, "0.2 mV"}, {17200, 9, 100, 8, "0.1 mV"},
         {17200, 7, 0, 0, ""},  // no bar at all rather than one through the lead above
     };
     for (const Case& c : cases) {
