@@ -85,11 +85,12 @@ void MeasurementTable::showReadings(const std::vector<MeasurementReading>& readi
     for (std::size_t row = 0; row < readings.size(); ++row) {
         const MeasurementReading& r = readings[row];
         const int at = static_cast<int>(row);
+        const std::string start = r.startSeconds + (r.madeIn.empty() ? "" : " (" + r.madeIn + ")");
         const QString cells[Keep] = {QString::number(r.number),
                                      QString::number(r.samples),
                                      QString::fromStdString(r.milliseconds),
                                      QString::fromStdString(r.beatsPerMinute),
-                                     QString::fromStdString(r.startSeconds),
+                                     QString::fromStdString(start),
                                      QString::fromStdString(r.label),
                                      QString::fromStdString(r.lead),
                                      QString::fromStdString(r.startMillivolts),

@@ -30,12 +30,12 @@ void TSDIAppForm::SpeedButtonS3Click(QObject*) {
 void TSDIAppForm::PaintBox1MouseDown(QObject*, MouseButton Button, ShiftState Shift, int X, int Y) {
     if (CheckBox3->isChecked() || !surfacesExist()) return;
     if (marks_->amplitudePress(X, Y)) return;  // the amplitude caliper, while it is on
-    // A press while armed only places an end and draws nothing; the next move shows it.
-    const bool edits =
+    // A press while armed only places an end and draws nothing (unless it snapped); the next move shows it.
+    const bool drew =
         session_.press(pointerButton(Button), pointerModifiers(Shift), X, Y, drawTargets(), currentControls());
-    if (edits) PaintBox1->picturePresented();
+    if (drew) PaintBox1->picturePresented();
     syncDividerCaption();
-    readings_->refresh(edits ? session_.markColours(X, Y, PaintBox1->height()) : std::vector<Colour>{});
+    readings_->refresh(drew ? session_.markColours(X, Y, PaintBox1->height()) : std::vector<Colour>{});
 }
 
 void TSDIAppForm::PaintBox1MouseMove(QObject*, ShiftState, int X, int Y) {

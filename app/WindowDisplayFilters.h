@@ -4,12 +4,14 @@
 
 namespace velundia {
 
+class FilterEdgeTips;
 class TSDIAppForm;
 class ViewSession;
 
 // The display filters in the window (the view session keeps them): Tool, Filters..., and the
 // marks that say which leads are filtered, a tooltip on the lead list and a " ~" after the lead
-// label. With every filter off nothing here touches a control.
+// label, and the trace box's tooltip over a zero-phase filter's edge. With every filter off
+// nothing here touches a control.
 class WindowDisplayFilters {
 public:
     WindowDisplayFilters(TSDIAppForm& window, ViewSession& session) : window_(window), session_(session) {}
@@ -27,6 +29,7 @@ private:
     TSDIAppForm& window_;
     ViewSession& session_;
     bool marked_ = false;  // the lead list and labels carry filter marks
+    FilterEdgeTips* edgeTips_ = nullptr;  // the trace box's, from the first filter on (the box owns it)
 };
 
 }  // namespace velundia

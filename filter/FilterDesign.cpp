@@ -150,10 +150,18 @@ bool designFilter(const LeadFilter& filter, double rate, FilterDesign& design, s
         slowest = std::max(slowest, poleRadius(s));
     }
     made.padding = 3 * (2 * static_cast<int>(made.sections.size()) + 1);
+    made.slowestPole = slowest;
     const double timeConstant = slowest > 0 && slowest < 1 ? -1.0 / std::log(slowest) : 0.0;
     made.margin = static_cast<int64_t>(std::ceil(SettlingTimeConstants * timeConstant)) + made.padding + 1;
     design = std::move(made);
     return true;
+}
+
+int64_t zeroPhaseEdgeFrames(const FilterDesign& design) {
+    if (design.mode != FilterMode::ZeroPhase || design.sections.empty()) return 0;
+    const double r = design.slowestPole;
+    if (!(r > 0 && r < 1)) return 0;
+    return static_cast<int64_t>(std::ceil(std::log(EdgeTransientShare) / std::log(r)));
 }
 
 const std::vector<FilterPreset>& filterPresets() {

@@ -44,9 +44,19 @@ struct FilterDesign {
     FilterMode mode = FilterMode::ZeroPhase;
     int padding = 0;     // odd reflection at the file's ends: 3 x (2 x sections + 1) frames
     int64_t margin = 0;  // frames read before (and, zero-phase, after) a stretch
+    double slowestPole = 0;  // the largest radius of the sections' poles
 
     bool sameAs(const FilterDesign& o) const;
 };
+
+// How far into a recording from either end a zero-phase filter's start-up still shows. Run over
+// the whole channel, each pass starts at the outer end of its odd padding from the steady state
+// of the first value there, and the difference from the state a longer recording would have had
+// dies away as its slowest pole does: by r^n after n frames. The edge is where it has not yet
+// fallen to EdgeTransientShare of its size at the recording's own first (or last) frame:
+// ceil(ln(share) / ln(r)) frames. 0 for a causal filter or none at all.
+constexpr double EdgeTransientShare = 0.01;
+int64_t zeroPhaseEdgeFrames(const FilterDesign& design);
 
 // The highest cut-off a rate (in samples a second) carries: a filter needs f < rate / 2.
 double nyquist(double rate);

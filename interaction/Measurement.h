@@ -23,6 +23,7 @@ struct Measurement {
     int32_t firstVisibleSample = 0;  // file frame first visible when the measurement was completed; dates its start
     std::string label{};             // how the interval is read ("AH", "HV", typed text); empty: none
     bool marching = false;           // its interval marches across the trace box
+    int64_t sectionStart = 0;        // file frame the loaded section began at when it was completed or last moved
 };
 
 // Parts of a measurement under the pointer, numbered as the hover test has always counted them.

@@ -52,10 +52,11 @@ void applyDrag(MeasurementList& list, Measurement& m, int x, int y, const Overla
 
 }  // namespace
 
-void dateDraggedMeasurement(MeasurementList& list, int32_t viewFirstFrame) {
+void dateDraggedMeasurement(MeasurementList& list, int32_t viewFirstFrame, int64_t sectionStart) {
     if (!list.dragging || list.dividerArmed || list.dragPart == MeasurementPart::None) return;
     if (list.hoverIndex < 0 || list.hoverIndex >= completedCount(list) || list.hoverIndex >= list.count) return;
     list.entries[static_cast<std::size_t>(list.hoverIndex)].firstVisibleSample = viewFirstFrame;
+    list.entries[static_cast<std::size_t>(list.hoverIndex)].sectionStart = sectionStart;
 }
 
 void TrackMeasurementEdit(MeasurementList& list, int x, int y, const OverlayScene& scene) {

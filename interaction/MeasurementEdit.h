@@ -17,7 +17,7 @@ void TrackMeasurementEdit(MeasurementList& list, int x, int y, const OverlayScen
 
 // A measurement being dragged stands, with both its marks, in the view it is edited in: it
 // reads its start from that view's first frame (viewFirstFrame, in file frames) from now on,
-// not from the view it was made in.
-void dateDraggedMeasurement(MeasurementList& list, int32_t viewFirstFrame);
+// not from the view it was made in, and belongs to the section loaded (sectionStart).
+void dateDraggedMeasurement(MeasurementList& list, int32_t viewFirstFrame, int64_t sectionStart);
 
 }  // namespace velundia

@@ -40,6 +40,8 @@ struct MeasurementReading {
     std::string endMillivolts{};
     std::string peakToPeakMillivolts{};
     bool marching = false;  // its interval marches across the trace box
+    // The section it was made in ("section 20.000-30.000 s") when that is not the one loaded.
+    std::string madeIn{};
 };
 
 // One reading per completed measurement, in list order.

@@ -185,7 +185,7 @@ void PrintCalibratedPage(Canvas& page, const PrintInputs& inputs, const Calibrat
     if (inputs.calibratedHeader) {
         const int64_t shownEnd = std::max(pos, std::min(need, frames.end()));
         const int below = printPageHeader(page, inputs.calibratedHeader(section + pos, section + shownEnd), area.left,
-                                          g.printScale);
+                                          area.right, g.printScale);
         if (below > 0) area.top = std::max(area.top, below + dots(in.dotsPerMmY));
     }
     drawGrid(page, area, in);

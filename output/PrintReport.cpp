@@ -1,5 +1,6 @@
 #include "output/PrintReport.h"
 
+#include "output/HeaderWrap.h"
 #include "output/PrintDots.h"
 #include "output/PrinterCanvas.h"
 #include "output/TwelveLeadPrint.h"
@@ -220,7 +221,7 @@ std::string printedFilterLegend(const PrintInputs& inputs, const std::vector<int
 
 std::string printJobTitle(const std::string& caption) { return "VELUNDIA < " + caption + " > "; }
 
-int printPageHeader(Canvas& page, const std::vector<std::string>& lines, int left, double printScale) {
+int printPageHeader(Canvas& page, const std::vector<std::string>& lines, int left, int right, double printScale) {
     if (lines.empty()) return 0;
     const Canvas::Tools kept = page.tools();
     page.setBrushStyle(BrushStyle::Clear);
@@ -229,8 +230,15 @@ int printPageHeader(Canvas& page, const std::vector<std::string>& lines, int lef
     const int pitch = paper ? paper->lineHeight() : std::max(1, static_cast<int>(10 * printScale));
     int y = 0;
     for (const std::string& text : lines) {
-        page.textOut(left, y, text);
-        y += pitch;
+        // Paper measures its text, and a line wider than the page goes on over further lines.
+        const std::vector<std::string> pieces =
+            paper ? wrapHeaderLine(
+                        text, [paper](const std::string& t) { return paper->textWidth(t); }, right - left)
+                  : std::vector<std::string>{text};
+        for (const std::string& piece : pieces) {
+            page.textOut(left, y, piece);
+            y += pitch;
+        }
     }
     page.setTools(kept);
     return y;
@@ -270,7 +278,7 @@ void PrintReport(Canvas& page, const PrintInputs& inputs) {
         drawn = shownChannels(inputs.leads, inputs.recording.shownCount, MaxChannels);
     }
     // The header, when asked for, stands above everything, the legend below it.
-    const int belowHeader = printPageHeader(page, inputs.headerLines, g.leftMargin, g.printScale);
+    const int belowHeader = printPageHeader(page, inputs.headerLines, g.leftMargin, pageWidth, g.printScale);
     const std::string legend = printedFilterLegend(inputs, drawn);
     if (!legend.empty()) printMarginName(page, g.leftMargin, belowHeader, legend, pageWidth);
     // The rows share the height below the header, so no trace runs into its lines.

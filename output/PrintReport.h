@@ -85,9 +85,10 @@ std::string printedFilterMark(const PrintInputs& inputs, int channel);
 std::string printedFilterLegend(const PrintInputs& inputs, const std::vector<int>& drawnChannels);
 
 // The page header: its lines at the page's top from x = left, in a small font (7 points), one
-// line pitch apart (the font's on paper, else 10 x printScale). Returns the y below the last line:
-// 0 for none.
-int printPageHeader(Canvas& page, const std::vector<std::string>& lines, int left, double printScale);
+// line pitch apart (the font's on paper, else 10 x printScale). On paper a line that would reach
+// past right goes on over as many lines as it needs (wrapHeaderLine). Returns the y below the
+// last line: 0 for none.
+int printPageHeader(Canvas& page, const std::vector<std::string>& lines, int left, int right, double printScale);
 
 // Name of the print job in the printer queue: "VELUNDIA < caption > ".
 std::string printJobTitle(const std::string& caption);

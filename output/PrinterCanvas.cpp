@@ -69,6 +69,13 @@ void PrinterCanvas::fillRect(int left, int top, int right, int bottom) {
     painter_.fillRect(QRect(left, top, right - left, bottom - top), toQColor(brushColour()));
 }
 
+void PrinterCanvas::shadeBackground(int left, int top, int right, int bottom, Colour, Colour shade) {
+    if (right <= left || bottom <= top) return;
+    QColor tint = toQColor(shade);
+    tint.setAlpha(64);
+    painter_.fillRect(QRect(left, top, right - left, bottom - top), tint);
+}
+
 QFont PrinterCanvas::currentFont() const {
     QFont font(QString::fromStdString(fontName()), fontSize());
     font.setBold(fontBold());

@@ -21,10 +21,12 @@ public:
     // One path per polyline keeps the joins of wide pens round and the page description small.
     void polyline(const Point* points, std::size_t count) override;
     void fillRect(int left, int top, int right, int bottom) override;
+    // A tint of a quarter of the shade over the rectangle: the traces under it stay readable.
+    void shadeBackground(int left, int top, int right, int bottom, Colour background, Colour shade) override;
     void textOut(int x, int y, const std::string& text) override;
     // Width of a text and height of a line in the current font, in the device's dots.
-    int textWidth(const std::string& text) const;
-    int lineHeight() const;
+    int textWidth(const std::string& text) const override;
+    int lineHeight() const override;
     void draw(int x, int y, const RasterSurface& source) override;
 
 private:

@@ -24,18 +24,41 @@ int64_t pixelOfFrame(int64_t frame, int64_t firstVisible, int32_t sweepNumerator
     return offset >= 0 ? offset / n : -((-offset + n - 1) / n);
 }
 
+double robustNoise(const int16_t* values, int64_t count, int64_t block) {
+    if (block < 3 || count < block) return 0;
+    const auto middleOf = [](std::vector<double>& v) {
+        const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+        std::nth_element(v.begin(), mid, v.end());
+        return *mid;
+    };
+    std::vector<double> spreads, stretch;
+    for (int64_t first = 0; first + block <= count; first += block) {
+        stretch.assign(values + first, values + first + block);
+        const double centre = middleOf(stretch);
+        for (double& v : stretch) v = std::fabs(v - centre);
+        spreads.push_back(1.4826 * middleOf(stretch));
+    }
+    return middleOf(spreads);
+}
+
 int snapToExtreme(const int16_t* values, int64_t valueCount, int64_t firstValue, int64_t firstVisible, int x,
                   int traceWidth, int32_t sweepNumerator, int32_t sweepDenominator, int radius) {
     const int left = std::max(0, x - radius);
     const int right = std::min(traceWidth - 1, x + radius);
     if (left > right || valueCount <= 0) return x;
     // Frames shown in columns left..right, held to the frames there are.
-    const int64_t from = std::max(firstValue, frameAtPixel(firstVisible, left, sweepNumerator, sweepDenominator));
+    const auto firstShown = [&](int column) {
+        return std::max(firstValue, frameAtPixel(firstVisible, column, sweepNumerator, sweepDenominator));
+    };
     // A column shows the frames up to the next column's first one; several columns a frame: one.
-    const int64_t lastShown = sweepDenominator > 1
-                                  ? frameAtPixel(firstVisible, right, sweepNumerator, sweepDenominator)
-                                  : frameAtPixel(firstVisible, right + 1, sweepNumerator, sweepDenominator) - 1;
-    const int64_t to = std::min(firstValue + valueCount - 1, lastShown);
+    const auto lastShown = [&](int column) {
+        const int64_t last = sweepDenominator > 1
+                                 ? frameAtPixel(firstVisible, column, sweepNumerator, sweepDenominator)
+                                 : frameAtPixel(firstVisible, column + 1, sweepNumerator, sweepDenominator) - 1;
+        return std::min(firstValue + valueCount - 1, last);
+    };
+    const int64_t from = firstShown(left);
+    const int64_t to = lastShown(right);
     if (from > to) return x;
     const int16_t* begin = values + (from - firstValue);
     const int16_t* end = values + (to - firstValue) + 1;
@@ -45,8 +68,15 @@ int snapToExtreme(const int16_t* values, int64_t valueCount, int64_t firstValue,
     const auto [low, high] = std::minmax_element(begin, end);
     if (*low == *high) return x;  // nothing to snap to
     const int target = (*high - middle >= middle - *low) ? *high : *low;
+    // The noise of the lead around x: stretches as long as the window, SnapContext either side.
+    const int64_t length = to - from + 1;
+    const int64_t contextFrom = std::max(firstValue, from - SnapContext * length);
+    const int64_t contextTo = std::min(firstValue + valueCount - 1, to + SnapContext * length);
+    const double noise = robustNoise(values + (contextFrom - firstValue), contextTo - contextFrom + 1, length);
+    if (std::abs(target - middle) <= SnapNoiseFactor * noise) return x;  // the noise's own peaks
     int best = x;
     int64_t bestDistance = INT64_MAX;
+    int64_t bestFrame = -1;
     for (const int16_t* p = begin; p != end; ++p) {
         if (*p != target) continue;
         const int64_t frame = from + (p - begin);
@@ -56,8 +86,18 @@ int snapToExtreme(const int16_t* values, int64_t valueCount, int64_t firstValue,
         if (distance < bestDistance) {
             bestDistance = distance;
             best = column;
+            bestFrame = frame;
         }
     }
+    // An extreme at the window's edge whose lead goes on as far or farther just beyond it is a
+    // slope on its way to a peak out of reach, not a peak.
+    const bool up = target == *high;
+    const auto goesOn = [&](int64_t beyond) {
+        if (beyond < firstValue || beyond >= firstValue + valueCount) return false;
+        const int v = values[beyond - firstValue];
+        return up ? v >= target : v <= target;
+    };
+    if ((bestFrame == from && goesOn(from - 1)) || (bestFrame == to && goesOn(to + 1))) return x;
     return best;
 }
 

@@ -17,10 +17,23 @@ int64_t pixelOfFrame(int64_t frame, int64_t firstVisible, int32_t sweepNumerator
 // within radius pixels of x (cut at the trace box's edges and at the frames there are), the
 // lowest or the highest, whichever lies farther from the middle value (median) of those frames,
 // the highest on a tie, the one nearest x of equal values. values[i] is the lead at frame
-// firstValue + i. Returns the pixel of that frame, or x when no frame is shown there.
+// firstValue + i. Only a deflection that stands out of the noise is taken: the extreme must lie
+// more than SnapNoiseFactor times the lead's noise around x from the median, the noise being
+// robustNoise over SnapContext stretches as long as the window on either side; and an extreme
+// at the window's first or last frame whose lead goes on as far or farther beyond it is a slope,
+// no peak within reach. Returns the pixel of that frame, or x when nothing there stands out.
 int snapToExtreme(const int16_t* values, int64_t valueCount, int64_t firstValue, int64_t firstVisible, int x,
                   int traceWidth, int32_t sweepNumerator, int32_t sweepDenominator, int radius);
 constexpr int SnapRadius = 6;  // pixels either side
+constexpr double SnapNoiseFactor = 5;
+constexpr int SnapContext = 8;
+
+// A robust standard deviation of the noise in values [0, count): the median, over the stretches
+// of `block` values it holds, of 1.4826 x each stretch's median absolute deviation from its own
+// median. A deflection, a step or a plateau raises only the few stretches it falls in, a slow
+// baseline moves each stretch's median, not its spread, while mains hum and white noise spread
+// every stretch alike. 0 when not one stretch of at least three values fits.
+double robustNoise(const int16_t* values, int64_t count, int64_t block);
 
 // The display slot whose row holds height y: the one with the nearest row centre, when y lies
 // within half a row height of it; -1 when y is outside every shown lead's row.

@@ -26,10 +26,13 @@ void RecordingReadings::valuesChanged() {
 int RecordingReadings::leadOf(const Measurement& m, const Recording& recording, const LeadSettings& leads,
                               const ViewSettings& settings, const ViewControls& controls) const {
     const std::vector<int> channels = shownChannels(leads, recording.shownCount, MaxChannels);
+    // The rows as the trace box lays them out at this view (in move mode, where the user put
+    // them): the window's stored centres and a page printed without any drawing agree.
+    const double rh = rowHeight(controls.traceHeight, recording.shownCount);
     std::vector<int> centres;
-    for (std::size_t k = 0; k < channels.size(); ++k) centres.push_back(leads.position[k]);
-    const int slot =
-        slotAtHeight(barRow(m, controls.traceHeight), centres, rowHeight(controls.traceHeight, recording.shownCount));
+    for (std::size_t k = 0; k < channels.size(); ++k)
+        centres.push_back(controls.moveMode ? leads.position[k] : rowCentre(static_cast<int>(k) + 1, rh));
+    const int slot = slotAtHeight(barRow(m, controls.traceHeight), centres, rh);
     return slot >= 0 ? channels[static_cast<std::size_t>(slot)] : settings.currentLead;
 }
 
@@ -101,9 +104,12 @@ ReadingsScene RecordingReadings::scene(const MeasurementList& list, const Record
     s.rate = rate;
     for (int i = 0; i < completedCount(list); ++i) {
         const Measurement& m = list.entries[static_cast<std::size_t>(i)];
+        // The march starts at the first end where it is drawn: a measurement keeps its screen
+        // pixels when the view moves (to another section too), and so do its dashes.
         if (m.marching && m.interval > 0)
             s.marching.push_back(
-                {measurementStartSample(m, settings.sweepNumerator, settings.sweepDenominator), m.interval});
+                {frameAtPixel(s.firstVisible, truncatePixel(m.x1), settings.sweepNumerator, settings.sweepDenominator),
+                 m.interval});
     }
     return s;
 }
@@ -118,20 +124,40 @@ AxisScene RecordingReadings::axisScene(const Recording& recording, const LeadSet
     AxisScene a;
     a.traceWidth = controls.traceWidth;
     a.traceHeight = controls.traceHeight;
+    a.rowHeight = rowHeight(controls.traceHeight, recording.shownCount);
     a.globalGain = controls.globalGain;
     a.moveMode = controls.moveMode;
-    const AxisView view{int64_t{recording.sectionStart} + controls.firstSample, controls.traceWidth,
-                        settings.sweepNumerator, settings.sweepDenominator, rate};
-    a.ticks = axisTicks(view, recording.header);
+    a.clipping = settings.clippingOn;
+    a.brushRows = settings.brushShape == BrushShape::Square ? std::max(1, settings.brushWidth) : 1;
+    a.view = AxisView{int64_t{recording.sectionStart} + controls.firstSample, controls.traceWidth,
+                      settings.sweepNumerator, settings.sweepDenominator, rate};
+    a.header = recording.header;
+    // The store's frames drawn in the last columns, with the one whose line runs into them.
+    const int64_t labelFrom =
+        std::max<int64_t>(0, frameAtPixel(controls.firstSample, controls.traceWidth - ScaleLabelColumns,
+                                          settings.sweepNumerator, settings.sweepDenominator) -
+                                 1);
+    const int64_t labelTo = std::min<int64_t>(
+        recording.loadedSamples,
+        frameAtPixel(controls.firstSample, controls.traceWidth, settings.sweepNumerator, settings.sweepDenominator) +
+            1);
     const std::vector<int> channels = shownChannels(leads, recording.shownCount, MaxChannels);
     for (std::size_t k = 0; k < channels.size(); ++k) {
         const int c = channels[k];
+        const auto lead = static_cast<std::size_t>(c);
         MillivoltBar b;
         b.slot = static_cast<int>(k);
         b.rowCentre = leads.position[k];
         b.unitsPerMillivolt = rawUnitsPerMillivolt(recording.channelTable.cell(ChannelColumn::Gain, c + 1));
-        b.gainDivisor = leads.gainDivisor[static_cast<std::size_t>(c)];
+        b.gainDivisor = leads.gainDivisor[lead];
+        b.clipWidth = leads.clipWidth[lead];
         b.pixels = millivoltBarPixels(b.unitsPerMillivolt, controls.globalGain, b.gainDivisor);
+        if (labelFrom < labelTo) {
+            const int16_t* row = recording.sampleMatrix.row(c);
+            const auto [low, high] = std::minmax_element(row + labelFrom, row + labelTo);
+            b.low = *low;
+            b.high = *high;
+        }
         a.bars.push_back(b);
     }
     return a;

@@ -67,10 +67,10 @@ std::string clockOfDayText(int hour, int minute, int second, int subsecond, int 
     return out;
 }
 
-std::vector<AxisTick> axisTicks(const AxisView& view, const ExportHeader& header) {
+namespace {
+
+std::vector<AxisTick> ticksAtStep(const AxisView& view, const ExportHeader& header, int64_t step) {
     std::vector<AxisTick> ticks;
-    if (view.width <= 0 || view.rate <= 0) return ticks;
-    const int64_t step = axisStepMillis(view);
     const int decimals = decimalsOf(step);
     // The first multiple of the step at or before the left edge, then on to the right edge.
     const Wide firstMillis = static_cast<Wide>(std::max<int64_t>(view.firstVisible, 0)) * 1000000 / view.rate;
@@ -92,6 +92,27 @@ std::vector<AxisTick> axisTicks(const AxisView& view, const ExportHeader& header
     return ticks;
 }
 
+}  // namespace
+
+std::vector<AxisTick> axisTicks(const AxisView& view, const ExportHeader& header,
+                                const std::function<int(const AxisTick&)>& labelColumns) {
+    if (view.width <= 0 || view.rate <= 0) return {};
+    const int64_t shortest = axisStepMillis(view);
+    AxisView from0 = view;
+    from0.firstVisible = 0;
+    for (const int64_t step : AxisSteps) {
+        if (step < shortest) continue;
+        std::vector<AxisTick> ticks = ticksAtStep(view, header, step);
+        if (!labelColumns || step == AxisSteps.back()) return ticks;
+        // Ticks of one step stand this many columns apart, or one more.
+        const int64_t apart = columnOfMillis(step, from0) - columnOfMillis(0, from0);
+        int widest = 0;
+        for (const AxisTick& t : ticks) widest = std::max(widest, labelColumns(t));
+        if (apart >= widest) return ticks;
+    }
+    return {};
+}
+
 int millivoltBarPixels(int32_t unitsPerMillivolt, int globalGain, int gainDivisor) {
     return traceDeflection(unitsPerMillivolt, std::max(1, globalGain), std::max(1, gainDivisor), false, 0);
 }
@@ -99,6 +120,26 @@ int millivoltBarPixels(int32_t unitsPerMillivolt, int globalGain, int gainDiviso
 int millivoltBarDots(int32_t unitsPerMillivolt, int globalGain, int gainDivisor, double printScale) {
     // As the printed page deflects a sample: s x printScale / G / divisor, truncated once.
     return static_cast<int>(unitsPerMillivolt * printScale / std::max(1, globalGain) / std::max(1, gainDivisor));
+}
+
+ScaleBar fittingScaleBar(int32_t unitsPerMillivolt, int room, const std::function<int(int32_t units)>& heightOf) {
+    struct Size {
+        int microvolts;
+        const char* text;
+    };
+    static constexpr Size Sizes[] = {{1000, "1 mV"}, {500, "0.5 mV"}, {200, "0.2 mV"}, {100, "0.1 mV"}};
+    for (const Size& size : Sizes) {
+        const int height = heightOf(static_cast<int32_t>(int64_t{unitsPerMillivolt} * size.microvolts / 1000));
+        if (height <= room) return {size.microvolts, height, size.text};
+    }
+    return {};
+}
+
+int scaleLabelTop(int barTop, int textHeight, int rowTop, int rowBottom, int traceTop, int traceBottom) {
+    const int lowestAbove = traceTop - textHeight - 1;  // the label's top that still clears the trace
+    if (lowestAbove >= rowTop) return std::clamp(barTop, rowTop, lowestAbove);
+    if (traceBottom + 1 + textHeight <= rowBottom) return traceBottom + 1;
+    return rowTop;
 }
 
 std::string pageMarkText(const EventMark& mark, MilliRate rate) {
@@ -133,7 +174,9 @@ std::vector<std::string> pageHeaderLines(const PageHeaderInputs& in) {
         std::string line = "Measurements:";
         for (const MeasurementReading& r : in.measurements)
             line += " #" + std::to_string(r.number) + (r.label.empty() ? "" : " " + r.label) + " " + r.milliseconds +
-                    " ms" + (r.peakToPeakMillivolts.empty() ? "" : " " + r.peakToPeakMillivolts + " mV pp") + ";";
+                    " ms" +
+                    (r.peakToPeakMillivolts.empty() ? "" : " " + r.lead + " " + r.peakToPeakMillivolts + " mV pp") +
+                    ";";
         line.pop_back();
         lines.push_back(line);
     }

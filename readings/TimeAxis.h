@@ -6,6 +6,7 @@
 #include "recording/ExportHeader.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,12 @@ int64_t axisStepMillis(const AxisView& view);
 // to right. A tick at time T stands where frame T x rate falls (between two frames' columns when
 // it is no whole frame; one past a frame's first column when a frame spans several, as a
 // marker's line does). The clock time is the header's export start plus T (exportClockTime).
-std::vector<AxisTick> axisTicks(const AxisView& view, const ExportHeader& header);
+// labelColumns, when given, is how many columns a tick's labels take with the room left after
+// them, as they are printed or drawn: the step is then the shortest of the steps from
+// axisStepMillis on whose ticks stand at least that far apart for every label, so no two labels
+// run together (the longest step, an hour, whatever it takes).
+std::vector<AxisTick> axisTicks(const AxisView& view, const ExportHeader& header,
+                                const std::function<int(const AxisTick&)>& labelColumns = {});
 
 // The text of a clock time of day with the decimals given: "23:59:59.5".
 std::string clockOfDayText(int hour, int minute, int second, int subsecond, int decimals);
@@ -53,6 +59,22 @@ std::string clockOfDayText(int hour, int minute, int second, int subsecond, int 
 // scales a deflection.
 int millivoltBarPixels(int32_t unitsPerMillivolt, int globalGain, int gainDivisor);
 int millivoltBarDots(int32_t unitsPerMillivolt, int globalGain, int gainDivisor, double printScale);
+
+// A lead's scale bar: the largest of 1, 0.5, 0.2 and 0.1 mV whose height (heightOf its raw
+// units, the calibration's share) is at most room, so that it stays inside the lead's row; none
+// (0 microvolts) when not even 0.1 mV fits. Its label: "1 mV", "0.5 mV", ...
+struct ScaleBar {
+    int microvolts = 0;
+    int height = 0;
+    std::string text;
+};
+ScaleBar fittingScaleBar(int32_t unitsPerMillivolt, int room, const std::function<int(int32_t units)>& heightOf);
+
+// Where a bar's label of height textHeight goes in its lead's row [rowTop, rowBottom), beside
+// the bar, when the trace covers rows traceTop..traceBottom in the label's columns: at the bar's
+// top when that is clear of the trace, else as near it as the room above the trace allows, else
+// just below the trace; when the trace leaves no room either side, at the row's top.
+int scaleLabelTop(int barTop, int textHeight, int rowTop, int rowBottom, int traceTop, int traceBottom);
 
 // What the page header says of the recording and the page.
 struct PageHeaderInputs {

@@ -6,16 +6,21 @@
 #include "interaction/OpenedFile.h"
 #include "readings/AxisDrawing.h"
 #include "readings/CaliperGeometry.h"
+#include "readings/FilterEdges.h"
 #include "readings/IntervalLabels.h"
 #include "readings/MarkText.h"
 #include "readings/TimeAxis.h"
 #include "recording/ExportFileFrames.h"
+#include "recording/Section.h"
+#include "view/DisplaySlots.h"
 #include "view/OverviewStrip.h"
+#include "view/TraceGeometry.h"
 #include "view/TraceRenderer.h"
 #include "view/TwelveLeadSheet.h"
 #include "view/WholeOverview.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace velundia {
 
@@ -137,14 +142,23 @@ std::vector<MeasurementReading> ViewSession::readings() const {
 std::vector<MeasurementReading> ViewSession::readings(const ViewControls& controls) const {
     std::vector<MeasurementReading> table = readings();
     readings_.fillAmplitudes(table, measurements_, *recording_, leads_, settings_, controls);
+    // A measurement made in another section stands on its screen pixels over this one's trace.
+    for (MeasurementReading& r : table) {
+        const int64_t made = measurements_.entries[static_cast<std::size_t>(r.number - 1)].sectionStart;
+        if (made == recording_->sectionStart) continue;
+        const int64_t rate = samplingRate().milliPerSecond;
+        r.madeIn = "section " + secondsText(made, rate) + "-" +
+                   secondsText(made + sectionLoadedSamples(recording_->totalSamples, made), rate) + " s";
+    }
     return table;
 }
 
 void ViewSession::dateCompletedMeasurement(int countBefore, int32_t firstVisible) {
     if (measurements_.count != countBefore + 1 || countBefore < 0 || countBefore >= MaxMeasurements) return;
     // In file frames, so that a start read in another section still names the same place.
-    measurements_.entries[static_cast<std::size_t>(countBefore)].firstVisibleSample =
-        static_cast<int32_t>(fileFrame(firstVisible));
+    Measurement& made = measurements_.entries[static_cast<std::size_t>(countBefore)];
+    made.firstVisibleSample = static_cast<int32_t>(fileFrame(firstVisible));
+    made.sectionStart = recording_->sectionStart;
 }
 
 // --- surfaces and drawing ---
@@ -213,13 +227,49 @@ OverlayScene ViewSession::overlayScene(const DrawTargets& targets, const ViewCon
 std::function<void(Canvas&)> ViewSession::readingsDrawing(const ViewControls& controls) const {
     ReadingsScene scene = readings_.scene(measurements_, *recording_, settings_, controls, samplingRate().milliPerSecond);
     const bool marks = scene.any();
-    if ((!marks && !readings_.axis) || controls.twelveLead) return {};
-    if (!readings_.axis) return [scene = std::move(scene)](Canvas& canvas) { drawReadings(canvas, scene); };
-    AxisScene axis = readings_.axisScene(*recording_, leads_, settings_, controls, samplingRate().milliPerSecond);
-    return [scene = std::move(scene), axis = std::move(axis), marks](Canvas& canvas) {
+    FilterEdgeScene edges = filterEdgeScene(controls);
+    if ((!marks && !readings_.axis && !edges.any()) || controls.twelveLead) return {};
+    if (!readings_.axis && !edges.any())
+        return [scene = std::move(scene)](Canvas& canvas) { drawReadings(canvas, scene); };
+    std::optional<AxisScene> axis;
+    if (readings_.axis)
+        axis = readings_.axisScene(*recording_, leads_, settings_, controls, samplingRate().milliPerSecond);
+    return [scene = std::move(scene), axis = std::move(axis), edges = std::move(edges), marks](Canvas& canvas) {
+        drawFilterEdges(canvas, edges);  // under the traces' lines: only the background is shaded
         if (marks) drawReadings(canvas, scene);
-        drawAxis(canvas, axis);
+        if (axis) drawAxis(canvas, *axis);
     };
+}
+
+FilterEdgeScene ViewSession::filterEdgeScene(const ViewControls& controls) const {
+    FilterEdgeScene s;
+    if (controls.twelveLead || !filters_.anyOn()) return s;
+    s.totalFrames = recording_->totalSamples;
+    s.firstVisible = fileFrame(controls.firstSample);
+    s.sweepNumerator = settings_.sweepNumerator;
+    s.sweepDenominator = settings_.sweepDenominator;
+    s.traceWidth = controls.traceWidth;
+    s.rowHeight = rowHeight(controls.traceHeight, recording_->shownCount);
+    s.moveMode = controls.moveMode;
+    s.rate = samplingRate().milliPerSecond;
+    const std::vector<int> channels = shownChannels(leads_, recording_->shownCount, MaxChannels);
+    for (std::size_t k = 0; k < channels.size(); ++k) {
+        const int channel = channels[k];
+        const LeadFilter& filter = filters_.filter(recording_->fileChannel[static_cast<std::size_t>(channel)]);
+        FilterDesign design;
+        std::string why;
+        if (!filter.active() || !designFilter(filter, filterRate(), design, why)) continue;
+        const int64_t frames = zeroPhaseEdgeFrames(design);
+        if (frames <= 0) continue;
+        const int slot = static_cast<int>(k);
+        s.edges.push_back({slot, controls.moveMode ? leads_.position[k] : rowCentre(slot + 1, s.rowHeight), frames,
+                           filterDescription(filter)});
+    }
+    return s;
+}
+
+std::string ViewSession::filterEdgeTip(int x, int y, const ViewControls& controls) const {
+    return velundia::filterEdgeTip(filterEdgeScene(controls), x, y);
 }
 
 std::vector<std::string> ViewSession::pageHeader(int64_t first, int64_t end, const ViewControls& controls) const {
@@ -238,13 +288,18 @@ std::function<void(Canvas&, const PrintGeometry&)> ViewSession::readingsOnPage(c
     if (controls.twelveLead) return {};
     ReadingsScene scene = readings_.scene(measurements_, *recording_, settings_, controls, samplingRate().milliPerSecond);
     const bool marks = scene.any();
-    if (!marks && !readings_.axis) return {};
-    if (!readings_.axis)
+    FilterEdgeScene edges = filterEdgeScene(controls);
+    if (!marks && !readings_.axis && !edges.any()) return {};
+    if (!readings_.axis && !edges.any())
         return [scene = std::move(scene)](Canvas& page, const PrintGeometry& g) { drawReadingsOnPage(page, scene, g); };
-    AxisScene axis = readings_.axisScene(*recording_, leads_, settings_, controls, samplingRate().milliPerSecond);
-    return [scene = std::move(scene), axis = std::move(axis), marks](Canvas& page, const PrintGeometry& g) {
+    std::optional<AxisScene> axis;
+    if (readings_.axis)
+        axis = readings_.axisScene(*recording_, leads_, settings_, controls, samplingRate().milliPerSecond);
+    return [scene = std::move(scene), axis = std::move(axis), edges = std::move(edges), marks](Canvas& page,
+                                                                                               const PrintGeometry& g) {
+        drawFilterEdgesOnPage(page, edges, g);
         if (marks) drawReadingsOnPage(page, scene, g);
-        drawAxisOnPage(page, axis, g);
+        if (axis) drawAxisOnPage(page, *axis, g);
     };
 }
 
@@ -259,10 +314,15 @@ std::vector<std::string> ViewSession::printedPageHeader(const ViewControls& cont
                       controls);
 }
 
-std::function<void(Canvas&, const PageSpan&)> ViewSession::readingsOnCalibratedPage(const ViewControls&) const {
-    if (readings_.marks.empty()) return {};
-    return [this](Canvas& page, const PageSpan& span) {
-        drawMarksOnCalibratedPage(page, readings_.marks, samplingRate().milliPerSecond, span);
+std::function<void(Canvas&, const PageSpan&)> ViewSession::readingsOnCalibratedPage(
+    const ViewControls& controls) const {
+    FilterEdgeScene edges = filterEdgeScene(controls);
+    if (readings_.marks.empty() && !edges.any()) return {};
+    const int rows = static_cast<int>(shownChannels(leads_, recording_->shownCount, MaxChannels).size());
+    return [this, edges = std::move(edges), rows](Canvas& page, const PageSpan& span) {
+        if (!span.twelveLead) drawFilterEdgesOnCalibratedPage(page, edges, span, rows);
+        if (!readings_.marks.empty())
+            drawMarksOnCalibratedPage(page, readings_.marks, samplingRate().milliPerSecond, span);
     };
 }
 
@@ -277,16 +337,27 @@ bool ViewSession::press(PointerButton button, PointerModifiers modifiers, int x,
     const bool edits = !measurements_.dividerArmed;
     const int countBefore = measurements_.count;
     // An end placed near a deflection goes to its peak when snapping is on.
+    const int pointerX = x;
     if (!edits) x = readings_.snapped(x, y, *recording_, leads_, settings_, controls);
     pointerPress(measurements_, button, modifiers, x, y, overlayScene(targets, controls));
     dateCompletedMeasurement(countBefore, controls.firstSample);
-    if (edits) dateDraggedMeasurement(measurements_, static_cast<int32_t>(fileFrame(controls.firstSample)));
-    return edits;
+    if (edits)
+        dateDraggedMeasurement(measurements_, static_cast<int32_t>(fileFrame(controls.firstSample)),
+                               recording_->sectionStart);
+    if (edits || !readings_.snap) return edits;
+    // A snapped end is shown where it went at once, as the next move would show it: the trace
+    // never shows an end or a number the table does not.
+    move(pointerX, y, targets, controls);
+    return true;
 }
 
 void ViewSession::move(int x, int y, const DrawTargets& targets, const ViewControls& controls) {
+    // While ends are placed, the rubber band's end and its number stand where a press would put it.
+    if (measurements_.dividerArmed && measurements_.count < MaxCompletedMeasurements)
+        x = readings_.snapped(x, y, *recording_, leads_, settings_, controls);
     pointerMove(measurements_, x, y, overlayScene(targets, controls));
-    dateDraggedMeasurement(measurements_, static_cast<int32_t>(fileFrame(controls.firstSample)));
+    dateDraggedMeasurement(measurements_, static_cast<int32_t>(fileFrame(controls.firstSample)),
+                           recording_->sectionStart);
 }
 
 std::vector<Colour> ViewSession::markColours(int x, int y, int traceHeight) const {

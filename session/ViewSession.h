@@ -8,6 +8,7 @@
 #include "interaction/SamplingRate.h"
 #include "output/PrintReport.h"
 #include "output/RecordingExport.h"
+#include "readings/FilterEdges.h"
 #include "readings/RecordingReadings.h"
 #include "recording/ExportReader.h"
 #include "recording/LeadSettings.h"
@@ -151,8 +152,10 @@ public:
     // What the divider and the hover compose on: the trace box over the traces last rendered.
     OverlayScene overlayScene(const DrawTargets& targets, const ViewControls& controls);
     // The pointer over the trace box, for the divider: a press (a measurement it completes is
-    // dated with the first visible sample; true when it edited rather than placed an end), a
-    // move, a release; and the colours the edited measurements are marked in at the pointer.
+    // dated with the first visible sample; true when it drew the trace box: it edited rather than
+    // placed an end, or snapping placed one and showed it), a move (with snapping on, the rubber
+    // band's end where a press would put it), a release; and the colours the edited measurements
+    // are marked in at the pointer.
     bool press(PointerButton button, PointerModifiers modifiers, int x, int y, const DrawTargets& targets,
                const ViewControls& controls);
     void move(int x, int y, const DrawTargets& targets, const ViewControls& controls);
@@ -168,8 +171,8 @@ public:
                               const SamplingRate& rate, bool anonymize, bool annotations,
                               bool keepTypedTexts = false) const;
 
-    // What the printed page draws of the readings at this view (over the lead rows): the marks,
-    // the time axis and 1 mV bars when on; none when there is nothing to draw.
+    // What the printed page draws of the readings at this view (over the lead rows): the filter
+    // edges, the marks, the time axis and 1 mV bars when on; none when there is nothing to draw.
     std::function<void(Canvas&, const PrintGeometry&)> readingsOnPage(const ViewControls& controls) const;
     // The printed page's header lines (PrintInputs::headerLines) for the frames it shows: none
     // while the header is off or for a de-identified output.
@@ -181,6 +184,11 @@ public:
                                                                                    bool deidentified) const;
     // The header's lines for file frames [first, end) of the page.
     std::vector<std::string> pageHeader(int64_t first, int64_t end, const ViewControls& controls) const;
+    // The shown leads whose zero-phase filter's start-up still shows near the recording's ends,
+    // and the stretch it takes (none without such a filter, and on the twelve-lead sheet); what
+    // the pointer at (x, y) of the trace box finds in one of those bands.
+    FilterEdgeScene filterEdgeScene(const ViewControls& controls) const;
+    std::string filterEdgeTip(int x, int y, const ViewControls& controls) const;
 
 private:
     // What the readings draw under the measurements at this view; none when there is nothing.

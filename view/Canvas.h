@@ -84,6 +84,15 @@ public:
     // Text with its top-left corner at (x, y); the text's box is filled with the brush colour
     // when the brush style is solid, else the text stands on what is there.
     virtual void textOut(int x, int y, const std::string& text) = 0;
+    // Width of a text and the height of a line in the current font, in the canvas's units. A
+    // canvas that does not measure its text counts 6 units a byte and 12 a line.
+    virtual int textWidth(const std::string& text) const { return 6 * static_cast<int>(text.size()); }
+    virtual int lineHeight() const { return 12; }
+    // Shades [left, right) x [top, bottom) under what is drawn there: on a picture the pixels
+    // still of the background colour take the shade; on paper a light tint of the shade lies over
+    // it. A canvas that can do neither leaves it as it is.
+    virtual void shadeBackground(int /*left*/, int /*top*/, int /*right*/, int /*bottom*/, Colour /*background*/,
+                                 Colour /*shade*/) {}
     // Copies a whole surface with its top-left corner at (x, y).
     virtual void draw(int x, int y, const RasterSurface& source) = 0;
 

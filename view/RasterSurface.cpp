@@ -539,6 +539,19 @@ void RasterSurface::fillRect(int left, int top, int right, int bottom) {
     fillSpan(left, right, top, bottom, toPixel(brushColour()));
 }
 
+void RasterSurface::shadeBackground(int left, int top, int right, int bottom, Colour background, Colour shade) {
+    left = std::max(left, 0) * scale_;
+    top = std::max(top, 0) * scale_;
+    right = std::min(right, logicalWidth_) * scale_;
+    bottom = std::min(bottom, logicalHeight_) * scale_;
+    const uint32_t from = toPixel(background), to = toPixel(shade);
+    for (int y = top; y < bottom; ++y) {
+        uint32_t* row = pixels_ + static_cast<std::ptrdiff_t>(y) * stride_;
+        for (int x = left; x < right; ++x)
+            if (row[x] == from) row[x] = to;
+    }
+}
+
 void RasterSurface::fillSpan(int left, int right, int top, int bottom, uint32_t pixel) {
     // One row is filled pixel by pixel and copied into the others: the copy moves whole cache
     // lines, which the per-pixel loop of a 1920 x 1080 background does not.
@@ -571,6 +584,15 @@ const QFont& textFont(const std::string& name, int points, bool bold) {
     return made->back().font;
 }
 }  // namespace
+
+int RasterSurface::textWidth(const std::string& text) const {
+    return QFontMetrics(textFont(fontName(), fontSize(), fontBold()), &image_)
+        .horizontalAdvance(QString::fromStdString(oneLineText(text)));
+}
+
+int RasterSurface::lineHeight() const {
+    return QFontMetrics(textFont(fontName(), fontSize(), fontBold()), &image_).height();
+}
 
 void RasterSurface::textOut(int x, int y, const std::string& text) {
     if (image_.isNull() || text.empty()) return;

@@ -64,6 +64,9 @@ public:
     // Whether a second thread pays for a picture of this many device pixels on this machine.
     static bool bandsPay(int64_t devicePixels);
     void textOut(int x, int y, const std::string& text) override;
+    int textWidth(const std::string& text) const override;
+    int lineHeight() const override;
+    void shadeBackground(int left, int top, int right, int bottom, Colour background, Colour shade) override;
     void draw(int x, int y, const RasterSurface& source) override;
 
     // Pixel as 0x00BBGGRR; 0 outside the surface. Logical coordinates: the top-left device pixel

@@ -130,3 +130,32 @@ TEST(FilterDesign, StandardLeadNames) {
 
 }  // namespace
 }  // namespace velundia
+
+namespace velundia {
+namespace {
+
+// The stretch at each end where a zero-phase filter's start-up shows: from its slowest pole
+// (scipy's poles give the same frames), the same seconds at any rate, none for a causal filter.
+TEST(FilterDesign, ZeroPhaseEdgeFromTheSlowestPole) {
+    struct Case {
+        const char* filter;
+        double rate;
+        int64_t frames;
+    };
+    const Case cases[] = {
+        {"hp0.05", 1000, 20731}, {"hp0.05", 2000, 41462}, {"hp0.5", 1000, 2074},
+        {"hp30", 1000, 35},      {"notch50", 1000, 880},  {"hp0.05,causal", 1000, 0},
+    };
+    for (const Case& c : cases) {
+        LeadFilter filter;
+        FilterDesign design;
+        std::string why;
+        ASSERT_TRUE(parseFilterText(c.filter, c.rate, filter, why)) << why;
+        ASSERT_TRUE(designFilter(filter, c.rate, design, why)) << why;
+        EXPECT_EQ(zeroPhaseEdgeFrames(design), c.frames) << c.filter << " at " << c.rate;
+    }
+    EXPECT_EQ(zeroPhaseEdgeFrames(FilterDesign{}), 0);
+}
+
+}  // namespace
+}  // namespace velundia

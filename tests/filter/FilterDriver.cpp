@@ -4,7 +4,8 @@
 //   filter-driver RATE CHANNELS IN OUT MODE STRETCH FILTERS...
 // MODE "sections": each stretch read on its own with its margins (as a section is loaded);
 // MODE "stream": stretches through the block cache (as an export writes). FILTERS is "c=filters"
-// with c counted from 1; channels without one stay as recorded.
+// with c counted from 1; channels without one stay as recorded. MODE "edge" reads and writes
+// nothing: it prints each filter's zero-phase edge (zeroPhaseEdgeFrames), one line a filter.
 #include "filter/FilteredFrames.h"
 
 #include <cstdio>
@@ -64,6 +65,11 @@ int main(int argc, char** argv) {
             std::cerr << arg << ": " << why << "\n";
             return 2;
         }
+    }
+    if (mode == "edge") {
+        for (const velundia::FilterDesign& d : designs)
+            if (!d.sections.empty()) std::cout << velundia::zeroPhaseEdgeFrames(d) << "\n";
+        return 0;
     }
     velundia::FilteredFrames shown(recorded, designs);
     std::ofstream out(argv[4], std::ios::binary);

@@ -159,10 +159,45 @@ def check_cli_export(cli, workdir):
     return failures
 
 
+def check_edges(driver, workdir):
+    """The band marked at each end of a zero-phase filtered recording. The edge effect (sosfiltfilt
+    of the recording against the same stretch filtered within a recording twice as long on either
+    side) is a transient of scipy's slowest pole r: its size at the recording's end, A, is the
+    largest of |effect(n)| / r^n within the band. Beyond the band, up to the recording's middle,
+    the effect stays within 1.5 % of A (1 % and the rounding of a swinging transient's peaks);
+    for a filter of one section it is still above 1 % of A somewhere in the band's second half,
+    so the band is not wider than it has to be."""
+    failures = []
+    rate = 1000
+    empty = os.path.join(workdir, "empty.raw")
+    open(empty, "wb").close()
+    rng = np.random.default_rng(38)
+    for given in ("hp0.05", "hp0.5", "hp30", "notch50", "surface-diagnostic", "hp30,lp300,notch50"):
+        run = subprocess.run([driver, str(rate), "1", empty, empty, "edge", "1", "1=" + given],
+                             capture_output=True, text=True, check=True)
+        edge = int(run.stdout.split()[0])
+        sos, _ = sos_of(given, rate)
+        r = max(np.abs(np.roots([1.0, s[4], s[5]])).max() for s in sos)
+        n = max(4 * edge, 4000)
+        t = np.arange(3 * n)
+        longer = 500 * np.sin(2 * np.pi * 1.3 * t / rate) + 200 * rng.standard_normal(3 * n)
+        recorded = longer[n:2 * n]
+        error = signal.sosfiltfilt(sos, recorded) - signal.sosfiltfilt(sos, longer)[n:2 * n]
+        for name, e in (("start", np.abs(error)), ("end", np.abs(error[::-1]))):
+            biggest = (e[: max(edge, 1)] / r ** np.arange(max(edge, 1))).max()
+            beyond = e[edge: n // 2].max()
+            if beyond > 0.015 * biggest:
+                failures.append("%s: %.3g beyond the %s's band of %d frames, of a transient of %.3g" %
+                                (given, beyond, name, edge, biggest))
+            if len(sos) == 1 and edge > 100 and e[edge // 2: edge].max() <= 0.01 * biggest:
+                failures.append("%s: the %s's band of %d frames is wider than its edge effect" % (given, name, edge))
+    return failures
+
+
 def main():
     driver, cli, workdir = sys.argv[1:4]
     os.makedirs(workdir, exist_ok=True)
-    failures = check_engine(driver, workdir) + check_cli_export(cli, workdir)
+    failures = check_engine(driver, workdir) + check_cli_export(cli, workdir) + check_edges(driver, workdir)
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0

@@ -312,5 +312,39 @@ TEST_F(ReadingsTest, TheTimeAxisItemDrawsTheAxisAndOffLeavesTheBoxAsItWas) {
     EXPECT_EQ(box->picture()->toImage(), before);
 }
 
+// Snapping shows each end where it went as soon as it is placed: the rubber band's end and the
+// finished measurement stand at the spike the table measures from, never at the click.
+TEST_F(ReadingsTest, ASnappedEndIsDrawnWhereTheTableReadsIt) {
+    ExportFileBuilder b = leadsFile({"A", "B", "C", "D"}, 10000, {"GREEN", "YELLOW", "WHITE", "WHITE"});
+    b.samples[1][300] = 3000;  // two spikes on B, 250 frames apart
+    b.samples[1][550] = 3000;
+    open(writeFile(b, "spikes.dat"));
+    child<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    QCoreApplication::processEvents();
+    box = child<PictureBox>("PaintBox1");
+    child<QAction>("SnapItem")->trigger();
+    ASSERT_TRUE(window->session().marks().snap);
+    QTableWidget* table = openTable();
+    ASSERT_NE(table, nullptr);
+    child<QToolButton>("SpeedButtonS1")->click();
+    move(303, 150);
+    EXPECT_EQ(box->picture()->pixel(300, 5), OverlayRed);  // the band's line at the spike, not the pointer
+    EXPECT_NE(box->picture()->pixel(303, 5), OverlayRed);
+    press(303, 150);
+    release(303, 150);
+    move(554, 150);
+    EXPECT_EQ(box->picture()->pixel(550, 5), OverlayRed);
+    EXPECT_NE(box->picture()->pixel(554, 5), OverlayRed);
+    press(554, 150);
+    release(554, 150);
+    // No move since: the box already shows the measurement as it was made.
+    ASSERT_EQ(window->measurements().count, 1);
+    EXPECT_EQ(window->measurements().entries[0].x2, 550);
+    EXPECT_EQ(row(table, 0)[1], "250");
+    EXPECT_NE(box->picture()->pixel(550, 5), OverlayRed);
+    EXPECT_NE(box->picture()->pixel(550, 5), Colour::Black);  // the measurement's own end line
+    EXPECT_NE(box->picture()->pixel(554, 5), OverlayRed);
+}
+
 }  // namespace
 }  // namespace velundia::testing

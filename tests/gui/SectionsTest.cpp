@@ -1,7 +1,9 @@
 // A recording longer than the store in the window: the keys and the strip load other sections,
 // the status bar says which, and the strip shows the whole file.
+#include "app/MeasurementTable.h"
 #include "app/PictureBox.h"
 #include "interaction/MeasurementReadings.h"
+#include "readings/RecordingReadings.h"
 #include "recording/Constants.h"
 #include "recording/FileFaults.h"
 #include "tests/gui/GuiFixture.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -189,6 +192,32 @@ TEST_F(SectionsTest, AMeasurementDraggedAfterTheViewMovedStartsWhereItsMarksStan
     EXPECT_EQ(m.firstVisibleSample, view);
     // Sweep 1: one sample a pixel, so the start is the view's first frame plus 20.
     EXPECT_EQ(measurementStartSample(m, 1, 1), view + 20);
+}
+
+// A measurement made in the last section, seen from the first: the table says where it was made
+// (its start stays the frame it measured) and its march steps on from where it is drawn; back in
+// its own section the note goes.
+TEST_F(SectionsTest, AMeasurementFromAnotherSectionSaysWhereItWasMade) {
+    openLong(25000, 25000);
+    press("SectionLast");
+    window->SpeedButtonS1Click(nullptr);
+    window->PaintBox1MouseDown(nullptr, MouseButton::Left, {}, 10, 40);
+    window->PaintBox1MouseDown(nullptr, MouseButton::Left, {}, 60, 40);
+    ASSERT_EQ(window->measurements().count, 1);
+    press("MeasurementTableItem");
+    auto* table = window->measurementTable()->findChild<QTableWidget*>(QStringLiteral("Readings"));
+    ASSERT_NE(table, nullptr);
+    table->item(0, 10)->setCheckState(Qt::Checked);  // march
+    ASSERT_TRUE(window->measurements().entries[0].marching);
+    EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("24.390"));  // the last view of the file
+    press("SectionFirst");
+    EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("24.390 (section 15.000-25.000 s)"));
+    const ReadingsScene scene = window->session().marks().scene(
+        window->measurements(), window->recording(), window->viewSettings(), window->currentControls(), 1000 * 1000);
+    ASSERT_EQ(scene.marching.size(), 1u);
+    EXPECT_EQ(scene.marching[0].anchor, 10);  // column 10 of section 0's view
+    press("SectionLast");
+    EXPECT_EQ(table->item(0, 4)->text(), QStringLiteral("24.390"));  // the last view of the file
 }
 
 TEST_F(SectionsTest, TheKeysReachTheWindowFromItsControls) {

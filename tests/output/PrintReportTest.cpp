@@ -1,6 +1,7 @@
 #include "output/PrintReport.h"
 
 #include "output/CalibratedPage.h"
+#include "output/HeaderWrap.h"
 #include "output/PrinterCanvas.h"
 #include "recording/FileText.h"
 
@@ -504,6 +505,77 @@ TEST_F(PrintReportTest, FilteredLeadsAreNamedAtThePageTopWhenNoNameCarriesTheirM
         for (const auto& text : printedNames(page))
             if (text.y == 0 && text.text.rfind("Filtered: ", 0) == 0) legend = text.text;
         EXPECT_EQ(legend, c.legend);
+    }
+}
+
+}  // namespace
+}  // namespace velundia
+
+namespace velundia {
+namespace {
+
+// A header line breaks after an entry where it can, at a space or between characters where it
+// must; continued lines begin with two spaces. Widths here: one unit a byte.
+TEST(HeaderWrap, BreaksAfterWholeEntriesWithinTheRoom) {
+    const auto bytes = [](const std::string& t) { return static_cast<int>(t.size()); };
+    struct Case {
+        const char* text;
+        int room;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"Markers: 1.000 s a", 40, {"Markers: 1.000 s a"}},  // fits: as it is
+        {"Measurements: #1 AH 85.0 ms; #2 250.0 ms; #3 HV 45.0 ms",
+         30,
+         {"Measurements: #1 AH 85.0 ms;", "  #2 250.0 ms; #3 HV 45.0 ms"}},
+        {"Measurements: #1 AH 85.0 ms; #2 250.0 ms", 16, {"Measurements:", "  #1 AH 85.0 ms;", "  #2 250.0 ms"}},
+        {"Markers: a very long marker text", 12, {"Markers:", "  a very", "  long", "  marker", "  text"}},
+        {"ABCDEFGHIJ", 4, {"ABCD", "  EF", "  GH", "  IJ"}},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 4, {"\xC3\xA9\xC3\xA9", "  \xC3\xA9"}},  // UTF-8 kept whole
+    };
+    for (const Case& c : cases) EXPECT_EQ(wrapHeaderLine(c.text, bytes, c.room), c.lines) << c.text;
+}
+
+// On A4 paper, on the report and on the calibrated page, a long "Measurements:" line stays
+// within the page: every entry printed whole, none past the right edge, and the traces below it.
+TEST(HeaderWrap, MeasurementsStayWithinThePageOnBothPages) {
+    TinyRecording tiny = TinyRecording::constant({"I", "II"}, 3000, 0);
+    ViewSettings settings;
+    ViewControls controls;
+    std::string line = "Measurements:";
+    for (int n = 1; n <= 19; ++n) line += " #" + std::to_string(n) + " HV 250.0 ms HIS d 1.212 mV pp;";
+    line.pop_back();
+    for (const bool calibrated : {false, true}) {
+        SCOPED_TRACE(calibrated);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(1200);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter(&pdf);
+        NamesOnPaper page(painter);
+        PrintInputs inputs{tiny.rec(), tiny.leads, settings, controls, true};
+        inputs.headerLines = {"Patient: X", line};
+        inputs.calibratedHeader = [&](int64_t, int64_t) { return inputs.headerLines; };
+        if (calibrated)
+            PrintCalibratedPage(page, inputs, calibratedInputsFor(pdf, {25, 10}, 1000000, false, nullptr));
+        else
+            PrintReport(page, inputs);
+        const int right = page.width();
+        painter.end();
+        std::string joined;
+        int headerLines = 0, lastTop = -1;
+        for (const NamesOnPaper::Text& t : page.texts) {
+            EXPECT_LE(t.x + t.width, right) << t.text;
+            if (t.text.rfind("Measurements:", 0) == 0 || (headerLines > 0 && t.text.rfind("  #", 0) == 0)) {
+                joined += (joined.empty() ? "" : " ") + t.text.substr(t.text[0] == ' ' ? 2 : 0);
+                ++headerLines;
+                EXPECT_GT(t.y, lastTop);
+                lastTop = t.y;
+            }
+        }
+        EXPECT_EQ(joined, line);
+        EXPECT_GT(headerLines, 2);
     }
 }
 

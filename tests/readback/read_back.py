@@ -105,6 +105,32 @@ for page in ([], ["--paper-speed", "25"]):
     check("Müller" not in pdf_text("anon-header.pdf", "--header", "--anonymize", *page),
           f"{page}: a de-identified page with the patient's name")
 
+# The header's measurements, read back by pdftotext: each amplitude names the shown lead whose
+# row holds its bar (rows of 341 / (shown + 0.5) pixels), with peak-to-peaks computed here from
+# the file's frames; nineteen of them wrap within the page, none cut.
+channels = json.loads(cli("info", rec, "--json").stdout.decode("utf-8"))["channels"]
+shown = [c["index"] for c in channels if c["shown"]]
+row = 341 / (len(shown) + 0.5)
+centres = [int((k + 1) * row - row / 2) for k in range(len(shown))]
+frames = samples(rec)
+measures = []
+for k in range(19):
+    measures += ["--measure", "%d,%d,%d" % (10 + 25 * k, 190 + 25 * k, centres[k % len(shown)])]
+path = os.path.join(WORK, "measured.pdf")
+cli("print", rec, "--pdf", path, "--force", "--header", *measures)
+words = subprocess.run(["pdftotext", "-bbox", path, "-"], capture_output=True).stdout.decode()
+page_width = float(words.split('<page width="')[1].split('"')[0])
+rights = [float(w.split('xMax="')[1].split('"')[0]) for w in words.split("<word ")[1:]]
+check(max(rights) <= page_width, f"a word of the page reaches {max(rights)} of {page_width}")
+text = " ".join(subprocess.run(["pdftotext", path, "-"], capture_output=True).stdout.decode().split())
+for k in range(19):
+    lead = shown[k % len(shown)]
+    first = 10 + 25 * k
+    values = frames[first:first + 181, lead].astype(int)
+    pp = (values.max() - values.min()) / 6880
+    entry = "#%d 180.0 ms %s %.3f mV pp" % (k + 1, channels[lead]["leadName"].strip(), pp)
+    check(entry in text, f"header: no {entry!r} in {text[:400]!r}")
+
 cli("export", rec, "--edf", os.path.join(WORK, "names.edf"), "--force")
 header = open(os.path.join(WORK, "names.edf"), "rb").read(256 + 3 * 256)
 check(b" Muller" in header[8:88], f"EDF+ patient: {header[8:88]!r}")

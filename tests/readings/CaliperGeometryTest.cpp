@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <vector>
@@ -109,6 +110,58 @@ TEST(CaliperGeometry, MarchingTicksEveryMultipleBothWaysAtEverySweep) {
     std::vector<int> everyColumn(30);
     std::iota(everyColumn.begin(), everyColumn.end(), 0);
     EXPECT_EQ(marchingTicks(0, 1, 0, 30, 4, 1), everyColumn);
+}
+
+}  // namespace
+}  // namespace velundia
+
+namespace velundia {
+namespace {
+
+// Gaussian noise of standard deviation sigma, the same on every machine (Box-Muller on a fixed
+// linear congruential sequence).
+std::vector<int16_t> noiseLead(std::size_t frames, double sigma, uint64_t seed) {
+    std::vector<int16_t> lead(frames);
+    uint64_t state = seed;
+    auto uniform = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
+    };
+    for (int16_t& v : lead)
+        v = static_cast<int16_t>(
+            std::lround(sigma * std::sqrt(-2 * std::log(uniform())) * std::cos(6.283185307 * uniform())));
+    return lead;
+}
+
+// The rule: an end snaps only to a deflection more than five noise units from the window's
+// median. On noise alone no end moves, at any place and sweep; a spike of eight noise units
+// in the same noise is found from either side; a mains hum is noise, not a deflection; on a
+// steady slope whose peak is out of reach the end stays.
+TEST(CaliperGeometry, SnapOnlyToADeflectionThatStandsOutOfTheNoise) {
+    const std::vector<int16_t> noise = noiseLead(6000, 60, 38);
+    for (const int32_t numerator : {1, 4})
+        for (int x = 0; x < 600; x += 3)
+            EXPECT_EQ(snapToExtreme(noise.data(), 6000, 0, 100, x, 600, numerator, 1, SnapRadius), x)
+                << "x " << x << " at " << numerator;
+
+    std::vector<int16_t> spike = noise;
+    spike[2000] = static_cast<int16_t>(spike[2000] + 480);
+    spike[3000] = static_cast<int16_t>(spike[3000] - 480);
+    for (const int x : {495, 500, 505})
+        EXPECT_EQ(snapToExtreme(spike.data(), 6000, 0, 1500, x, 600, 1, 1, SnapRadius), 500);
+    for (const int x : {96, 104}) EXPECT_EQ(snapToExtreme(spike.data(), 6000, 0, 2900, x, 600, 1, 1, SnapRadius), 100);
+
+    std::vector<int16_t> hum(6000), slope(6000);
+    for (std::size_t i = 0; i < hum.size(); ++i) {
+        hum[i] = static_cast<int16_t>(std::lround(300 * std::sin(6.283185307 * 50 * static_cast<double>(i) / 1000)));
+        slope[i] = static_cast<int16_t>(i % 3000);
+    }
+    for (int x = 0; x < 600; x += 7) {
+        EXPECT_EQ(snapToExtreme(hum.data(), 6000, 0, 0, x, 600, 1, 1, SnapRadius), x) << x;
+        EXPECT_EQ(snapToExtreme(slope.data(), 6000, 0, 0, x, 600, 1, 1, SnapRadius), x) << x;
+    }
+    EXPECT_NEAR(robustNoise(noise.data(), 6000, 13), 60, 6);
+    EXPECT_LT(robustNoise(slope.data(), 2000, 13), 5);
 }
 
 }  // namespace

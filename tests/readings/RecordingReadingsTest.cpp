@@ -1,3 +1,4 @@
+#include "readings/CaliperGeometry.h"
 #include "readings/RecordingReadings.h"
 #include "recording/ChannelTable.h"
 #include "tests/support/TinyRecording.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +102,32 @@ TEST(RecordingReadings, AmplitudesOfTheLeadUnderTheBarOrElseTheCurrentLead) {
     }
 }
 
+// A page printed straight after an open (velundia-cli print) has drawn nothing, so no row centre
+// is stored: the bar's lead is still the one whose row holds it, as in the window.
+TEST(RecordingReadings, TheBarsLeadNeedsNoDrawingBefore) {
+    Scene s;
+    s.tiny.leads.position.fill(0);
+    RecordingReadings readings;
+    MeasurementList list;
+    for (const int y : {48, 146, 243}) list.entries[static_cast<std::size_t>(list.count++)] = s.measured(90, 160, y);
+    std::vector<MeasurementReading> table = measurementReadings(list, 1, 1, 1000 * 1000);
+    readings.fillAmplitudes(table, list, s.tiny.rec(), s.tiny.leads, s.settings, s.controls);
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[0].lead, "I");
+    EXPECT_EQ(table[1].lead, "HBE");
+    EXPECT_EQ(table[1].peakToPeakMillivolts, "1.000");
+    EXPECT_EQ(table[2].lead, "CS");
+    // In move mode the rows are where the user dragged them.
+    s.controls.moveMode = true;
+    s.tiny.leads.position = {};
+    s.tiny.leads.position[0] = 243;
+    s.tiny.leads.position[1] = 48;
+    s.tiny.leads.position[2] = 146;
+    readings.fillAmplitudes(table, list, s.tiny.rec(), s.tiny.leads, s.settings, s.controls);
+    EXPECT_EQ(table[0].lead, "HBE");
+    EXPECT_EQ(table[2].lead, "I");
+}
+
 TEST(RecordingReadings, SnapOnlyWhenAskedOnTheLeadAtThatHeight) {
     Scene s;
     RecordingReadings readings;
@@ -112,7 +140,10 @@ TEST(RecordingReadings, SnapOnlyWhenAskedOnTheLeadAtThatHeight) {
     EXPECT_EQ(readings.snapped(296, 243, s.tiny.rec(), s.tiny.leads, s.settings, s.controls), 300);
 }
 
-TEST(RecordingReadings, KeptIntervalsAndMarchingCalipersAreInFileFrames) {
+// A kept interval is the file frames the measurement read; its march starts where the
+// measurement is drawn now (it keeps its screen pixels when the view moves), so the dashes
+// always step on from the drawn ends.
+TEST(RecordingReadings, KeptIntervalsInFileFramesMarchesFromWhereTheMeasurementIsDrawn) {
     Scene s;
     s.settings.sweepNumerator = 4;  // 4 frames a pixel
     s.tiny.rec().sectionStart = 5000;
@@ -130,8 +161,15 @@ TEST(RecordingReadings, KeptIntervalsAndMarchingCalipersAreInFileFrames) {
     const ReadingsScene scene = readings.scene(list, s.tiny.rec(), s.settings, s.controls, 1000 * 1000);
     EXPECT_EQ(scene.firstVisible, 5200);
     ASSERT_EQ(scene.marching.size(), 1u);
-    EXPECT_EQ(scene.marching[0].anchor, 5140);
+    EXPECT_EQ(scene.marching[0].anchor, 5240);  // column 10 of the view from frame 5200
     EXPECT_EQ(scene.marching[0].interval, 100);
+    // Made in a section far away (frames 34000 on): still the columns it is drawn in, 10 and 35.
+    list.entries[0].firstVisibleSample = 34000;
+    const ReadingsScene away = readings.scene(list, s.tiny.rec(), s.settings, s.controls, 1000 * 1000);
+    const std::vector<int> dashes =
+        marchingTicks(away.marching[0].anchor, away.marching[0].interval, away.firstVisible, 620, 4, 1);
+    EXPECT_NE(std::find(dashes.begin(), dashes.end(), 10), dashes.end());
+    EXPECT_NE(std::find(dashes.begin(), dashes.end(), 35), dashes.end());
 }
 
 }  // namespace

@@ -260,14 +260,15 @@ TEST(RenderAxis, AxisAndBarsOnlyWhenAskedAndNothingElseChanges) {
         for (int y = 0; y < plain.height(); ++y)
             for (int x = 0; x < plain.width(); ++x) ASSERT_NE(plain.pixel(x, y), Silver);
         // A tick at the file's first frame (column 0) at sweep 1; 1 mV bars at column 610 rising
-        // from the row centres (68 and 204 of two 136.4-pixel rows): 6880 / 25 / 8 = 34 pixels,
-        // and 17200 / 25 / 8 = 86 for the "2mv" channel.
+        // from the row centres (68 and 204 of two 136.4-pixel rows): 6880 / 25 / 8 = 34 pixels;
+        // 1 mV of the "2mv" channel (17200 / 25 / 8 = 86) would leave its row's upper half (68),
+        // so its bar is 0.5 mV, 43 pixels.
         if (view.empty()) {
             EXPECT_EQ(axis.pixel(0, 341 - 20), Silver);
             EXPECT_EQ(axis.pixel(610, 68 - 34), Silver);
             EXPECT_NE(axis.pixel(610, 68 - 36), Silver);
-            EXPECT_EQ(axis.pixel(610, 204 - 86), Silver);
-            EXPECT_NE(axis.pixel(610, 204 - 88), Silver);
+            EXPECT_EQ(axis.pixel(610, 204 - 43), Silver);
+            EXPECT_NE(axis.pixel(610, 204 - 45), Silver);
         }
     }
     std::remove(recording.c_str());
