@@ -151,7 +151,7 @@ public:
     }
 
     void incremental(double& t, StudyTruth& truth) {
-        for (int cl = o_.driveClMs; cl >= 300; cl -= 50) {
+        for (int cl = o_.driveClMs; cl >= 350; cl -= 50) {
             for (int k = 0; k < 8; ++k, t += cl) pace(t, 1, true, latency(cl));
             truth.trainClMs.push_back(cl);
             t += PauseMs;
@@ -345,8 +345,10 @@ std::string studyTruthJson(const StudyTruth& truth) {
     out << "\n  ],\n  \"steps\": [";
     for (std::size_t k = 0; k < truth.steps.size(); ++k) {
         const StudyStepTruth& s = truth.steps[k];
-        out << (k ? ",\n    " : "\n    ") << "{\"s1s2_ms\": " << s.s1s2Ms << ", \"a1a2_ms\": " << s.a1a2Ms
-            << ", \"a2h2_ms\": " << s.a2h2Ms << ", \"h1h2_ms\": " << s.h1h2Ms
+        const auto orNull = [](bool present, double ms) { return present ? std::to_string(ms) : std::string("null"); };
+        out << (k ? ",\n    " : "\n    ") << "{\"s1s2_ms\": " << s.s1s2Ms
+            << ", \"a1a2_ms\": " << orNull(s.atrialCapture, s.a1a2Ms)
+            << ", \"a2h2_ms\": " << orNull(s.avConduction, s.a2h2Ms) << ", \"h1h2_ms\": " << orNull(s.avConduction, s.h1h2Ms)
             << ", \"atrial_capture\": " << (s.atrialCapture ? "true" : "false")
             << ", \"av_conduction\": " << (s.avConduction ? "true" : "false") << "}";
     }

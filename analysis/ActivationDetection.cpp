@@ -1,0 +1,185 @@
+#include "analysis/ActivationDetection.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velundia::analysis {
+
+namespace {
+
+int64_t framesOf(double ms, double rate) { return std::max<int64_t>(1, std::llround(ms * rate / 1000)); }
+
+double medianOf(std::vector<double> values) {
+    if (values.empty()) return 0;
+    auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+double medianOfNonZero(const std::vector<double>& values, std::size_t stride) {
+    std::vector<double> kept;
+    kept.reserve(values.size() / stride + 1);
+    for (std::size_t k = 0; k < values.size(); k += stride)
+        if (values[k] > 0) kept.push_back(values[k]);
+    return medianOf(std::move(kept));
+}
+
+// Slope over +-k frames, in raw units a frame.
+std::vector<double> slopeOf(const std::vector<double>& x, int64_t k) {
+    std::vector<double> s(x.size(), 0.0);
+    const auto n = static_cast<int64_t>(x.size());
+    for (int64_t f = k; f + k < n; ++f)
+        s[static_cast<std::size_t>(f)] =
+            (x[static_cast<std::size_t>(f + k)] - x[static_cast<std::size_t>(f - k)]) / static_cast<double>(2 * k);
+    return s;
+}
+
+std::vector<double> boxSum(const std::vector<double>& v, int64_t half) {
+    std::vector<double> out(v.size(), 0.0);
+    const auto n = static_cast<int64_t>(v.size());
+    double sum = 0;
+    for (int64_t f = 0; f < std::min(n, half); ++f) sum += v[static_cast<std::size_t>(f)];
+    for (int64_t f = 0; f < n; ++f) {
+        if (f + half < n) sum += v[static_cast<std::size_t>(f + half)];
+        if (f - half - 1 >= 0) sum -= v[static_cast<std::size_t>(f - half - 1)];
+        out[static_cast<std::size_t>(f)] = sum;
+    }
+    return out;
+}
+
+}  // namespace
+
+double energyFloor(const std::vector<double>& energy, double timesMedian) {
+    return timesMedian * medianOfNonZero(energy, 3);
+}
+
+std::vector<std::pair<int64_t, int64_t>> blankingAround(const std::vector<int64_t>& stimulusFrames, int64_t from,
+                                                         int64_t to, double rate) {
+    const int64_t before = framesOf(1, rate), after = framesOf(14, rate);
+    std::vector<std::pair<int64_t, int64_t>> blanks;
+    auto it = std::lower_bound(stimulusFrames.begin(), stimulusFrames.end(), from - after);
+    for (; it != stimulusFrames.end() && *it - before < to; ++it) blanks.emplace_back(*it - before, *it + after);
+    return blanks;
+}
+
+void bridgeBlanks(LeadWindow& lead, const std::vector<std::pair<int64_t, int64_t>>& blanks) {
+    const auto n = static_cast<int64_t>(lead.values.size());
+    for (const auto& [first, last] : blanks) {
+        const int64_t a = std::max<int64_t>(0, first - lead.from - 1), b = std::min(n - 1, last - lead.from + 1);
+        if (b <= a) continue;
+        const double va = lead.values[static_cast<std::size_t>(a)], vb = lead.values[static_cast<std::size_t>(b)];
+        for (int64_t f = a + 1; f < b; ++f)
+            lead.values[static_cast<std::size_t>(f)] = va + (vb - va) * static_cast<double>(f - a) / static_cast<double>(b - a);
+    }
+}
+
+void removeHum(LeadWindow& lead, double rate, double mainsHz) {
+    const double periodFrames = rate / mainsHz;
+    const auto period = static_cast<int64_t>(std::llround(periodFrames));
+    if (period < 4 || std::fabs(periodFrames - static_cast<double>(period)) > 1e-9) return;
+    const auto n = static_cast<int64_t>(lead.values.size());
+    const int64_t chunk = std::max<int64_t>(period * 8, period * static_cast<int64_t>(mainsHz));  // about a second
+    std::vector<double> phase, templ(static_cast<std::size_t>(period));
+    for (int64_t start = 0; start < n; start += chunk) {
+        // The last piece joins the one before when it is short.
+        int64_t end = std::min(n, start + chunk);
+        if (n - end < chunk / 2) end = n;
+        const int64_t cycles = (end - start) / period;
+        if (cycles < 4) break;
+        double mean = 0;
+        for (int64_t p = 0; p < period; ++p) {
+            phase.clear();
+            for (int64_t k = 0; k < cycles; ++k) phase.push_back(lead.values[static_cast<std::size_t>(start + k * period + p)]);
+            templ[static_cast<std::size_t>(p)] = medianOf(phase);
+            mean += templ[static_cast<std::size_t>(p)];
+        }
+        mean /= static_cast<double>(period);
+        for (int64_t f = start; f < end; ++f)
+            lead.values[static_cast<std::size_t>(f)] -= templ[static_cast<std::size_t>((f - start) % period)] - mean;
+        if (end == n) break;
+    }
+}
+
+std::vector<double> bipolarEnergy(const LeadWindow& lead, double rate,
+                                  const std::vector<std::pair<int64_t, int64_t>>& blanks) {
+    const int64_t k = framesOf(1, rate);
+    std::vector<double> slope = slopeOf(lead.values, k);
+    const auto n = static_cast<int64_t>(slope.size());
+    for (double& s : slope) s *= s;
+    for (const auto& [first, last] : blanks)
+        for (int64_t f = std::max<int64_t>(0, first - lead.from - k); f <= std::min(n - 1, last - lead.from + k); ++f)
+            slope[static_cast<std::size_t>(f)] = 0;
+    std::vector<double> energy = boxSum(slope, k);
+    for (const auto& [first, last] : blanks)
+        for (int64_t f = std::max<int64_t>(0, first - lead.from); f <= std::min(n - 1, last - lead.from); ++f)
+            energy[static_cast<std::size_t>(f)] = 0;
+    return energy;
+}
+
+std::vector<Activation> energyPeaks(const std::vector<double>& energy, int64_t from, int64_t coreFrom, int64_t coreTo,
+                                    double rate, double radiusMs, double floor) {
+    const int64_t radius = framesOf(radiusMs, rate);
+    const auto n = static_cast<int64_t>(energy.size());
+    std::vector<Activation> peaks;
+    for (int64_t f = std::max<int64_t>(0, coreFrom - from); f < std::min(n, coreTo - from); ++f) {
+        const double e = energy[static_cast<std::size_t>(f)];
+        if (e <= floor || e <= 0) continue;
+        // Samples are whole raw units, so equal energies are common: the first of equal values counts.
+        if ((f > 0 && energy[static_cast<std::size_t>(f - 1)] >= e) || (f + 1 < n && energy[static_cast<std::size_t>(f + 1)] > e))
+            continue;
+        bool largest = true;
+        for (int64_t g = std::max<int64_t>(0, f - radius); g <= std::min(n - 1, f + radius) && largest; ++g) {
+            const double other = energy[static_cast<std::size_t>(g)];
+            largest = other < e || (other == e && g >= f);
+        }
+        if (largest) peaks.push_back({from + f, e});
+    }
+    return peaks;
+}
+
+std::vector<int64_t> qrsOnsets(const LeadWindow& lead, int64_t coreFrom, int64_t coreTo, double rate) {
+    const int64_t k = framesOf(1, rate);
+    const std::vector<double> slope = slopeOf(lead.values, k);
+    std::vector<double> squared(slope.size());
+    for (std::size_t f = 0; f < slope.size(); ++f) squared[f] = slope[f] * slope[f];
+    const std::vector<double> energy = boxSum(squared, framesOf(5, rate));
+    // The complexes: the steepest stretches, far above the line's noise and the P and T waves.
+    std::vector<double> sorted;
+    for (std::size_t f = 0; f < energy.size(); f += 2) sorted.push_back(energy[f]);
+    double high = 0;
+    if (!sorted.empty()) {
+        auto at = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 995 / 1000);
+        std::nth_element(sorted.begin(), at, sorted.end());
+        high = *at;
+    }
+    const double floor = std::max(30 * medianOfNonZero(energy, 3), 0.2 * high);
+    const std::vector<Activation> peaks = energyPeaks(energy, lead.from, coreFrom, coreTo, rate, 150, floor);
+    const auto n = static_cast<int64_t>(slope.size());
+    std::vector<int64_t> onsets;
+    for (const Activation& peak : peaks) {
+        const int64_t p = peak.frame - lead.from;
+        const int64_t from = std::max<int64_t>(k, p - framesOf(80, rate)), to = std::min(n - k - 1, p + framesOf(20, rate));
+        if (to <= from) continue;
+        double steepest = 0;
+        for (int64_t f = from; f <= to; ++f) steepest = std::max(steepest, std::fabs(slope[static_cast<std::size_t>(f)]));
+        int64_t first = from;
+        while (first < to && std::fabs(slope[static_cast<std::size_t>(first)]) < 0.4 * steepest) ++first;
+        // The steepest point of that first slope, within 8 ms.
+        int64_t m = first;
+        const double sign = slope[static_cast<std::size_t>(first)] < 0 ? -1 : 1;
+        for (int64_t f = first; f <= std::min(to, first + framesOf(8, rate)); ++f)
+            if (sign * slope[static_cast<std::size_t>(f)] > sign * slope[static_cast<std::size_t>(m)]) m = f;
+        const int64_t lineFrom = std::max<int64_t>(0, first - framesOf(40, rate)), lineTo = first - framesOf(15, rate);
+        if (lineTo <= lineFrom) continue;
+        const double line = medianOf(std::vector<double>(lead.values.begin() + lineFrom, lead.values.begin() + lineTo));
+        double level = 0;
+        for (int64_t f = m - k; f <= m + k; ++f) level += lead.values[static_cast<std::size_t>(f)];
+        level /= static_cast<double>(2 * k + 1);
+        const double onset = static_cast<double>(m) - (level - line) / slope[static_cast<std::size_t>(m)];
+        const double earliest = static_cast<double>(first - framesOf(30, rate));
+        onsets.push_back(lead.from + std::llround(std::clamp(onset, earliest, static_cast<double>(m))));
+    }
+    return onsets;
+}
+
+}  // namespace velundia::analysis
