@@ -138,7 +138,7 @@ std::vector<Activation> energyPeaks(const std::vector<double>& energy, int64_t f
 }
 
 std::vector<int64_t> qrsOnsets(const LeadWindow& lead, int64_t coreFrom, int64_t coreTo, double rate) {
-    const int64_t k = framesOf(1, rate);
+    const int64_t k = framesOf(2, rate);
     const std::vector<double> slope = slopeOf(lead.values, k);
     std::vector<double> squared(slope.size());
     for (std::size_t f = 0; f < slope.size(); ++f) squared[f] = slope[f] * slope[f];
@@ -164,20 +164,27 @@ std::vector<int64_t> qrsOnsets(const LeadWindow& lead, int64_t coreFrom, int64_t
         for (int64_t f = from; f <= to; ++f) steepest = std::max(steepest, std::fabs(slope[static_cast<std::size_t>(f)]));
         int64_t first = from;
         while (first < to && std::fabs(slope[static_cast<std::size_t>(first)]) < 0.4 * steepest) ++first;
-        // The steepest point of that first slope, within 8 ms.
-        int64_t m = first;
-        const double sign = slope[static_cast<std::size_t>(first)] < 0 ? -1 : 1;
-        for (int64_t f = first; f <= std::min(to, first + framesOf(8, rate)); ++f)
-            if (sign * slope[static_cast<std::size_t>(f)] > sign * slope[static_cast<std::size_t>(m)]) m = f;
+        // The line through the first 6 ms of that slope (least squares, so that the noise of one
+        // frame's slope does not steer it) meets the line before the complex at the onset.
+        const int64_t fitTo = std::min(n - 1, first + framesOf(6, rate));
+        double sf = 0, sx = 0, sff = 0, sfx = 0;
+        const auto count = static_cast<double>(fitTo - first + 1);
+        for (int64_t f = first; f <= fitTo; ++f) {
+            const double x = lead.values[static_cast<std::size_t>(f)], t = static_cast<double>(f - first);
+            sf += t;
+            sx += x;
+            sff += t * t;
+            sfx += t * x;
+        }
+        const double slopeFit = (count * sfx - sf * sx) / (count * sff - sf * sf);
+        const double at = (sx - slopeFit * sf) / count;  // the line's value at `first`
         const int64_t lineFrom = std::max<int64_t>(0, first - framesOf(40, rate)), lineTo = first - framesOf(15, rate);
-        if (lineTo <= lineFrom) continue;
+        if (lineTo <= lineFrom || slopeFit == 0) continue;
         const double line = medianOf(std::vector<double>(lead.values.begin() + lineFrom, lead.values.begin() + lineTo));
-        double level = 0;
-        for (int64_t f = m - k; f <= m + k; ++f) level += lead.values[static_cast<std::size_t>(f)];
-        level /= static_cast<double>(2 * k + 1);
-        const double onset = static_cast<double>(m) - (level - line) / slope[static_cast<std::size_t>(m)];
+        const double onset = static_cast<double>(first) - (at - line) / slopeFit;
         const double earliest = static_cast<double>(first - framesOf(30, rate));
-        onsets.push_back(lead.from + std::llround(std::clamp(onset, earliest, static_cast<double>(m))));
+        const double m = static_cast<double>(first);
+        onsets.push_back(lead.from + std::llround(std::clamp(onset, earliest, m)));
     }
     return onsets;
 }

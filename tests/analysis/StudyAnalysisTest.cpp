@@ -1,0 +1,221 @@
+// The study analysis against synthetic studies whose every truth is known (tools/SyntheticStudy):
+// noise and 50 Hz hum, 1000 and 2000 samples a second, paced from different leads.
+#include "analysis/StudyAnalysis.h"
+#include "tests/analysis/StudyFrames.h"
+#include "tools/SyntheticStudy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace velundia {
+namespace {
+
+using analysis::Beat;
+using analysis::StudyResult;
+using cli::StudyKind;
+using cli::StudyOptions;
+using cli::SyntheticStudy;
+using testing::BuiltFrames;
+
+struct StudyCase {
+    const char* name;
+    StudyKind kind;
+    int rate;
+    const char* stimLead;
+    uint64_t seed;
+    int64_t blockSeconds;  // the analysis's block, so that events fall on block edges too
+};
+
+const StudyCase StudyCases[] = {
+    {"s1s2_1000_hra", StudyKind::S1S2, 1000, "HRA d", 1, 10},
+    {"s1s2_2000_hra", StudyKind::S1S2, 2000, "HRA d", 2, 7},
+    {"s1s2_1000_cs_proximal", StudyKind::S1S2, 1000, "CS 9-10", 3, 3},
+    {"s1s2_2000_cs_distal", StudyKind::S1S2, 2000, "CS 1-2", 4, 10},
+    {"incremental_1000", StudyKind::Incremental, 1000, "HRA p", 5, 10},
+    {"incremental_2000", StudyKind::Incremental, 2000, "CS 9-10", 6, 5},
+    {"baseline_2000", StudyKind::Baseline, 2000, "HRA d", 7, 10},
+};
+
+class StudyAnalysisTest : public ::testing::TestWithParam<StudyCase> {
+protected:
+    void SetUp() override {
+        const StudyCase& c = GetParam();
+        StudyOptions options;
+        options.kind = c.kind;
+        options.rate = c.rate;
+        options.stimLead = c.stimLead;
+        options.seed = c.seed;
+        study = cli::synthesizeStudy(options);
+        BuiltFrames frames(study.file);
+        analysis::StudyInput input = testing::studyInput(study.file, c.rate);
+        input.blockFrames = c.blockSeconds * c.rate;
+        std::string error;
+        ASSERT_TRUE(analysis::analyseStudy(frames, input, result, error)) << error;
+        largestRead = frames.largest;
+    }
+
+    double frameMs() const { return 1000.0 / GetParam().rate; }
+    int64_t twoMs() const { return 2 * GetParam().rate / 1000; }
+
+    // The beat found with the His lead's A within 2 ms of the true one.
+    const Beat* beatAt(int64_t a) const {
+        for (const Beat& b : result.beats)
+            if (b.a && std::llabs(*b.a - a) <= twoMs()) return &b;
+        return nullptr;
+    }
+
+    SyntheticStudy study;
+    StudyResult result;
+    int64_t largestRead = 0;
+};
+
+TEST_P(StudyAnalysisTest, FindsEveryStimulusOnceAtItsFrameFromThePacedLead) {
+    const cli::StudyTruth& truth = study.truth;
+    ASSERT_EQ(result.stimuli.size(), truth.stimulusFrames.size());
+    for (std::size_t k = 0; k < truth.stimulusFrames.size(); ++k) {
+        const analysis::Stimulus& s = result.stimuli[k];
+        EXPECT_LE(std::llabs(s.frame - truth.stimulusFrames[k]), 1) << "stimulus " << k;
+        EXPECT_EQ(s.lead, truth.stimChannel) << "stimulus " << k;
+        EXPECT_EQ(s.label, truth.stimulusLabels[k]) << "stimulus " << k;
+        EXPECT_GE(s.leads.size(), 2u) << "the artifact shows on several leads, found once";
+    }
+}
+
+TEST_P(StudyAnalysisTest, MarksAHAndVWithinTwoMsOnNearlyEveryBeat) {
+    int wanted = 0, within = 0, intervals = 0, intervalsWithin = 0;
+    for (const cli::StudyBeatTruth& t : study.truth.beats) {
+        const Beat* b = beatAt(t.a);
+        const std::pair<int64_t, std::optional<int64_t>> marks[] = {
+            {t.a, b ? b->a : std::nullopt}, {t.h, b ? b->h : std::nullopt}, {t.v, b ? b->v : std::nullopt}};
+        for (const auto& [truth, found] : marks) {
+            if (truth < 0) {
+                EXPECT_FALSE(found.has_value()) << "a deflection the heart did not make, near frame " << t.a;
+                continue;
+            }
+            ++wanted;
+            if (found && std::llabs(*found - truth) <= twoMs()) ++within;
+        }
+        if (t.h >= 0 && b && b->ahMs && b->hvMs) {
+            intervals += 2;
+            intervalsWithin += std::fabs(*b->ahMs - (t.h - t.a) * frameMs()) <= 2;
+            intervalsWithin += std::fabs(*b->hvMs - (t.qrsOnset - t.h) * frameMs()) <= 2;
+        }
+    }
+    EXPECT_EQ(result.beats.size(), study.truth.beats.size());
+    EXPECT_GE(within, std::ceil(0.98 * wanted)) << within << " of " << wanted;
+    EXPECT_GE(intervalsWithin, std::ceil(0.98 * intervals)) << intervalsWithin << " of " << intervals;
+}
+
+TEST_P(StudyAnalysisTest, ReadsTheProtocolItsStepsRefractoryPeriodsAndJump) {
+    const cli::StudyTruth& truth = study.truth;
+    if (GetParam().kind == StudyKind::Baseline) {
+        EXPECT_TRUE(result.protocols.empty());
+        return;
+    }
+    ASSERT_EQ(result.protocols.size(), 1u);
+    const analysis::Protocol& p = result.protocols.front();
+    EXPECT_EQ(p.site, truth.stimChannel);
+    if (GetParam().kind == StudyKind::Incremental) {
+        EXPECT_EQ(p.kind, "incremental");
+        ASSERT_EQ(p.steps.size(), truth.trainClMs.size());
+        for (std::size_t k = 0; k < p.steps.size(); ++k) {
+            EXPECT_NEAR(*p.steps[k].clMs, truth.trainClMs[k], frameMs());
+            EXPECT_TRUE(p.steps[k].atrialCapture);
+        }
+        return;
+    }
+    EXPECT_EQ(p.kind, "S1S2");
+    EXPECT_NEAR(p.driveClMs, 600, frameMs());
+    ASSERT_EQ(p.steps.size(), truth.steps.size());
+    for (std::size_t k = 0; k < p.steps.size(); ++k) {
+        const analysis::ProtocolStep& s = p.steps[k];
+        const cli::StudyStepTruth& t = truth.steps[k];
+        SCOPED_TRACE("S1S2 " + std::to_string(t.s1s2Ms));
+        EXPECT_DOUBLE_EQ(*s.s1s2Ms, t.s1s2Ms);
+        EXPECT_EQ(s.atrialCapture, t.atrialCapture);
+        EXPECT_EQ(s.avConduction, t.avConduction);
+        if (t.atrialCapture) {
+            EXPECT_NEAR(s.a1a2Ms.value_or(-1), t.a1a2Ms, 2);
+        }
+        if (t.avConduction) {
+            EXPECT_NEAR(s.a2h2Ms.value_or(-1), t.a2h2Ms, 2);
+            EXPECT_NEAR(s.h1h2Ms.value_or(-1), t.h1h2Ms, 2);
+        }
+    }
+    EXPECT_EQ(p.atrialErpMs, std::optional<double>(truth.atrialErpMs));
+    ASSERT_TRUE(p.avNodalErpMs);
+    EXPECT_NEAR(*p.avNodalErpMs, truth.avNodalErpA1A2Ms, 2);
+    ASSERT_EQ(p.jumps.size(), 1u);
+    EXPECT_DOUBLE_EQ(p.jumps.front().s1s2Ms, truth.jumpS1S2Ms);
+    EXPECT_NEAR(p.jumps.front().a2h2IncreaseMs, truth.jumpIncreaseMs, 2);
+    EXPECT_FALSE(p.hisPurkinjeErpMs) << "every conducted beat reached the ventricles";
+}
+
+TEST_P(StudyAnalysisTest, ReadsTheRecordingABlockAtATime) {
+    const int64_t margins = 2 * GetParam().rate;
+    EXPECT_LE(largestRead, GetParam().blockSeconds * GetParam().rate + margins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Studies, StudyAnalysisTest, ::testing::ValuesIn(StudyCases),
+                         [](const ::testing::TestParamInfo<StudyCase>& param) { return std::string(param.param.name); });
+
+// The same study analysed in other blocks and over a stretch gives the same marks.
+TEST(StudyAnalysisBlocks, BlockSizeAndRangeChangeNothingInside) {
+    StudyOptions options;
+    options.rate = 2000;
+    const SyntheticStudy study = cli::synthesizeStudy(options);
+    auto analyse = [&](int64_t block, int64_t from, int64_t to) {
+        BuiltFrames frames(study.file);
+        analysis::StudyInput input = testing::studyInput(study.file, 2000);
+        input.blockFrames = block;
+        input.from = from;
+        input.to = to;
+        StudyResult r;
+        std::string error;
+        EXPECT_TRUE(analysis::analyseStudy(frames, input, r, error)) << error;
+        return r;
+    };
+    const StudyResult whole = analyse(0, 0, -1), small = analyse(4321, 0, -1);
+    ASSERT_EQ(whole.stimuli.size(), small.stimuli.size());
+    for (std::size_t k = 0; k < whole.stimuli.size(); ++k) EXPECT_EQ(whole.stimuli[k].frame, small.stimuli[k].frame);
+    ASSERT_EQ(whole.beats.size(), small.beats.size());
+    for (std::size_t k = 0; k < whole.beats.size(); ++k) {
+        EXPECT_EQ(whole.beats[k].a, small.beats[k].a);
+        EXPECT_EQ(whole.beats[k].h, small.beats[k].h);
+        EXPECT_EQ(whole.beats[k].v, small.beats[k].v);
+    }
+    // A stretch holds only what lies in it, at the file's own frames.
+    const int64_t from = study.truth.stimulusFrames[20] - 100, to = study.truth.stimulusFrames[40] - 100;
+    const StudyResult part = analyse(0, from, to);
+    ASSERT_EQ(part.stimuli.size(), 20u);
+    EXPECT_EQ(part.stimuli.front().frame, study.truth.stimulusFrames[20]);
+    for (const Beat& b : part.beats)
+        if (b.a) {
+            EXPECT_TRUE(*b.a >= from && *b.a < to);
+        }
+}
+
+TEST(StudyAnalysisLeads, RefusesAStudyWithoutAHisLeadAndTakesTheNamedOne) {
+    StudyOptions options;
+    const SyntheticStudy study = cli::synthesizeStudy(options);
+    BuiltFrames frames(study.file);
+    analysis::StudyInput input = testing::studyInput(study.file, 1000);
+    for (std::string& name : input.leadNames)
+        if (name.rfind("HIS", 0) == 0) name = "X " + name;
+    StudyResult r;
+    std::string error;
+    EXPECT_FALSE(analysis::analyseStudy(frames, input, r, error));
+    EXPECT_NE(error.find("His lead"), std::string::npos);
+    input.hisLead = study.truth.hisChannel;
+    EXPECT_TRUE(analysis::analyseStudy(frames, input, r, error)) << error;
+    EXPECT_EQ(r.hisLead, study.truth.hisChannel);
+    EXPECT_EQ(r.beats.size(), study.truth.beats.size());
+}
+
+}  // namespace
+}  // namespace velundia
