@@ -78,14 +78,22 @@ void removeHum(LeadWindow& lead, double rate, double mainsHz) {
     const auto period = static_cast<int64_t>(std::llround(periodFrames));
     if (period < 4 || std::fabs(periodFrames - static_cast<double>(period)) > 1e-9) return;
     const auto n = static_cast<int64_t>(lead.values.size());
-    const int64_t chunk = std::max<int64_t>(period * 8, period * static_cast<int64_t>(mainsHz));  // about a second
+    // Pieces of half a second, at the same frames of the file whatever window is read, so that a
+    // frame's value does not depend on where a block began.
+    const int64_t chunk = period * std::max<int64_t>(8, static_cast<int64_t>(mainsHz) / 2);
     std::vector<double> phase, templ(static_cast<std::size_t>(period));
-    for (int64_t start = 0; start < n; start += chunk) {
-        // The last piece joins the one before when it is short.
-        int64_t end = std::min(n, start + chunk);
-        if (n - end < chunk / 2) end = n;
+    double lastMean = 0;
+    const int64_t firstPiece = lead.from / chunk * chunk;
+    for (int64_t pieceFrom = firstPiece; pieceFrom < lead.from + n; pieceFrom += chunk) {
+        const int64_t start = std::max<int64_t>(0, pieceFrom - lead.from), end = std::min(n, pieceFrom + chunk - lead.from);
         const int64_t cycles = (end - start) / period;
-        if (cycles < 4) break;
+        if (cycles < 4) {
+            // A piece cut short by the file's end keeps the hum of the piece before, in phase.
+            if (pieceFrom > firstPiece && start > 0)
+                for (int64_t f = start; f < end; ++f)
+                    lead.values[static_cast<std::size_t>(f)] -= templ[static_cast<std::size_t>((f - start) % period)] - lastMean;
+            continue;
+        }
         double mean = 0;
         for (int64_t p = 0; p < period; ++p) {
             phase.clear();
@@ -94,9 +102,9 @@ void removeHum(LeadWindow& lead, double rate, double mainsHz) {
             mean += templ[static_cast<std::size_t>(p)];
         }
         mean /= static_cast<double>(period);
+        lastMean = mean;
         for (int64_t f = start; f < end; ++f)
             lead.values[static_cast<std::size_t>(f)] -= templ[static_cast<std::size_t>((f - start) % period)] - mean;
-        if (end == n) break;
     }
 }
 
@@ -132,12 +140,19 @@ std::vector<Activation> energyPeaks(const std::vector<double>& energy, int64_t f
             const double other = energy[static_cast<std::size_t>(g)];
             largest = other < e || (other == e && g >= f);
         }
-        if (largest) peaks.push_back({from + f, e});
+        if (!largest) continue;
+        double offset = 0;
+        if (f > 0 && f + 1 < n) {
+            const double before = energy[static_cast<std::size_t>(f - 1)], after = energy[static_cast<std::size_t>(f + 1)];
+            const double curve = before - 2 * e + after;
+            if (curve < 0) offset = std::clamp(0.5 * (before - after) / curve, -0.5, 0.5);
+        }
+        peaks.push_back({from + f, e, static_cast<double>(from + f) + offset});
     }
     return peaks;
 }
 
-std::vector<int64_t> qrsOnsets(const LeadWindow& lead, int64_t coreFrom, int64_t coreTo, double rate) {
+std::vector<double> qrsOnsets(const LeadWindow& lead, int64_t coreFrom, int64_t coreTo, double rate) {
     const int64_t k = framesOf(2, rate);
     const std::vector<double> slope = slopeOf(lead.values, k);
     std::vector<double> squared(slope.size());
@@ -155,11 +170,12 @@ std::vector<int64_t> qrsOnsets(const LeadWindow& lead, int64_t coreFrom, int64_t
     const double floor = std::max(30 * medianOfNonZero(energy, 3), 0.2 * high);
     const std::vector<Activation> peaks = energyPeaks(energy, lead.from, coreFrom, coreTo, rate, 150, floor);
     const auto n = static_cast<int64_t>(slope.size());
-    std::vector<int64_t> onsets;
+    std::vector<double> onsets;
     for (const Activation& peak : peaks) {
         const int64_t p = peak.frame - lead.from;
-        const int64_t from = std::max<int64_t>(k, p - framesOf(80, rate)), to = std::min(n - k - 1, p + framesOf(20, rate));
-        if (to <= from) continue;
+        // Only complexes whole in the window: one cut by the recording's ends has no onset to read.
+        const int64_t from = p - framesOf(80, rate), to = p + framesOf(20, rate);
+        if (from - framesOf(40, rate) < k || to + framesOf(6, rate) >= n - k) continue;
         double steepest = 0;
         for (int64_t f = from; f <= to; ++f) steepest = std::max(steepest, std::fabs(slope[static_cast<std::size_t>(f)]));
         int64_t first = from;
@@ -184,7 +200,7 @@ std::vector<int64_t> qrsOnsets(const LeadWindow& lead, int64_t coreFrom, int64_t
         const double onset = static_cast<double>(first) - (at - line) / slopeFit;
         const double earliest = static_cast<double>(first - framesOf(30, rate));
         const double m = static_cast<double>(first);
-        onsets.push_back(lead.from + std::llround(std::clamp(onset, earliest, m)));
+        onsets.push_back(static_cast<double>(lead.from) + std::clamp(onset, earliest, m));
     }
     return onsets;
 }

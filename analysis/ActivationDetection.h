@@ -16,6 +16,7 @@ struct LeadWindow {
 struct Activation {
     int64_t frame = 0;
     double energy = 0;
+    double at = 0;  // the peak between frames (a parabola through the frame and its neighbours)
 };
 
 // Frames [first, last] hidden by a stimulus artifact: from 1 ms before its edge to 14 ms after.
@@ -26,7 +27,8 @@ std::vector<std::pair<int64_t, int64_t>> blankingAround(const std::vector<int64_
 void bridgeBlanks(LeadWindow& lead, const std::vector<std::pair<int64_t, int64_t>>& blanks);
 
 // Takes out mains hum of mainsHz (when the rate holds a whole number of frames a period): in each
-// second, the median of every phase of the period over its cycles, less its mean, is subtracted.
+// half second of the file, the median of every phase of the period over its cycles, less its
+// mean, is subtracted.
 void removeHum(LeadWindow& lead, double rate, double mainsHz);
 
 // A bipolar electrogram's energy: the squared slope over +-1 ms, summed over +-1 ms; 0 inside
@@ -44,6 +46,7 @@ std::vector<Activation> energyPeaks(const std::vector<double>& energy, int64_t f
 
 // The QRS onsets of a surface lead whose QRS energy peaks in [coreFrom, coreTo): where the
 // tangent at the first steep slope of the complex meets the line before it.
-std::vector<int64_t> qrsOnsets(const LeadWindow& lead, int64_t coreFrom, int64_t coreTo, double rate);
+// Each onset to a fraction of a frame.
+std::vector<double> qrsOnsets(const LeadWindow& lead, int64_t coreFrom, int64_t coreTo, double rate);
 
 }  // namespace velundia::analysis

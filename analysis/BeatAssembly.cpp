@@ -49,6 +49,7 @@ std::vector<Beat> assembleBeats(const LeadActivations& leads, const std::vector<
              k < his.size() && his[k].frame <= a.frame + msFrames(70, rate); ++k) {
             if (used[k]) continue;
             b.a = his[k].frame;
+            b.at.a = his[k].at;
             used[k] = true;
             break;
         }
@@ -56,7 +57,9 @@ std::vector<Beat> assembleBeats(const LeadActivations& leads, const std::vector<
     }
 
     // Ventricles: the His lead's V near each QRS onset, given to the beat it follows.
-    for (const int64_t q : leads.qrs) {
+    for (std::size_t n = 0; n < leads.qrs.size(); ++n) {
+        const int64_t q = leads.qrs[n];
+        const double qAt = n < leads.qrsAt.size() ? leads.qrsAt[n] : static_cast<double>(q);
         std::size_t best = his.size();
         for (std::size_t k = firstAtOrAfter(his, q - msFrames(10, rate));
              k < his.size() && his[k].frame <= q + msFrames(60, rate); ++k)
@@ -68,10 +71,15 @@ std::vector<Beat> assembleBeats(const LeadActivations& leads, const std::vector<
         Beat& beat = owner ? *owner : own;
         beat.qrsOnset = q;
         beat.earliestV = q;
+        beat.at.earliestV = qAt;
         if (best < his.size()) {
             beat.v = his[best].frame;
+            beat.at.v = his[best].at;
             used[best] = true;
-            beat.earliestV = std::min(q, his[best].frame);
+            if (his[best].at < qAt) {
+                beat.earliestV = his[best].frame;
+                beat.at.earliestV = his[best].at;
+            }
         }
         if (!owner) beats.push_back(beat);
     }
@@ -91,6 +99,7 @@ std::vector<Beat> assembleBeats(const LeadActivations& leads, const std::vector<
             if (!used[k] && (best == his.size() || his[k].energy > his[best].energy)) best = k;
         if (best < his.size()) {
             b.h = his[best].frame;
+            b.at.h = his[best].at;
             used[best] = true;
         }
     }
@@ -98,23 +107,27 @@ std::vector<Beat> assembleBeats(const LeadActivations& leads, const std::vector<
     // Pacing and intervals.
     const double msPerFrame = 1000.0 / rate;
     std::size_t s = 0;
-    std::optional<int64_t> lastA, lastV;
+    std::optional<double> lastA, lastV;
+    const auto ms = [&](const std::optional<double>& from, const std::optional<double>& to) -> std::optional<double> {
+        if (!from || !to) return std::nullopt;
+        return (*to - *from) * msPerFrame;
+    };
     for (Beat& b : beats) {
         if (b.a) {
             while (s < stimuli.size() && stimuli[s].frame < *b.a - msFrames(5, rate)) ++s;
             if (s > 0 && stimuli[s - 1].frame >= *b.a - msFrames(200, rate)) b.stimulus = static_cast<int>(s - 1);
         }
-        if (b.a && b.h) b.ahMs = static_cast<double>(*b.h - *b.a) * msPerFrame;
-        if (b.h && b.earliestV) b.hvMs = static_cast<double>(*b.earliestV - *b.h) * msPerFrame;
+        b.ahMs = ms(b.at.a, b.at.h);
+        b.hvMs = ms(b.at.h, b.at.earliestV);
         if (b.stimulus >= 0) {
-            const int64_t st = stimuli[static_cast<std::size_t>(b.stimulus)].frame;
-            b.saMs = static_cast<double>(*b.a - st) * msPerFrame;
-            if (b.earliestV) b.svMs = static_cast<double>(*b.earliestV - st) * msPerFrame;
+            const std::optional<double> st = static_cast<double>(stimuli[static_cast<std::size_t>(b.stimulus)].frame);
+            b.saMs = ms(st, b.at.a);
+            b.svMs = ms(st, b.at.earliestV);
         }
-        if (b.a && lastA) b.aaMs = static_cast<double>(*b.a - *lastA) * msPerFrame;
-        if (b.earliestV && lastV) b.vvMs = static_cast<double>(*b.earliestV - *lastV) * msPerFrame;
-        if (b.a) lastA = b.a;
-        if (b.earliestV) lastV = b.earliestV;
+        b.aaMs = ms(lastA, b.at.a);
+        b.vvMs = ms(lastV, b.at.earliestV);
+        if (b.at.a) lastA = b.at.a;
+        if (b.at.earliestV) lastV = b.at.earliestV;
     }
     return beats;
 }

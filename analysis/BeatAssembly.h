@@ -12,6 +12,7 @@ struct LeadActivations {
     std::vector<Activation> his;     // the His lead's deflections
     std::vector<Activation> atrial;  // the atrial reference lead's (empty without one)
     std::vector<int64_t> qrs;        // surface QRS onsets (empty without a surface lead)
+    std::vector<double> qrsAt;       // the same to a fraction of a frame
 };
 
 // The beats on the His lead: each atrial activation (none during the ventricles', but a stimulus's capture) gives a beat with the His lead's A (the first

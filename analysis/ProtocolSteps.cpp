@@ -17,9 +17,9 @@ std::vector<int> beatOfStimulus(const std::vector<Beat>& beats, std::size_t stim
     return of;
 }
 
-std::optional<double> difference(const std::optional<int64_t>& a, const std::optional<int64_t>& b, double rate) {
+std::optional<double> difference(const std::optional<double>& a, const std::optional<double>& b, double rate) {
     if (!a || !b) return std::nullopt;
-    return msBetween(*a, *b, rate);
+    return (*b - *a) * 1000.0 / rate;
 }
 
 void keepMax(std::optional<double>& kept, const std::optional<double>& value) {
@@ -41,10 +41,10 @@ ProtocolStep extrastimulusStep(const Train& t, int trainIndex, const std::vector
     const Beat& two = beats[static_cast<std::size_t>(b2)];
     step.avConduction = two.h.has_value();
     step.hpConduction = two.h && two.earliestV;
-    step.a1a2Ms = difference(one.a, two.a, rate);
+    step.a1a2Ms = difference(one.at.a, two.at.a, rate);
     step.a2h2Ms = two.ahMs;
-    step.h1h2Ms = difference(one.h, two.h, rate);
-    step.v1v2Ms = difference(one.earliestV, two.earliestV, rate);
+    step.h1h2Ms = difference(one.at.h, two.at.h, rate);
+    step.v1v2Ms = difference(one.at.earliestV, two.at.earliestV, rate);
     step.h2v2Ms = two.hvMs;
     return step;
 }

@@ -104,17 +104,25 @@ bool analyseStudy(FrameSource& source, const StudyInput& input, StudyResult& res
         const int64_t windowFrom = std::max(from, start - margin), windowTo = std::min(to, end + margin);
         if (!source.read(windowFrom, windowTo, frames, error)) return false;
         const auto blanks = blankingAround(stimulusFrames, windowFrom, windowTo, rate);
-        LeadWindow his = leadOf(frames, channels, result.hisLead, windowFrom);
+        // Every lead read has the artifacts bridged and the mains hum taken out first: the hum's
+        // slope would raise the noise floor over a small H.
+        const auto prepared = [&](int lead) {
+            LeadWindow w = leadOf(frames, channels, lead, windowFrom);
+            bridgeBlanks(w, blanks);
+            removeHum(w, rate, input.mainsHz);
+            return w;
+        };
+        const LeadWindow his = prepared(result.hisLead);
         for (const Activation& a : bipolarPeaks(his, rate, blanks, start, end)) found.his.push_back(a);
         if (result.atrialLead >= 0) {
-            LeadWindow atrial = leadOf(frames, channels, result.atrialLead, windowFrom);
+            const LeadWindow atrial = prepared(result.atrialLead);
             for (const Activation& a : bipolarPeaks(atrial, rate, blanks, start, end)) found.atrial.push_back(a);
         }
         if (result.surfaceLead >= 0) {
-            LeadWindow surface = leadOf(frames, channels, result.surfaceLead, windowFrom);
-            bridgeBlanks(surface, blanks);
-            removeHum(surface, rate, input.mainsHz);
-            for (int64_t q : qrsOnsets(surface, start, end, rate)) found.qrs.push_back(q);
+            for (const double q : qrsOnsets(prepared(result.surfaceLead), start, end, rate)) {
+                found.qrs.push_back(std::llround(q));
+                found.qrsAt.push_back(q);
+            }
         }
     }
     // Without an atrial reference the His lead's own deflections stand for the atrial ones.

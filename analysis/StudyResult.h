@@ -38,6 +38,11 @@ struct Beat {
     std::optional<int64_t> earliestV;  // the earliest ventricular activation (QRS onset included)
     int stimulus = -1;  // the stimulus that captured this beat's atrium, when paced
     std::optional<double> ahMs, hvMs, aaMs, vvMs, saMs, svMs;
+    // The same marks to a fraction of a frame (the energy's peak between frames, the QRS onset's
+    // line), from which the intervals are measured.
+    struct Positions {
+        std::optional<double> a, h, v, earliestV;
+    } at;
 };
 
 struct ProtocolStep {

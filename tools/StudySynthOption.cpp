@@ -8,7 +8,9 @@
 
 #include <QByteArray>
 
+#include <cstdlib>
 #include <ostream>
+#include <utility>
 
 namespace velundia::cli {
 
@@ -18,13 +20,17 @@ void addStudyOptions(CommandLine& line) {
               "FILE.truth.json"});
     line.add({"rate", "N", "the study's samples a second: 1000 or 2000 (1000)"});
     line.add({"stim-lead", "NAME", "the study's paced lead: HRA d, HRA p, CS 9-10 or CS 1-2 (HRA d)"});
+    line.add({"noise", "MV", "the study's intracardiac noise, sd in mV (0.02; the surface leads have half)"});
+    line.add({"hum", "MV", "the study's 50 Hz hum in mV (0.04)"});
+    line.add({"hp-erp", "MS", "the study's His-Purkinje refractory period: no ventricles at an H1H2 this short (none)"});
+    line.add({"missed-capture", "STEP", "the study's step (from 1) whose fifth S1 captures no atrium (none)"});
 }
 
 std::optional<int> writeStudyOption(const CommandLine& line, const std::string& path, std::ostream& out,
                                     std::ostream& err) {
     if (!line.isSet("study")) {
-        if (line.isSet("rate") || line.isSet("stim-lead"))
-            return line.usageError(err, "--rate and --stim-lead go with --study");
+        for (const char* option : {"rate", "stim-lead", "noise", "hum", "hp-erp", "missed-capture"})
+            if (line.isSet(option)) return line.usageError(err, std::string("--") + option + " goes with --study");
         return std::nullopt;
     }
     StudyOptions options;
@@ -41,6 +47,22 @@ std::optional<int> writeStudyOption(const CommandLine& line, const std::string& 
         if (options.stimLead != "HRA d" && options.stimLead != "HRA p" && options.stimLead != "CS 9-10" &&
             options.stimLead != "CS 1-2")
             return line.usageError(err, "--stim-lead must be HRA d, HRA p, CS 9-10 or CS 1-2");
+    }
+    for (const auto& [name, value] : {std::pair{"noise", &options.noiseMv}, std::pair{"hum", &options.humMv}}) {
+        if (!line.isSet(name)) continue;
+        const std::string text = line.value(name);
+        char* end = nullptr;
+        *value = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != 0 || !(*value >= 0 && *value <= 5))
+            return line.usageError(err, std::string("--") + name + " must be 0..5 mV");
+    }
+    if (line.isSet("hp-erp") && (!parseNumber(line.value("hp-erp"), options.hisPurkinjeErpMs) ||
+                                 options.hisPurkinjeErpMs < 0))
+        return line.usageError(err, "--hp-erp must be a whole number of ms");
+    if (line.isSet("missed-capture")) {
+        if (!parseNumber(line.value("missed-capture"), options.missedCaptureStep) || options.missedCaptureStep < 1)
+            return line.usageError(err, "--missed-capture must be a step number from 1");
+        --options.missedCaptureStep;
     }
     if (line.isSet("seed") && !parseNumber(line.value("seed"), options.seed))
         return line.usageError(err, "--seed must be a whole number 0 or more");

@@ -89,7 +89,9 @@ public:
         const double ah = avNodeAh(aa);
         if (ah >= 0) {
             b.his = hisA + ah;
-            b.qrs = b.his + HvMs;
+            const bool below = lastHis_ >= 0 && b.his - lastHis_ <= o_.hisPurkinjeErpMs;
+            lastHis_ = b.his;
+            if (!below) b.qrs = b.his + HvMs;
         }
         beats_.push_back(b);
         return b;
@@ -117,7 +119,8 @@ public:
         double lastA2h2 = -1;
         for (int coupling = o_.firstCouplingMs; coupling > 0; coupling -= 10) {
             BeatEvents last;
-            for (int k = 0; k < 8; ++k, t += o_.driveClMs) last = pace(t, 1, true, latency(o_.driveClMs));
+            const bool missing = static_cast<int>(truth.steps.size()) == o_.missedCaptureStep;
+            for (int k = 0; k < 8; ++k, t += o_.driveClMs) last = pace(t, 1, !(missing && k == 4), latency(o_.driveClMs));
             t += coupling - o_.driveClMs;
             const bool capture = coupling > o_.atrialErpMs;
             const BeatEvents second = pace(t, 2, capture, latency(coupling));
@@ -129,9 +132,11 @@ public:
                 const double a2 = second.atrialStart + hisAtrialDelay(second.origin);
                 step.a1a2Ms = a2 - a1;
                 step.avConduction = second.his >= 0;
+                step.hpConduction = second.qrs >= 0;
                 if (step.avConduction) {
                     step.a2h2Ms = second.his - a2;
                     step.h1h2Ms = second.his - last.his;
+                    if (!step.hpConduction) truth.hisPurkinjeErpH1H2Ms = std::max(truth.hisPurkinjeErpH1H2Ms, step.h1h2Ms);
                     if (lastA2h2 >= 0 && step.a2h2Ms - lastA2h2 >= 50 && truth.jumpS1S2Ms < 0) {
                         truth.jumpS1S2Ms = coupling;
                         truth.jumpIncreaseMs = step.a2h2Ms - lastA2h2;
@@ -182,6 +187,7 @@ private:
     SeededRandom rng_{o_.seed};
     int stimChannel_ = 4;
     double lastHisA_ = -1;
+    double lastHis_ = -1;
     std::vector<BeatEvents> beats_;
     std::vector<Stimulus> stimuli_;
 };
@@ -252,8 +258,8 @@ void StudyBuilder::render(SyntheticStudy& study, int64_t frames) {
             if (b.qrs >= 0) addDeflection(s, (b.qrs + lead.vOffset) * perMs, lead.vSigma * perMs, lead.vMv);
         }
         beat.a = frameOf(b.atrialStart + hisAtrialDelay(b.origin));
-        if (b.his >= 0) {
-            beat.h = frameOf(b.his);
+        if (b.his >= 0) beat.h = frameOf(b.his);
+        if (b.qrs >= 0) {
             beat.qrsOnset = frameOf(b.qrs);
             beat.v = frameOf(b.qrs + StudyLeads[HisChannel].vOffset);
         }
@@ -350,7 +356,8 @@ std::string studyTruthJson(const StudyTruth& truth) {
             << ", \"a1a2_ms\": " << orNull(s.atrialCapture, s.a1a2Ms)
             << ", \"a2h2_ms\": " << orNull(s.avConduction, s.a2h2Ms) << ", \"h1h2_ms\": " << orNull(s.avConduction, s.h1h2Ms)
             << ", \"atrial_capture\": " << (s.atrialCapture ? "true" : "false")
-            << ", \"av_conduction\": " << (s.avConduction ? "true" : "false") << "}";
+            << ", \"av_conduction\": " << (s.avConduction ? "true" : "false")
+            << ", \"hp_conduction\": " << (s.hpConduction ? "true" : "false") << "}";
     }
     out << "\n  ],\n  \"train_cl_ms\": [";
     for (std::size_t k = 0; k < truth.trainClMs.size(); ++k) out << (k ? ", " : "") << truth.trainClMs[k];
@@ -360,6 +367,9 @@ std::string studyTruthJson(const StudyTruth& truth) {
     out << ",\n  \"av_nodal_erp_a1a2_ms\": ";
     if (truth.avNodalErpA1A2Ms < 0) out << "null";
     else out << truth.avNodalErpA1A2Ms;
+    out << ",\n  \"his_purkinje_erp_h1h2_ms\": ";
+    if (truth.hisPurkinjeErpH1H2Ms < 0) out << "null";
+    else out << truth.hisPurkinjeErpH1H2Ms;
     out << ",\n  \"jump\": ";
     if (truth.jumpS1S2Ms < 0) out << "null";
     else out << "{\"s1s2_ms\": " << truth.jumpS1S2Ms << ", \"a2h2_increase_ms\": " << truth.jumpIncreaseMs << "}";

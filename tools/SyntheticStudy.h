@@ -25,6 +25,8 @@ struct StudyOptions {
     int atrialErpMs = 230;      // the longest S1S2 that captures no atrium
     int fastPathwayErpMs = 400;  // A1A2 below this: the fast pathway blocks (the jump)
     int avNodalErpMs = 290;      // A1A2 at or below this: no His
+    int hisPurkinjeErpMs = -1;   // H1H2 at or below this: no ventricles (-1: never)
+    int missedCaptureStep = -1;  // this step's fifth S1 captures no atrium (-1: none)
     double noiseMv = 0.02;       // sd of the intracardiac noise (the surface has half)
     double humMv = 0.04;         // 50 Hz mains hum
 };
@@ -37,7 +39,7 @@ struct StudyBeatTruth {
 struct StudyStepTruth {
     int s1s2Ms = 0;
     double a1a2Ms = 0, a2h2Ms = 0, h1h2Ms = 0;
-    bool atrialCapture = false, avConduction = false;
+    bool atrialCapture = false, avConduction = false, hpConduction = false;
 };
 
 struct StudyTruth {
@@ -51,6 +53,7 @@ struct StudyTruth {
     std::vector<int> trainClMs;         // incremental studies: each train's cycle length
     int atrialErpMs = -1;               // the S1S2 of the longest step without capture; -1 when none
     double avNodalErpA1A2Ms = -1;       // A1A2 of the longest captured step that reached no His
+    double hisPurkinjeErpH1H2Ms = -1;   // H1H2 of the longest step whose H2 reached no ventricle
     int jumpS1S2Ms = -1;                // the step of the jump
     double jumpIncreaseMs = 0;
 };

@@ -29,6 +29,9 @@ struct StudyCase {
     const char* stimLead;
     uint64_t seed;
     int64_t blockSeconds;  // the analysis's block, so that events fall on block edges too
+    int hisPurkinjeErpMs = -1;
+    int missedCaptureStep = -1;
+    double noiseMv = 0.02, humMv = 0.04;
 };
 
 const StudyCase StudyCases[] = {
@@ -39,6 +42,10 @@ const StudyCase StudyCases[] = {
     {"incremental_1000", StudyKind::Incremental, 1000, "HRA p", 5, 10},
     {"incremental_2000", StudyKind::Incremental, 2000, "CS 9-10", 6, 5},
     {"baseline_2000", StudyKind::Baseline, 2000, "HRA d", 7, 10},
+    // Infra-His block at the shortest H1H2, a drive beat that does not capture, more noise and hum.
+    {"s1s2_1000_his_purkinje_block", StudyKind::S1S2, 1000, "HRA d", 8, 10, 455},
+    {"s1s2_2000_missed_capture", StudyKind::S1S2, 2000, "CS 9-10", 9, 10, -1, 4},
+    {"s1s2_1000_noisy", StudyKind::S1S2, 1000, "HRA p", 10, 10, -1, -1, 0.05, 0.2},
 };
 
 class StudyAnalysisTest : public ::testing::TestWithParam<StudyCase> {
@@ -50,6 +57,10 @@ protected:
         options.rate = c.rate;
         options.stimLead = c.stimLead;
         options.seed = c.seed;
+        options.hisPurkinjeErpMs = c.hisPurkinjeErpMs;
+        options.missedCaptureStep = c.missedCaptureStep;
+        options.noiseMv = c.noiseMv;
+        options.humMv = c.humMv;
         study = cli::synthesizeStudy(options);
         BuiltFrames frames(study.file);
         analysis::StudyInput input = testing::studyInput(study.file, c.rate);
@@ -139,6 +150,7 @@ TEST_P(StudyAnalysisTest, ReadsTheProtocolItsStepsRefractoryPeriodsAndJump) {
         EXPECT_DOUBLE_EQ(*s.s1s2Ms, t.s1s2Ms);
         EXPECT_EQ(s.atrialCapture, t.atrialCapture);
         EXPECT_EQ(s.avConduction, t.avConduction);
+        EXPECT_EQ(s.hpConduction, t.hpConduction);
         if (t.atrialCapture) {
             EXPECT_NEAR(s.a1a2Ms.value_or(-1), t.a1a2Ms, 2);
         }
@@ -153,7 +165,12 @@ TEST_P(StudyAnalysisTest, ReadsTheProtocolItsStepsRefractoryPeriodsAndJump) {
     ASSERT_EQ(p.jumps.size(), 1u);
     EXPECT_DOUBLE_EQ(p.jumps.front().s1s2Ms, truth.jumpS1S2Ms);
     EXPECT_NEAR(p.jumps.front().a2h2IncreaseMs, truth.jumpIncreaseMs, 2);
-    EXPECT_FALSE(p.hisPurkinjeErpMs) << "every conducted beat reached the ventricles";
+    if (truth.hisPurkinjeErpH1H2Ms < 0) {
+        EXPECT_FALSE(p.hisPurkinjeErpMs) << "every conducted beat reached the ventricles";
+    } else {
+        ASSERT_TRUE(p.hisPurkinjeErpMs);
+        EXPECT_NEAR(*p.hisPurkinjeErpMs, truth.hisPurkinjeErpH1H2Ms, 2);
+    }
 }
 
 TEST_P(StudyAnalysisTest, ReadsTheRecordingABlockAtATime) {
