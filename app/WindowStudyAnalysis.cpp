@@ -1,0 +1,82 @@
+#include "app/WindowStudyAnalysis.h"
+
+#include "analysis/StudyAnalysis.h"
+#include "app/StudyAnalysisWindow.h"
+#include "app/VelundiaApplication.h"
+#include "app/WidgetHelpers.h"
+#include "filter/FilteredFrames.h"
+#include "output/RecordingExport.h"
+#include "recording/ExportFileFrames.h"
+#include "session/ViewSession.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QStatusBar>
+
+namespace velundia {
+
+WindowStudyAnalysis::WindowStudyAnalysis(QMainWindow& window, const ViewSession& session, QMenu& tool)
+    : window_(window), session_(session) {
+    StudyAnalysisItem = new QAction(QCoreApplication::translate("Menu", "Study analysis..."), &window);
+    StudyAnalysisItem->setObjectName(QStringLiteral("StudyAnalysisItem"));
+    tool.addAction(StudyAnalysisItem);
+    setHint(StudyAnalysisItem,
+            QCoreApplication::translate("Hint", "Study analysis|Stimuli, A, H and V beat by beat, protocol steps, "
+                                                "refractory periods and jumps, found by the program"));
+    QObject::connect(StudyAnalysisItem, &QAction::triggered, &window,
+                     [this] { VelundiaApplication::runHandler([&] { analyse(); }); });
+}
+
+WindowStudyAnalysis::~WindowStudyAnalysis() = default;
+
+void WindowStudyAnalysis::analyse() {
+    if (!session_.isOpen()) {
+        window_.statusBar()->showMessage(QCoreApplication::translate("StudyAnalysis", "Open a recording first."));
+        return;
+    }
+    const Recording& recording = session_.recording();
+    std::string error;
+    const std::unique_ptr<ExportFileFrames> file =
+        ExportFileFrames::open(session_.path(), recording.header, error, session_.identity());
+    if (!file) {
+        window_.statusBar()->showMessage(
+            QCoreApplication::translate("StudyAnalysis", "The recording cannot be read: %1").arg(QString::fromStdString(error)));
+        return;
+    }
+    // The leads in the file's order, whatever order the window shows them in.
+    const int channels = file->channelCount();
+    analysis::StudyInput input;
+    input.rate = session_.filterRate();
+    input.leadNames.assign(static_cast<std::size_t>(channels), std::string());
+    input.rawPerMv.assign(static_cast<std::size_t>(channels), 0.0);
+    for (int k = 0; k < recording.channelCount && k < channels; ++k) {
+        const int fileChannel = recording.fileChannel[static_cast<std::size_t>(k)];
+        if (fileChannel < 0 || fileChannel >= channels) continue;
+        std::string name = recording.channelTable.leadName(k);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        input.leadNames[static_cast<std::size_t>(fileChannel)] = name;
+        input.rawPerMv[static_cast<std::size_t>(fileChannel)] =
+            rawUnitsPerMillivolt(recording.channelTable.cell(ChannelColumn::Gain, k + 1));
+    }
+    FilteredFrames shown(*file, session_.filters().designs(channels, input.rate));
+    analysis::StudyResult result;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool done = analysis::analyseStudy(shown, input, result, error);
+    QGuiApplication::restoreOverrideCursor();
+    if (!done) {
+        window_.statusBar()->showMessage(
+            QCoreApplication::translate("StudyAnalysis", "Study analysis: %1").arg(QString::fromStdString(error)));
+        return;
+    }
+    if (!shown_) shown_ = new StudyAnalysisWindow(&window_);
+    shown_->showResult(result, input.leadNames, QFileInfo(QString::fromLocal8Bit(session_.path().c_str())).fileName());
+    shown_->show();
+    shown_->raise();
+}
+
+}  // namespace velundia

@@ -1,0 +1,71 @@
+// Tool, "Study analysis...": off until asked, the last Tool item; the window's tables and curves
+// hold what the program found in a generated study, and nothing in the view changes.
+#include "app/StudyAnalysisWindow.h"
+#include "tests/gui/GuiFixture.h"
+#include "tools/SyntheticStudy.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTableWidget>
+
+namespace velundia::testing {
+namespace {
+
+using StudyAnalysisTest = WindowTest;
+
+TEST_F(StudyAnalysisTest, OffUntilAskedAndTheLastToolItem) {
+    auto* item = child<QAction>("StudyAnalysisItem");
+    const QList<QAction*> tool = item->associatedObjects().isEmpty()
+                                     ? QList<QAction*>()
+                                     : qobject_cast<QMenu*>(item->associatedObjects().front())->actions();
+    ASSERT_FALSE(tool.isEmpty());
+    EXPECT_EQ(tool.back(), item);
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("StudyAnalysisWindow")), nullptr);
+    item->trigger();
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Open a recording first."));
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("StudyAnalysisWindow")), nullptr);
+}
+
+TEST_F(StudyAnalysisTest, ShowsTheBeatsStepsAndCurvesFoundAndChangesNothingInTheView) {
+    cli::StudyOptions options;
+    options.rate = 2000;
+    options.stimLead = "CS 9-10";
+    const cli::SyntheticStudy study = cli::synthesizeStudy(options);
+    open(writeFile(study.file, QStringLiteral("study.dat")));
+    const QImage before = window->traceSurface()->toImage();
+
+    child<QAction>("StudyAnalysisItem")->trigger();
+    auto* shown = window->findChild<QWidget*>(QStringLiteral("StudyAnalysisWindow"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_TRUE(shown->windowTitle().endsWith(QStringLiteral("study.dat")));
+
+    auto* beats = shown->findChild<QTableWidget*>(QStringLiteral("StudyBeats"));
+    auto* steps = shown->findChild<QTableWidget*>(QStringLiteral("StudySteps"));
+    ASSERT_TRUE(beats && steps);
+    EXPECT_EQ(beats->rowCount(), static_cast<int>(study.truth.beats.size()));
+    ASSERT_EQ(steps->rowCount(), static_cast<int>(study.truth.steps.size()));
+    // The first step as the table reads it: S1S2 480, captured and conducted.
+    EXPECT_EQ(steps->item(0, 4)->text(), QStringLiteral("480"));
+    EXPECT_EQ(steps->item(0, 10)->text(), QStringLiteral("yes"));
+    EXPECT_EQ(steps->item(steps->rowCount() - 1, 10)->text(), QStringLiteral("no"));
+    const QString summary = shown->findChild<QLabel*>(QStringLiteral("StudySummary"))->text();
+    EXPECT_TRUE(summary.contains(QStringLiteral("atrial ERP 230"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("at S1S2 390"))) << summary.toStdString();
+
+    // The curves: one A2H2 point a step that reached the His.
+    int conducted = 0;
+    for (const cli::StudyStepTruth& s : study.truth.steps) conducted += s.avConduction;
+    const QChart* chart = shown->findChild<QChartView*>(QStringLiteral("StudyCurves"))->chart();
+    ASSERT_GE(chart->series().size(), 2);
+    EXPECT_EQ(static_cast<QLineSeries*>(chart->series().front())->count(), conducted);
+
+    EXPECT_EQ(window->traceSurface()->toImage(), before);
+}
+
+}  // namespace
+}  // namespace velundia::testing
