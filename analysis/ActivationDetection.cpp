@@ -196,8 +196,20 @@ std::vector<double> qrsOnsets(const LeadWindow& lead, int64_t coreFrom, int64_t 
         const double at = (sx - slopeFit * sf) / count;  // the line's value at `first`
         const int64_t lineFrom = std::max<int64_t>(0, first - framesOf(40, rate)), lineTo = first - framesOf(15, rate);
         if (lineTo <= lineFrom || slopeFit == 0) continue;
-        const double line = medianOf(std::vector<double>(lead.values.begin() + lineFrom, lead.values.begin() + lineTo));
-        const double onset = static_cast<double>(first) - (at - line) / slopeFit;
+        // The line before the complex, fitted too, so that a QRS on a T wave's slope meets it.
+        double bf = 0, bx = 0, bff = 0, bfx = 0;
+        const auto lineCount = static_cast<double>(lineTo - lineFrom);
+        for (int64_t f = lineFrom; f < lineTo; ++f) {
+            const double x = lead.values[static_cast<std::size_t>(f)], t = static_cast<double>(f - first);
+            bf += t;
+            bx += x;
+            bff += t * t;
+            bfx += t * x;
+        }
+        const double lineSlope = (lineCount * bfx - bf * bx) / (lineCount * bff - bf * bf);
+        const double lineAt = (bx - lineSlope * bf) / lineCount;  // the line's value at `first`
+        if (std::fabs(slopeFit - lineSlope) < 1e-12) continue;
+        const double onset = static_cast<double>(first) - (at - lineAt) / (slopeFit - lineSlope);
         const double earliest = static_cast<double>(first - framesOf(30, rate));
         const double m = static_cast<double>(first);
         onsets.push_back(static_cast<double>(lead.from) + std::clamp(onset, earliest, m));

@@ -44,9 +44,9 @@ double energyFloor(const std::vector<double>& energy, double timesMedian);
 std::vector<Activation> energyPeaks(const std::vector<double>& energy, int64_t from, int64_t coreFrom, int64_t coreTo,
                                     double rate, double radiusMs, double floor);
 
-// The QRS onsets of a surface lead whose QRS energy peaks in [coreFrom, coreTo): where the
-// tangent at the first steep slope of the complex meets the line before it.
-// Each onset to a fraction of a frame.
+// The QRS onsets of a surface lead whose QRS energy peaks in [coreFrom, coreTo): where the line
+// fitted to the first 6 ms of the complex's first steep slope meets the line fitted 15 to 40 ms
+// before it. Each onset to a fraction of a frame.
 std::vector<double> qrsOnsets(const LeadWindow& lead, int64_t coreFrom, int64_t coreTo, double rate);
 
 }  // namespace velundia::analysis

@@ -32,7 +32,8 @@ std::vector<Beat> assembleBeats(const LeadActivations& leads, const std::vector<
         // The stimulus 5 to 200 ms before: its first atrial activation is the capture, wherever
         // the ventricles are.
         while (paced < stimuli.size() && stimuli[paced].frame < a.frame - msFrames(5, rate)) ++paced;
-        const bool captured = paced > 0 && stimuli[paced - 1].frame >= a.frame - msFrames(200, rate) &&
+        const bool captured = paced > 0 && !stimuli[paced - 1].ventricular &&
+                              stimuli[paced - 1].frame >= a.frame - msFrames(200, rate) &&
                               lastPacedEvent != static_cast<int64_t>(paced - 1);
         const auto q = std::upper_bound(leads.qrs.begin(), leads.qrs.end(), a.frame + msFrames(10, rate));
         if (!captured && q != leads.qrs.begin() && a.frame <= *(q - 1) + msFrames(120, rate)) continue;
@@ -64,9 +65,16 @@ std::vector<Beat> assembleBeats(const LeadActivations& leads, const std::vector<
         for (std::size_t k = firstAtOrAfter(his, q - msFrames(10, rate));
              k < his.size() && his[k].frame <= q + msFrames(60, rate); ++k)
             if (!used[k] && (best == his.size() || his[k].energy > his[best].energy)) best = k;
+        // Ventricles paced from 40 ms before the onset: a beat of their own.
+        int pacedBy = -1;
+        for (auto s = std::lower_bound(stimuli.begin(), stimuli.end(), q - msFrames(40, rate),
+                                       [](const Stimulus& x, int64_t f) { return x.frame < f; });
+             s != stimuli.end() && s->frame <= q + msFrames(5, rate); ++s)
+            if (s->ventricular) pacedBy = static_cast<int>(s - stimuli.begin());
         Beat* owner = nullptr;
-        for (Beat& b : beats)
-            if (b.a && !b.qrsOnset && *b.a <= q - msFrames(60, rate) && *b.a >= q - msFrames(600, rate)) owner = &b;
+        if (pacedBy < 0)
+            for (Beat& b : beats)
+                if (b.a && !b.qrsOnset && *b.a <= q - msFrames(60, rate) && *b.a >= q - msFrames(600, rate)) owner = &b;
         Beat own;
         Beat& beat = owner ? *owner : own;
         beat.qrsOnset = q;
@@ -81,6 +89,7 @@ std::vector<Beat> assembleBeats(const LeadActivations& leads, const std::vector<
                 beat.at.earliestV = his[best].at;
             }
         }
+        beat.stimulus = owner ? beat.stimulus : pacedBy;
         if (!owner) beats.push_back(beat);
     }
     std::sort(beats.begin(), beats.end(), [](const Beat& x, const Beat& y) {
@@ -115,13 +124,14 @@ std::vector<Beat> assembleBeats(const LeadActivations& leads, const std::vector<
     for (Beat& b : beats) {
         if (b.a) {
             while (s < stimuli.size() && stimuli[s].frame < *b.a - msFrames(5, rate)) ++s;
-            if (s > 0 && stimuli[s - 1].frame >= *b.a - msFrames(200, rate)) b.stimulus = static_cast<int>(s - 1);
+            if (s > 0 && !stimuli[s - 1].ventricular && stimuli[s - 1].frame >= *b.a - msFrames(200, rate))
+                b.stimulus = static_cast<int>(s - 1);
         }
         b.ahMs = ms(b.at.a, b.at.h);
         b.hvMs = ms(b.at.h, b.at.earliestV);
         if (b.stimulus >= 0) {
             const std::optional<double> st = static_cast<double>(stimuli[static_cast<std::size_t>(b.stimulus)].frame);
-            b.saMs = ms(st, b.at.a);
+            if (!stimuli[static_cast<std::size_t>(b.stimulus)].ventricular) b.saMs = ms(st, b.at.a);
             b.svMs = ms(st, b.at.earliestV);
         }
         b.aaMs = ms(lastA, b.at.a);

@@ -49,7 +49,43 @@ ProtocolStep extrastimulusStep(const Train& t, int trainIndex, const std::vector
     return step;
 }
 
+// A ventricular extrastimulus step: V1V2 between the paced ventricles, and the first atrial
+// activation within 400 ms after V2 (before the next stimulus) as its retrograde A.
+ProtocolStep ventricularStep(const Train& t, int trainIndex, const std::vector<Stimulus>& stimuli,
+                             const std::vector<Beat>& beats, const std::vector<int>& beatOf, double rate) {
+    ProtocolStep step;
+    step.train = trainIndex;
+    const std::size_t s1 = static_cast<std::size_t>(t.first + t.driveCount - 1);
+    for (int e = 0; e < t.extraCount; ++e)
+        step.couplingsMs.push_back(*stimuli[s1 + 1 + static_cast<std::size_t>(e)].couplingMs);
+    step.s1s2Ms = step.couplingsMs.front();
+    const int b1 = beatOf[s1], b2 = beatOf[s1 + 1];
+    step.ventricularCapture = b2 >= 0;
+    if (b2 < 0) return step;
+    const Beat& two = beats[static_cast<std::size_t>(b2)];
+    if (b1 >= 0) step.v1v2Ms = difference(beats[static_cast<std::size_t>(b1)].at.earliestV, two.at.earliestV, rate);
+    const double v2 = *two.at.earliestV;
+    const double until = std::min(v2 + 0.4 * rate, s1 + 2 < stimuli.size() ? static_cast<double>(stimuli[s1 + 2].frame)
+                                                                            : v2 + 0.4 * rate);
+    for (std::size_t k = static_cast<std::size_t>(b2) + 1; k < beats.size(); ++k) {
+        if (!beats[k].at.a) continue;
+        if (*beats[k].at.a > v2 && *beats[k].at.a <= until) {
+            step.retrogradeConduction = true;
+            step.vaMs = (*beats[k].at.a - v2) * 1000.0 / rate;
+        }
+        break;
+    }
+    return step;
+}
+
 void refractoryPeriods(Protocol& p) {
+    if (p.ventricular) {
+        for (const ProtocolStep& s : p.steps) {
+            if (!s.ventricularCapture) keepMax(p.ventricularErpMs, s.s1s2Ms);
+            if (s.ventricularCapture && !s.retrogradeConduction) keepMax(p.vaBlockMs, s.v1v2Ms);
+        }
+        return;
+    }
     for (const ProtocolStep& s : p.steps) {
         if (!s.atrialCapture) keepMax(p.atrialErpMs, s.s1s2Ms);
         if (s.atrialCapture && !s.avConduction) keepMax(p.avNodalErpMs, s.a1a2Ms);
@@ -139,8 +175,11 @@ std::vector<Protocol> findProtocols(const std::vector<Train>& trains, const std:
             p->site = t.site;
             p->driveClMs = t.clMs;
             p->extrastimuli = t.extraCount;
+            p->ventricular = stimuli[static_cast<std::size_t>(t.first)].ventricular;
         }
-        if (extra) {
+        if (extra && p->ventricular) {
+            p->steps.push_back(ventricularStep(t, static_cast<int>(k), stimuli, beats, beatOf, rate));
+        } else if (extra) {
             p->steps.push_back(extrastimulusStep(t, static_cast<int>(k), stimuli, beats, beatOf, rate));
         } else {
             ProtocolStep step;

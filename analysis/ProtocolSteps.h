@@ -18,7 +18,8 @@ std::vector<Train> findTrains(std::vector<Stimulus>& stimuli, double rate);
 // lead at the same drive cycle length, are one "S1S2" protocol, one step each; consecutive drive
 // trains alone are an "incremental" protocol. Each step's intervals, capture and conduction, the
 // refractory periods and the jumps (an A2H2 at least JumpMs longer for a coupling at most
-// 10 ms shorter) follow.
+// 10 ms shorter) follow. From a ventricular lead: V1V2, ventricular capture, the retrograde A
+// (VA), the ventricular ERP and the longest V1V2 in retrograde block.
 constexpr double JumpMs = 50;
 std::vector<Protocol> findProtocols(const std::vector<Train>& trains, const std::vector<Stimulus>& stimuli,
                                     const std::vector<Beat>& beats, double rate);

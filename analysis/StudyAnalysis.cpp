@@ -78,6 +78,7 @@ bool analyseStudy(FrameSource& source, const StudyInput& input, StudyResult& res
         findStimulusEdges(frames, channels, windowFrom, start, end, input.rawPerMv, rate, lastEdge, edges);
     }
     std::vector<Stimulus> all = stimuliFromEdges(std::move(edges), rate);
+    for (Stimulus& s : all) s.ventricular = isVentricularLead(input.leadNames[static_cast<std::size_t>(s.lead)]);
     for (Stimulus& s : all)
         if (input.stimLead < 0 || s.lead == input.stimLead) result.stimuli.push_back(std::move(s));
     result.trains = findTrains(result.stimuli, rate);

@@ -17,6 +17,7 @@ struct Stimulus {
     int lead = -1;
     std::vector<int> leads;
     double size = 0;     // the leading edge on `lead`, in raw units
+    bool ventricular = false;  // shown most on a ventricular lead (RV, RVA, LV): it paces the ventricles
     std::string label;   // "S1" (drive or train), "S2", "S3", "S4"
     int train = -1;      // index into StudyResult::trains
     std::optional<double> couplingMs;  // extrastimuli: from the stimulus before
@@ -53,6 +54,9 @@ struct ProtocolStep {
     std::optional<double> a1a2Ms, a2h2Ms, h1h2Ms, v1v2Ms, h2v2Ms;
     bool atrialCapture = false, avConduction = false, hpConduction = false;
     int stimuli = 0, conducted = 0;  // incremental trains: stimuli and those that reached the His
+    // Ventricular pacing: S2 captured the ventricles; the retrograde A after V2 and its VA.
+    bool ventricularCapture = false, retrogradeConduction = false;
+    std::optional<double> vaMs;
 };
 
 struct Jump {
@@ -63,10 +67,14 @@ struct Jump {
 struct Protocol {
     std::string kind;  // "S1S2" or "incremental"
     int site = -1;
+    bool ventricular = false;  // paced from a ventricular lead
     double driveClMs = 0;
     int extrastimuli = 0;
     std::vector<ProtocolStep> steps;
     std::optional<double> atrialErpMs, avNodalErpMs, avNodalFrpMs, hisPurkinjeErpMs;
+    // Ventricular pacing: the longest S1S2 without ventricular capture, the longest V1V2 without a
+    // retrograde A.
+    std::optional<double> ventricularErpMs, vaBlockMs;
     std::vector<Jump> jumps;
 };
 

@@ -19,7 +19,7 @@ void addStudyOptions(CommandLine& line) {
               "write a programmed-stimulation study instead: s1s2, incremental or baseline, with its truths in "
               "FILE.truth.json"});
     line.add({"rate", "N", "the study's samples a second: 1000 or 2000 (1000)"});
-    line.add({"stim-lead", "NAME", "the study's paced lead: HRA d, HRA p, CS 9-10 or CS 1-2 (HRA d)"});
+    line.add({"stim-lead", "NAME", "the study's paced lead: HRA d, HRA p, CS 9-10, CS 1-2, RVA d or RVA p (HRA d)"});
     line.add({"noise", "MV", "the study's intracardiac noise, sd in mV (0.02; the surface leads have half)"});
     line.add({"hum", "MV", "the study's 50 Hz hum in mV (0.04)"});
     line.add({"hp-erp", "MS", "the study's His-Purkinje refractory period: no ventricles at an H1H2 this short (none)"});
@@ -45,8 +45,8 @@ std::optional<int> writeStudyOption(const CommandLine& line, const std::string& 
     if (line.isSet("stim-lead")) {
         options.stimLead = line.value("stim-lead");
         if (options.stimLead != "HRA d" && options.stimLead != "HRA p" && options.stimLead != "CS 9-10" &&
-            options.stimLead != "CS 1-2")
-            return line.usageError(err, "--stim-lead must be HRA d, HRA p, CS 9-10 or CS 1-2");
+            options.stimLead != "CS 1-2" && options.stimLead != "RVA d" && options.stimLead != "RVA p")
+            return line.usageError(err, "--stim-lead must be HRA d, HRA p, CS 9-10, CS 1-2, RVA d or RVA p");
     }
     for (const auto& [name, value] : {std::pair{"noise", &options.noiseMv}, std::pair{"hum", &options.humMv}}) {
         if (!line.isSet(name)) continue;

@@ -72,6 +72,11 @@ void writeStep(StudyJson& j, const analysis::ProtocolStep& s) {
     j.flag("atrial_capture", s.atrialCapture);
     j.flag("av_conduction", s.avConduction);
     j.flag("hp_conduction", s.hpConduction);
+    if (s.ventricularCapture || !s.atrialCapture) {
+        j.flag("ventricular_capture", s.ventricularCapture);
+        j.flag("retrograde_conduction", s.retrogradeConduction);
+        j.ms("va_ms", s.vaMs);
+    }
     if (s.clMs) {
         w.field("stimuli", s.stimuli);
         w.field("conducted", s.conducted);
@@ -172,6 +177,10 @@ void writeStudyJson(std::ostream& out, const analysis::StudyResult& r, const Stu
         j.ms("av_nodal_erp_ms", p.avNodalErpMs);
         j.ms("av_nodal_frp_ms", p.avNodalFrpMs);
         j.ms("his_purkinje_erp_ms", p.hisPurkinjeErpMs);
+        w.key("ventricular");
+        w.boolean(p.ventricular);
+        j.ms("ventricular_erp_ms", p.ventricularErpMs);
+        j.ms("va_block_ms", p.vaBlockMs);
         w.key("jumps");
         w.beginArray();
         for (const analysis::Jump& jump : p.jumps) {

@@ -79,6 +79,53 @@ public:
     }
 
     // An atrial activation from origin at start; conducts through the AV node.
+    bool ventricular() const { return std::string(StudyLeads[stimChannel_].name).rfind("RVA", 0) == 0; }
+
+    // The ventricles paced at ms; the atrium reached back when V-V allows it.
+    BeatEvents ventricularBeat(double ms, int label, bool capture) {
+        stimuli_.push_back({ms, label});
+        if (!capture) return {};
+        BeatEvents v;
+        v.atrial = false;
+        v.qrs = ms + 20;
+        const double vv = lastQrs_ < 0 ? 10000 : v.qrs - lastQrs_;
+        lastQrs_ = v.qrs;
+        beats_.push_back(v);
+        if (vv > o_.retrogradeErpMs) {
+            BeatEvents a;
+            a.origin = StudyLeads[HisChannel].position;
+            a.atrialStart = v.qrs + 140 + 60 * std::exp(-(vv - o_.retrogradeErpMs) / 40);
+            beats_.push_back(a);
+            v.his = a.atrialStart;  // handed back to the caller only: the retrograde A
+        }
+        return v;
+    }
+
+    void ventricularSteps(double& t, StudyTruth& truth) {
+        for (int coupling = o_.firstCouplingMs; coupling > 0; coupling -= 10) {
+            BeatEvents last;
+            for (int k = 0; k < 8; ++k, t += o_.driveClMs) last = ventricularBeat(t, 1, true);
+            t += coupling - o_.driveClMs;
+            const bool capture = coupling > o_.ventricularErpMs;
+            const BeatEvents second = ventricularBeat(t, 2, capture);
+            StudyStepTruth step;
+            step.s1s2Ms = coupling;
+            step.ventricularCapture = capture;
+            if (capture) {
+                step.v1v2Ms = second.qrs - last.qrs;
+                step.vaConduction = second.his >= 0;
+                if (step.vaConduction) step.vaMs = second.his - second.qrs;
+                else truth.retrogradeBlockV1V2Ms = std::max(truth.retrogradeBlockV1V2Ms, step.v1v2Ms);
+            }
+            truth.steps.push_back(step);
+            t += PauseMs + 400;
+            if (!capture) {
+                truth.ventricularErpMs = coupling;
+                break;
+            }
+        }
+    }
+
     BeatEvents atrialBeat(double origin, double start) {
         BeatEvents b;
         b.origin = origin;
@@ -171,7 +218,8 @@ public:
         truth.stimChannel = stimChannel_;
         double t = 300 + 100 * rng_.uniform();
         sinus(t, o_.kind == StudyKind::Baseline ? 40 : 3);
-        if (o_.kind == StudyKind::S1S2) s1s2(t, truth);
+        if (o_.kind == StudyKind::S1S2 && ventricular()) ventricularSteps(t, truth);
+        else if (o_.kind == StudyKind::S1S2) s1s2(t, truth);
         if (o_.kind == StudyKind::Incremental) incremental(t, truth);
         const int64_t frames = frameOf(t + 1000);
         render(study, frames);
@@ -188,6 +236,7 @@ private:
     int stimChannel_ = 4;
     double lastHisA_ = -1;
     double lastHis_ = -1;
+    double lastQrs_ = -1;
     std::vector<BeatEvents> beats_;
     std::vector<Stimulus> stimuli_;
 };
@@ -253,12 +302,13 @@ void StudyBuilder::render(SyntheticStudy& study, int64_t frames) {
             const StudyLead& lead = StudyLeads[c];
             if (lead.surface) continue;
             auto& s = mv[static_cast<std::size_t>(c)];
-            if (lead.aMv > 0) addDeflection(s, (b.atrialStart + std::fabs(lead.position - b.origin)) * perMs, lead.aSigma * perMs, lead.aMv);
-            if (b.his >= 0 && lead.hMv > 0) addDeflection(s, b.his * perMs, 1.2 * perMs, lead.hMv);
+            if (b.atrial && lead.aMv > 0)
+                addDeflection(s, (b.atrialStart + std::fabs(lead.position - b.origin)) * perMs, lead.aSigma * perMs, lead.aMv);
+            if (b.atrial && b.his >= 0 && lead.hMv > 0) addDeflection(s, b.his * perMs, 1.2 * perMs, lead.hMv);
             if (b.qrs >= 0) addDeflection(s, (b.qrs + lead.vOffset) * perMs, lead.vSigma * perMs, lead.vMv);
         }
-        beat.a = frameOf(b.atrialStart + hisAtrialDelay(b.origin));
-        if (b.his >= 0) beat.h = frameOf(b.his);
+        if (b.atrial) beat.a = frameOf(b.atrialStart + hisAtrialDelay(b.origin));
+        if (b.atrial && b.his >= 0) beat.h = frameOf(b.his);
         if (b.qrs >= 0) {
             beat.qrsOnset = frameOf(b.qrs);
             beat.v = frameOf(b.qrs + StudyLeads[HisChannel].vOffset);
@@ -267,9 +317,11 @@ void StudyBuilder::render(SyntheticStudy& study, int64_t frames) {
         // Surface: P from the atrial activation (inverted when paced low), QRS and T.
         const double pSign = b.origin < 20 ? 1 : -1;
         const double pCentre = (b.atrialStart + 45) * perMs;
-        addGaussian(mv[1], pCentre, 25 * perMs, 0.15 * pSign);
-        addGaussian(mv[0], pCentre, 25 * perMs, 0.07 * pSign);
-        addGaussian(mv[3], pCentre, 25 * perMs, 0.08);
+        if (b.atrial) {
+            addGaussian(mv[1], pCentre, 25 * perMs, 0.15 * pSign);
+            addGaussian(mv[0], pCentre, 25 * perMs, 0.07 * pSign);
+            addGaussian(mv[3], pCentre, 25 * perMs, 0.08);
+        }
         if (b.qrs >= 0) {
             addQrs(mv[1], b.qrs * perMs, perMs, 1.0);
             addQrs(mv[0], b.qrs * perMs, perMs, 0.5);
@@ -287,6 +339,7 @@ void StudyBuilder::render(SyntheticStudy& study, int64_t frames) {
             double size = 0;
             if (c == stimChannel_) size = 15;
             else if (lead.surface) size = c == 1 ? 1.5 : 1.0;
+            else if (ventricular()) size = lead.aMv == 0 ? 7 : 1.2;
             else if (lead.aMv == 0) size = 1.5;
             else size = std::max(0.8, 15 * std::pow(0.6, std::fabs(lead.position - site) / 10 + 1));
             addArtifact(mv[static_cast<std::size_t>(c)], f, perMs, size);
@@ -357,7 +410,10 @@ std::string studyTruthJson(const StudyTruth& truth) {
             << ", \"a2h2_ms\": " << orNull(s.avConduction, s.a2h2Ms) << ", \"h1h2_ms\": " << orNull(s.avConduction, s.h1h2Ms)
             << ", \"atrial_capture\": " << (s.atrialCapture ? "true" : "false")
             << ", \"av_conduction\": " << (s.avConduction ? "true" : "false")
-            << ", \"hp_conduction\": " << (s.hpConduction ? "true" : "false") << "}";
+            << ", \"hp_conduction\": " << (s.hpConduction ? "true" : "false")
+            << ", \"v1v2_ms\": " << orNull(s.ventricularCapture, s.v1v2Ms)
+            << ", \"va_ms\": " << orNull(s.vaConduction, s.vaMs)
+            << ", \"ventricular_capture\": " << (s.ventricularCapture ? "true" : "false") << "}";
     }
     out << "\n  ],\n  \"train_cl_ms\": [";
     for (std::size_t k = 0; k < truth.trainClMs.size(); ++k) out << (k ? ", " : "") << truth.trainClMs[k];
@@ -367,6 +423,12 @@ std::string studyTruthJson(const StudyTruth& truth) {
     out << ",\n  \"av_nodal_erp_a1a2_ms\": ";
     if (truth.avNodalErpA1A2Ms < 0) out << "null";
     else out << truth.avNodalErpA1A2Ms;
+    out << ",\n  \"ventricular_erp_ms\": ";
+    if (truth.ventricularErpMs < 0) out << "null";
+    else out << truth.ventricularErpMs;
+    out << ",\n  \"retrograde_block_v1v2_ms\": ";
+    if (truth.retrogradeBlockV1V2Ms < 0) out << "null";
+    else out << truth.retrogradeBlockV1V2Ms;
     out << ",\n  \"his_purkinje_erp_h1h2_ms\": ";
     if (truth.hisPurkinjeErpH1H2Ms < 0) out << "null";
     else out << truth.hisPurkinjeErpH1H2Ms;

@@ -46,6 +46,9 @@ const StudyCase StudyCases[] = {
     {"s1s2_1000_his_purkinje_block", StudyKind::S1S2, 1000, "HRA d", 8, 10, 455},
     {"s1s2_2000_missed_capture", StudyKind::S1S2, 2000, "CS 9-10", 9, 10, -1, 4},
     {"s1s2_1000_noisy", StudyKind::S1S2, 1000, "HRA p", 10, 10, -1, -1, 0.05, 0.2},
+    // Ventricular extrastimuli: V1V2, the retrograde A and its block.
+    {"ventricular_2000", StudyKind::S1S2, 2000, "RVA d", 11, 10},
+    {"ventricular_1000", StudyKind::S1S2, 1000, "RVA p", 12, 6},
 };
 
 class StudyAnalysisTest : public ::testing::TestWithParam<StudyCase> {
@@ -73,10 +76,12 @@ protected:
     double frameMs() const { return 1000.0 / GetParam().rate; }
     int64_t twoMs() const { return 2 * GetParam().rate / 1000; }
 
-    // The beat found with the His lead's A within 2 ms of the true one.
-    const Beat* beatAt(int64_t a) const {
-        for (const Beat& b : result.beats)
-            if (b.a && std::llabs(*b.a - a) <= twoMs()) return &b;
+    // The beat found with the His lead's A (or, for a paced ventricle, V) within 2 ms of the true one.
+    const Beat* beatAt(const cli::StudyBeatTruth& t) const {
+        for (const Beat& b : result.beats) {
+            const std::optional<int64_t> mark = t.a >= 0 ? b.a : b.v;
+            if (mark && std::llabs(*mark - (t.a >= 0 ? t.a : t.v)) <= twoMs()) return &b;
+        }
         return nullptr;
     }
 
@@ -100,7 +105,7 @@ TEST_P(StudyAnalysisTest, FindsEveryStimulusOnceAtItsFrameFromThePacedLead) {
 TEST_P(StudyAnalysisTest, MarksAHAndVWithinTwoMsOnNearlyEveryBeat) {
     int wanted = 0, within = 0, intervals = 0, intervalsWithin = 0;
     for (const cli::StudyBeatTruth& t : study.truth.beats) {
-        const Beat* b = beatAt(t.a);
+        const Beat* b = beatAt(t);
         const std::pair<int64_t, std::optional<int64_t>> marks[] = {
             {t.a, b ? b->a : std::nullopt}, {t.h, b ? b->h : std::nullopt}, {t.v, b ? b->v : std::nullopt}};
         for (const auto& [truth, found] : marks) {
@@ -143,6 +148,29 @@ TEST_P(StudyAnalysisTest, ReadsTheProtocolItsStepsRefractoryPeriodsAndJump) {
     EXPECT_EQ(p.kind, "S1S2");
     EXPECT_NEAR(p.driveClMs, 600, frameMs());
     ASSERT_EQ(p.steps.size(), truth.steps.size());
+    if (truth.ventricularErpMs >= 0) {
+        EXPECT_TRUE(p.ventricular);
+        for (std::size_t k = 0; k < p.steps.size(); ++k) {
+            const analysis::ProtocolStep& s = p.steps[k];
+            const cli::StudyStepTruth& t = truth.steps[k];
+            SCOPED_TRACE("S1S2 " + std::to_string(t.s1s2Ms));
+            EXPECT_DOUBLE_EQ(*s.s1s2Ms, t.s1s2Ms);
+            EXPECT_EQ(s.ventricularCapture, t.ventricularCapture);
+            EXPECT_EQ(s.retrogradeConduction, t.vaConduction);
+            // Paced QRS onsets are read within 3.5 ms (their complexes start right after the blanking).
+            if (t.ventricularCapture) {
+                EXPECT_NEAR(s.v1v2Ms.value_or(-1), t.v1v2Ms, 3.5);
+            }
+            if (t.vaConduction) {
+                EXPECT_NEAR(s.vaMs.value_or(-1), t.vaMs, 3.5);
+            }
+        }
+        EXPECT_EQ(p.ventricularErpMs, std::optional<double>(truth.ventricularErpMs));
+        ASSERT_TRUE(p.vaBlockMs);
+        EXPECT_NEAR(*p.vaBlockMs, truth.retrogradeBlockV1V2Ms, 3.5);
+        EXPECT_FALSE(p.atrialErpMs);
+        return;
+    }
     for (std::size_t k = 0; k < p.steps.size(); ++k) {
         const analysis::ProtocolStep& s = p.steps[k];
         const cli::StudyStepTruth& t = truth.steps[k];
