@@ -74,7 +74,9 @@ StudyAnalysisWindow::StudyAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Wi
     steps_ = table(tabs_, "StudySteps",
                    {studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Protocol")), studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Site")), studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Drive CL")), studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "CL")), studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "S1S2")), studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "A1A2")), studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "A2H2")),
                     studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "H1H2")), studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "V1V2")), studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "H2V2")), studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Atrial capture")), studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "AV conduction")),
-                    studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "HP conduction"))});
+                    studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "HP conduction")),
+                    studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "V capture")),
+                    studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "VA"))});
     curves_ = new QChartView(tabs_);
     curves_->setObjectName(QStringLiteral("StudyCurves"));
     curves_->setRenderHint(QPainter::Antialiasing);
@@ -97,6 +99,14 @@ void StudyAnalysisWindow::showResult(const analysis::StudyResult& result, const 
                             leadName(leads, result.surfaceLead));
     for (const analysis::Protocol& p : result.protocols) {
         if (p.kind != "S1S2") continue;
+        if (p.ventricular) {
+            text += QLatin1Char('\n') +
+                    studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "%1 from %2 at %3 ms: ventricular ERP %4, VA block %5"))
+                        .arg(QString::fromStdString(p.kind), leadName(leads, p.site), msCell(p.driveClMs),
+                             p.ventricularErpMs ? msCell(p.ventricularErpMs) : studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "not reached")),
+                             p.vaBlockMs ? msCell(p.vaBlockMs) : studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "not reached")));
+            continue;
+        }
         text += QLatin1Char('\n') + studyText(QT_TRANSLATE_NOOP("StudyAnalysis",
                                                                 "%1 from %2 at %3 ms: atrial ERP %4, AV nodal ERP %5, "
                                                                 "AV nodal FRP %6, His-Purkinje ERP %7, jumps %8"))
@@ -147,7 +157,8 @@ void StudyAnalysisWindow::fillSteps(const analysis::StudyResult& result, const s
                    {QStringLiteral("%1 %2").arg(n + 1).arg(QString::fromStdString(p.kind)), leadName(leads, p.site),
                     msCell(p.driveClMs), msCell(s.clMs), msCell(s.s1s2Ms), msCell(s.a1a2Ms), msCell(s.a2h2Ms),
                     msCell(s.h1h2Ms), msCell(s.v1v2Ms), msCell(s.h2v2Ms), yesNo(s.atrialCapture),
-                    yesNo(s.avConduction), yesNo(s.hpConduction)});
+                    yesNo(s.avConduction), yesNo(s.hpConduction),
+                    p.ventricular ? yesNo(s.ventricularCapture) : QString(), msCell(s.vaMs)});
     }
     steps_->resizeColumnsToContents();
 }
@@ -165,7 +176,7 @@ void StudyAnalysisWindow::drawCurves(const analysis::StudyResult& result, const 
     double low = 1e9, high = 0, top = 0;
     QString site;
     for (const analysis::Protocol& p : result.protocols) {
-        if (p.kind != "S1S2") continue;
+        if (p.kind != "S1S2" || p.ventricular) continue;
         site = leadName(leads, p.site);
         std::vector<const analysis::ProtocolStep*> steps;
         for (const analysis::ProtocolStep& s : p.steps)

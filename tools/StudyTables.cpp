@@ -213,7 +213,7 @@ void writeStudyCsv(std::ostream& out, const analysis::StudyResult& r, const Stud
     }
     out << "\n# protocol steps\n";
     out << "protocol,kind,site,drive CL,step,CL,S1S2,A1A2,A2H2,H1H2,V1V2,H2V2,atrial capture,AV conduction,"
-           "HP conduction\n";
+           "HP conduction,ventricular capture,VA,retrograde conduction\n";
     for (std::size_t p = 0; p < r.protocols.size(); ++p) {
         const analysis::Protocol& pr = r.protocols[p];
         for (std::size_t s = 0; s < pr.steps.size(); ++s) {
@@ -222,7 +222,9 @@ void writeStudyCsv(std::ostream& out, const analysis::StudyResult& r, const Stud
                 << msText(pr.driveClMs) << ',' << s + 1 << ',' << csvMs(st.clMs) << ',' << csvMs(st.s1s2Ms) << ','
                 << csvMs(st.a1a2Ms) << ',' << csvMs(st.a2h2Ms) << ',' << csvMs(st.h1h2Ms) << ',' << csvMs(st.v1v2Ms)
                 << ',' << csvMs(st.h2v2Ms) << ',' << (st.atrialCapture ? "yes" : "no") << ','
-                << (st.avConduction ? "yes" : "no") << ',' << (st.hpConduction ? "yes" : "no") << '\n';
+                << (st.avConduction ? "yes" : "no") << ',' << (st.hpConduction ? "yes" : "no") << ','
+                << (pr.ventricular ? (st.ventricularCapture ? "yes" : "no") : "") << ',' << csvMs(st.vaMs) << ','
+                << (pr.ventricular ? (st.retrogradeConduction ? "yes" : "no") : "") << '\n';
         }
     }
 }

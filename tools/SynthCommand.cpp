@@ -19,8 +19,8 @@ namespace velundia::cli {
 namespace {
 
 constexpr const char* SynthUsage =
-    "usage: velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT] [--force]\n"
-    "       velundia-cli synth --out FILE --study s1s2|incremental|baseline [--rate N] [--stim-lead NAME] [--seed N]";
+    "usage: velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT] "
+    "[--study s1s2|incremental|baseline [--rate N] [--stim-lead NAME] [study options]] [--force]";
 
 }  // namespace
 

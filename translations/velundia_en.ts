@@ -1016,6 +1016,18 @@ Install a printer on this computer to print from here. A PDF of the printed page
         <source>Study analysis: %1</source>
         <translation>Study analysis: %1</translation>
     </message>
+    <message>
+        <source>V capture</source>
+        <translation>V capture</translation>
+    </message>
+    <message>
+        <source>VA</source>
+        <translation>VA</translation>
+    </message>
+    <message>
+        <source>%1 from %2 at %3 ms: ventricular ERP %4, VA block %5</source>
+        <translation>%1 from %2 at %3 ms: ventricular ERP %4, VA block %5</translation>
+    </message>
 </context>
 <context>
     <name>Window</name>
