@@ -43,9 +43,16 @@ int findHisLead(const std::vector<std::string>& names) {
 
 int findSurfaceLead(const std::vector<std::string>& names) {
     static const char* const Preferred[] = {"II", "I", "III", "AVF", "V1", "V2", "V3", "V4", "V5", "V6", "AVL", "AVR"};
+    // "II", also written "LEAD II" or "ECG II".
+    const auto surfaceName = [](const std::string& name) {
+        std::string s = upperTrimmed(name);
+        for (const char* prefix : {"LEAD ", "ECG "})
+            if (s.rfind(prefix, 0) == 0) s = upperTrimmed(s.substr(std::string(prefix).size()));
+        return s;
+    };
     for (const char* wanted : Preferred)
         for (int c = 0; c < static_cast<int>(names.size()); ++c)
-            if (upperTrimmed(names[static_cast<std::size_t>(c)]) == wanted) return c;
+            if (surfaceName(names[static_cast<std::size_t>(c)]) == wanted) return c;
     return -1;
 }
 

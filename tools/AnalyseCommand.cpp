@@ -138,6 +138,13 @@ int runAnalyse(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (const int written = writeOutput(csvPath, QByteArray::fromStdString(csv.str()), err); written != ExitOk)
             return written;
     }
+    // A file that ends before the frames asked for was analysed up to its end, and says so.
+    if (endedEarly(*frames, to < 0 ? frames->frameCount() : to)) {
+        err << AnalysePrefix << "the recording's file ends after frame " << frames->framesHeld() - 1
+            << " (its header states " << frames->frameCount() << " frames): frames " << from << " to "
+            << frames->framesHeld() - 1 << " were analysed only\n";
+        return ExitEndedEarly;
+    }
     return ExitOk;
 }
 

@@ -124,6 +124,7 @@ TEST(LeadRoles, TheHisAtrialAndSurfaceLeadsAreFoundByName) {
     EXPECT_EQ(analysis::findAtrialLead(names, {}, 5), 2);
     EXPECT_EQ(analysis::findAtrialLead(names, {3}, 5), 7) << "not the catheter that paces";
     EXPECT_EQ(analysis::findHisLead({"I", "CS 1-2"}), -1);
+    EXPECT_EQ(analysis::findSurfaceLead({"HIS d", "ECG II", "Lead I"}), 1);
     EXPECT_TRUE(analysis::isVentricularLead("RVA d"));
     EXPECT_FALSE(analysis::isVentricularLead("HRA d"));
 }

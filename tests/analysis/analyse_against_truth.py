@@ -111,6 +111,20 @@ check(r.returncode == 1 and "His lead" in r.stderr, f"no His lead: exit {r.retur
 r = run("analyse", path, "--his-lead", "99", "--json", "-")
 check(r.returncode == 2, f"--his-lead 99: exit {r.returncode}")
 
+# A file cut short: analysed to its last whole frame, said on stderr, exit 3.
+cut = os.path.join(work, "cut.txt")
+with open(path, "rb") as f:
+    data = f.read()
+with open(cut, "wb") as f:
+    f.write(data[: len(data) // 2])
+r = run("analyse", cut, "--json", "-")
+check(r.returncode == 3 and "ends after frame" in r.stderr, f"cut file: exit {r.returncode} {r.stderr}")
+if r.returncode == 3:
+    cut_result = json.loads(r.stdout)
+    check(all(s["frame"] < cut_result["to"] for s in cut_result["stimuli"]), "cut file: stimuli past its end")
+    check([s["frame"] for s in cut_result["stimuli"]] == [s["frame"] for s in truth["stimuli"]][: len(cut_result["stimuli"])],
+          "cut file: the stimuli it holds")
+
 for f in failures:
     print("FAIL:", f)
 print(f"{len(failures)} failures")
