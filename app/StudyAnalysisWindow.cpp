@@ -1,6 +1,9 @@
 #include "app/StudyAnalysisWindow.h"
 
 #include <QChart>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QChartView>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -57,10 +60,24 @@ QTableWidget* table(QWidget* parent, const char* name, const QStringList& header
 
 }  // namespace
 
-StudyAnalysisWindow::StudyAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+StudyAnalysisWindow::StudyAnalysisWindow(QWidget* owner, std::function<void(Range)> analyse)
+    : QWidget(owner, Qt::Window), analyse_(std::move(analyse)) {
     setObjectName(QStringLiteral("StudyAnalysisWindow"));
     resize(980, 640);
     auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    range_ = new QComboBox(this);
+    range_->setObjectName(QStringLiteral("StudyRange"));
+    range_->addItems({studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "The whole file")),
+                      studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "The loaded section")),
+                      studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Between the first two markers"))});
+    auto* run = new QPushButton(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Analyse")), this);
+    run->setObjectName(QStringLiteral("StudyAnalyse"));
+    row->addWidget(range_);
+    row->addWidget(run);
+    row->addStretch(1);
+    layout->addLayout(row);
+    QObject::connect(run, &QPushButton::clicked, this, [this] { analyse_(range()); });
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("StudySummary"));
     summary_->setWordWrap(true);
@@ -85,18 +102,22 @@ StudyAnalysisWindow::StudyAnalysisWindow(QWidget* owner) : QWidget(owner, Qt::Wi
     tabs_->addTab(curves_, studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Curves")));
 }
 
+StudyAnalysisWindow::Range StudyAnalysisWindow::range() const { return static_cast<Range>(range_->currentIndex()); }
+
 void StudyAnalysisWindow::showResult(const analysis::StudyResult& result, const std::vector<std::string>& leads,
                                      const QString& title) {
     setWindowTitle(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Study analysis - %1")).arg(title));
     QString text = studyText(QT_TRANSLATE_NOOP("StudyAnalysis",
-                                               "Found by the program: %1 stimuli, %2 beats, %3 protocols. His lead "
-                                               "%4, atrial lead %5, surface lead %6. Frames from the file's first "
-                                               "frame; times in ms."))
+                                               "Found by the program in frames %7 to %8: %1 stimuli, %2 beats, %3 "
+                                               "protocols. His lead %4, atrial lead %5, surface lead %6. Frames from "
+                                               "the file's first frame; times in ms."))
                        .arg(result.stimuli.size())
                        .arg(result.beats.size())
                        .arg(result.protocols.size())
                        .arg(leadName(leads, result.hisLead), leadName(leads, result.atrialLead),
-                            leadName(leads, result.surfaceLead));
+                            leadName(leads, result.surfaceLead))
+                       .arg(result.from)
+                       .arg(result.to - 1);
     for (const analysis::Protocol& p : result.protocols) {
         if (p.kind != "S1S2") continue;
         if (p.ventricular) {

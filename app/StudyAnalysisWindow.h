@@ -4,10 +4,12 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class QChartView;
+class QComboBox;
 class QLabel;
 class QTabWidget;
 class QTableWidget;
@@ -19,7 +21,12 @@ namespace velundia {
 // nodal ERP and the jumps marked). It shows; it changes nothing in the recording or the view.
 class StudyAnalysisWindow final : public QWidget {
 public:
-    explicit StudyAnalysisWindow(QWidget* owner);
+    // The stretch analysed: the whole file, the loaded section, between the first two markers.
+    enum Range { WholeFile, LoadedSection, BetweenMarkers };
+
+    // analyse: runs the analysis over the range chosen (Analyse, or a change of the range).
+    StudyAnalysisWindow(QWidget* owner, std::function<void(Range)> analyse);
+    Range range() const;
 
     // leads: each file channel's lead name; title: the recording's file name.
     void showResult(const analysis::StudyResult& result, const std::vector<std::string>& leads, const QString& title);
@@ -29,6 +36,8 @@ private:
     void fillSteps(const analysis::StudyResult& result, const std::vector<std::string>& leads);
     void drawCurves(const analysis::StudyResult& result, const std::vector<std::string>& leads);
 
+    std::function<void(Range)> analyse_;
+    QComboBox* range_ = nullptr;
     QLabel* summary_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QTableWidget* beats_ = nullptr;

@@ -6,6 +6,7 @@
 #include "app/WidgetHelpers.h"
 #include "filter/FilteredFrames.h"
 #include "output/RecordingExport.h"
+#include "readings/RecordingReadings.h"
 #include "recording/ExportFileFrames.h"
 #include "session/ViewSession.h"
 
@@ -38,18 +39,45 @@ void WindowStudyAnalysis::analyse() {
         window_.statusBar()->showMessage(QCoreApplication::translate("StudyAnalysis", "Open a recording first."));
         return;
     }
+    if (!shown_)
+        shown_ = new StudyAnalysisWindow(&window_, [this](StudyAnalysisWindow::Range range) {
+            VelundiaApplication::runHandler([&] { analyseRange(range); });
+        });
+    if (analyseRange(shown_->range())) {
+        shown_->show();
+        shown_->raise();
+    }
+}
+
+bool WindowStudyAnalysis::analyseRange(int range) {
+    const auto say = [&](const QString& text) {
+        window_.statusBar()->showMessage(text);
+        return false;
+    };
+    if (!session_.isOpen()) return say(QCoreApplication::translate("StudyAnalysis", "Open a recording first."));
     const Recording& recording = session_.recording();
+    analysis::StudyInput input;
     std::string error;
     const std::unique_ptr<ExportFileFrames> file =
         ExportFileFrames::open(session_.path(), recording.header, error, session_.identity());
-    if (!file) {
-        window_.statusBar()->showMessage(
-            QCoreApplication::translate("StudyAnalysis", "The recording cannot be read: %1").arg(QString::fromStdString(error)));
-        return;
+    if (!file)
+        return say(QCoreApplication::translate("StudyAnalysis", "The recording cannot be read: %1")
+                       .arg(QString::fromStdString(error)));
+    // The range: the loaded section, or from the first marker to the second one (included).
+    if (range == StudyAnalysisWindow::LoadedSection) {
+        input.from = recording.sectionStart;
+        input.to = int64_t{recording.sectionStart} + recording.loadedSamples;
+    } else if (range == StudyAnalysisWindow::BetweenMarkers) {
+        std::vector<int64_t> markers;
+        for (const EventMark& mark : session_.marks().marks.all())
+            if (!mark.isInterval()) markers.push_back(mark.frame);
+        if (markers.size() < 2)
+            return say(QCoreApplication::translate("StudyAnalysis", "Study analysis: place two markers first."));
+        input.from = markers[0];
+        input.to = markers[1] + 1;
     }
     // The leads in the file's order, whatever order the window shows them in.
     const int channels = file->channelCount();
-    analysis::StudyInput input;
     input.rate = session_.filterRate();
     input.leadNames.assign(static_cast<std::size_t>(channels), std::string());
     input.rawPerMv.assign(static_cast<std::size_t>(channels), 0.0);
@@ -68,15 +96,10 @@ void WindowStudyAnalysis::analyse() {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool done = analysis::analyseStudy(shown, input, result, error);
     QGuiApplication::restoreOverrideCursor();
-    if (!done) {
-        window_.statusBar()->showMessage(
-            QCoreApplication::translate("StudyAnalysis", "Study analysis: %1").arg(QString::fromStdString(error)));
-        return;
-    }
-    if (!shown_) shown_ = new StudyAnalysisWindow(&window_);
+    if (!done)
+        return say(QCoreApplication::translate("StudyAnalysis", "Study analysis: %1").arg(QString::fromStdString(error)));
     shown_->showResult(result, input.leadNames, QFileInfo(QString::fromLocal8Bit(session_.path().c_str())).fileName());
-    shown_->show();
-    shown_->raise();
+    return true;
 }
 
 }  // namespace velundia

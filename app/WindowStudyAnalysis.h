@@ -22,6 +22,9 @@ public:
 
 private:
     void analyse();
+    // Runs the analysis over the range and shows it; false (with the status bar's reason) when
+    // there is nothing to analyse there.
+    bool analyseRange(int range);
 
     QMainWindow& window_;
     const ViewSession& session_;

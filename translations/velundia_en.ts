@@ -961,10 +961,6 @@ Install a printer on this computer to print from here. A PDF of the printed page
         <translation>Study analysis - %1</translation>
     </message>
     <message>
-        <source>Found by the program: %1 stimuli, %2 beats, %3 protocols. His lead %4, atrial lead %5, surface lead %6. Frames from the file&apos;s first frame; times in ms.</source>
-        <translation>Found by the program: %1 stimuli, %2 beats, %3 protocols. His lead %4, atrial lead %5, surface lead %6. Frames from the file&apos;s first frame; times in ms.</translation>
-    </message>
-    <message>
         <source>%1 from %2 at %3 ms: atrial ERP %4, AV nodal ERP %5, AV nodal FRP %6, His-Purkinje ERP %7, jumps %8</source>
         <translation>%1 from %2 at %3 ms: atrial ERP %4, AV nodal ERP %5, AV nodal FRP %6, His-Purkinje ERP %7, jumps %8</translation>
     </message>
@@ -1027,6 +1023,30 @@ Install a printer on this computer to print from here. A PDF of the printed page
     <message>
         <source>%1 from %2 at %3 ms: ventricular ERP %4, VA block %5</source>
         <translation>%1 from %2 at %3 ms: ventricular ERP %4, VA block %5</translation>
+    </message>
+    <message>
+        <source>The whole file</source>
+        <translation>The whole file</translation>
+    </message>
+    <message>
+        <source>The loaded section</source>
+        <translation>The loaded section</translation>
+    </message>
+    <message>
+        <source>Between the first two markers</source>
+        <translation>Between the first two markers</translation>
+    </message>
+    <message>
+        <source>Analyse</source>
+        <translation>Analyse</translation>
+    </message>
+    <message>
+        <source>Found by the program in frames %7 to %8: %1 stimuli, %2 beats, %3 protocols. His lead %4, atrial lead %5, surface lead %6. Frames from the file&apos;s first frame; times in ms.</source>
+        <translation>Found by the program in frames %7 to %8: %1 stimuli, %2 beats, %3 protocols. His lead %4, atrial lead %5, surface lead %6. Frames from the file&apos;s first frame; times in ms.</translation>
+    </message>
+    <message>
+        <source>Study analysis: place two markers first.</source>
+        <translation>Study analysis: place two markers first.</translation>
     </message>
 </context>
 <context>

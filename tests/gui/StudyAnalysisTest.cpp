@@ -6,6 +6,8 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
@@ -65,6 +67,22 @@ TEST_F(StudyAnalysisTest, ShowsTheBeatsStepsAndCurvesFoundAndChangesNothingInThe
     EXPECT_EQ(static_cast<QLineSeries*>(chart->series().front())->count(), conducted);
 
     EXPECT_EQ(window->traceSurface()->toImage(), before);
+
+    // The loaded section only: what lies in it, at the file's own frames.
+    auto* range = shown->findChild<QComboBox*>(QStringLiteral("StudyRange"));
+    range->setCurrentIndex(1);
+    shown->findChild<QPushButton*>(QStringLiteral("StudyAnalyse"))->click();
+    const int64_t loaded = window->session().recording().loadedSamples;
+    ASSERT_LT(loaded, static_cast<int64_t>(study.file.samples.front().size()));
+    int inside = 0;
+    for (const int64_t f : study.truth.stimulusFrames) inside += f < loaded;
+    EXPECT_TRUE(shown->findChild<QLabel*>(QStringLiteral("StudySummary"))
+                    ->text()
+                    .contains(QStringLiteral("in frames 0 to %1: %2 stimuli").arg(loaded - 1).arg(inside)));
+    // Between two markers, when there are none: said, and the tables stay.
+    range->setCurrentIndex(2);
+    shown->findChild<QPushButton*>(QStringLiteral("StudyAnalyse"))->click();
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Study analysis: place two markers first."));
 }
 
 }  // namespace
