@@ -100,12 +100,20 @@ StudyAnalysisWindow::StudyAnalysisWindow(QWidget* owner, std::function<void(Rang
     tabs_->addTab(beats_, studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Beats")));
     tabs_->addTab(steps_, studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Protocol steps")));
     tabs_->addTab(curves_, studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Curves")));
+    beat_ = new QChartView(tabs_);
+    beat_->setObjectName(QStringLiteral("StudyBeatView"));
+    beat_->setRenderHint(QPainter::Antialiasing);
+    tabs_->addTab(beat_, studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "His lead")));
+    QObject::connect(beats_, &QTableWidget::currentCellChanged, this, [this](int current, int, int, int) { showBeat(current); });
 }
 
 StudyAnalysisWindow::Range StudyAnalysisWindow::range() const { return static_cast<Range>(range_->currentIndex()); }
 
 void StudyAnalysisWindow::showResult(const analysis::StudyResult& result, const std::vector<std::string>& leads,
-                                     const QString& title) {
+                                     const std::vector<double>& rawPerMv, const QString& title) {
+    result_ = result;
+    leads_ = leads;
+    rawPerMv_ = rawPerMv;
     setWindowTitle(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Study analysis - %1")).arg(title));
     QString text = studyText(QT_TRANSLATE_NOOP("StudyAnalysis",
                                                "Found by the program in frames %7 to %8: %1 stimuli, %2 beats, %3 "
@@ -147,6 +155,59 @@ void StudyAnalysisWindow::showResult(const analysis::StudyResult& result, const 
     fillBeats(result);
     fillSteps(result, leads);
     drawCurves(result, leads);
+    showBeat(result.beats.empty() ? -1 : 0);
+}
+
+void StudyAnalysisWindow::showBeat(int row) {
+    auto* chart = new QChart;
+    chart->setObjectName(QStringLiteral("StudyBeatChart"));
+    const int his = result_.hisLead;
+    if (row >= 0 && row < static_cast<int>(result_.beats.size()) && his >= 0 && readLead_) {
+        const analysis::Beat& b = result_.beats[static_cast<std::size_t>(row)];
+        const int64_t centre = b.a ? *b.a : b.v ? *b.v : b.qrsOnset.value_or(0);
+        const double rate = result_.rate;
+        const int64_t from = std::max(result_.from, centre - static_cast<int64_t>(0.25 * rate));
+        const int64_t to = std::min(result_.to, centre + static_cast<int64_t>(0.45 * rate));
+        const std::vector<int16_t> values = readLead_(his, from, to);
+        const double perMv = rawPerMv_[static_cast<std::size_t>(his)] > 0 ? rawPerMv_[static_cast<std::size_t>(his)] : 1;
+        const auto msOf = [&](int64_t frame) { return static_cast<double>(frame - centre) * 1000.0 / rate; };
+        const auto mvAt = [&](int64_t frame) {
+            return frame >= from && frame < from + static_cast<int64_t>(values.size())
+                       ? values[static_cast<std::size_t>(frame - from)] / perMv
+                       : 0.0;
+        };
+        auto* trace = new QLineSeries(chart);
+        trace->setName(leadName(leads_, his));
+        for (std::size_t k = 0; k < values.size(); ++k) trace->append(msOf(from + static_cast<int64_t>(k)), values[k] / perMv);
+        chart->addSeries(trace);
+        // One labelled series a mark, so that each point carries its letter.
+        const auto mark = [&](const QString& label, int64_t frame, const QColor& colour) {
+            auto* point = new QScatterSeries(chart);
+            point->setName(label);
+            point->setMarkerSize(9);
+            point->setColor(colour);
+            point->setPointLabelsFormat(label);
+            point->setPointLabelsVisible(true);
+            point->append(msOf(frame), mvAt(frame));
+            chart->addSeries(point);
+        };
+        if (b.a) mark(QStringLiteral("A"), *b.a, QColor(0, 120, 0));
+        if (b.h) mark(QStringLiteral("H"), *b.h, QColor(200, 0, 0));
+        if (b.v) mark(QStringLiteral("V"), *b.v, QColor(0, 0, 200));
+        for (const analysis::Stimulus& s : result_.stimuli)
+            if (s.frame >= from && s.frame < to) mark(QString::fromStdString(s.label), s.frame, QColor(120, 120, 120));
+        chart->createDefaultAxes();
+        chart->setTitle(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Beat %1 on %2, ms from frame %3 (found by the program)"))
+                            .arg(row + 1)
+                            .arg(leadName(leads_, his))
+                            .arg(centre));
+        chart->legend()->setVisible(false);
+    } else {
+        chart->setTitle(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Choose a beat in the table")));
+    }
+    QChart* old = beat_->chart();
+    beat_->setChart(chart);
+    delete old;
 }
 
 void StudyAnalysisWindow::fillBeats(const analysis::StudyResult& result) {

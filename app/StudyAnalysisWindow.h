@@ -28,8 +28,17 @@ public:
     StudyAnalysisWindow(QWidget* owner, std::function<void(Range)> analyse);
     Range range() const;
 
+    // Reads frames [from, to) of one file channel as shown, in raw units; empty when it cannot.
+    using LeadReader = std::function<std::vector<int16_t>(int lead, int64_t from, int64_t to)>;
+    void setLeadReader(LeadReader reader) { readLead_ = std::move(reader); }
+
     // leads: each file channel's lead name; title: the recording's file name.
-    void showResult(const analysis::StudyResult& result, const std::vector<std::string>& leads, const QString& title);
+    // rawPerMv: each file channel's raw units a millivolt.
+    void showResult(const analysis::StudyResult& result, const std::vector<std::string>& leads,
+                    const std::vector<double>& rawPerMv, const QString& title);
+    // The His lead around beat `row` of the table, with the marks found on it (A, H, V) and the
+    // stimuli (S1..S4) in that stretch.
+    void showBeat(int row);
 
 private:
     void fillBeats(const analysis::StudyResult& result);
@@ -37,6 +46,11 @@ private:
     void drawCurves(const analysis::StudyResult& result, const std::vector<std::string>& leads);
 
     std::function<void(Range)> analyse_;
+    LeadReader readLead_;
+    analysis::StudyResult result_;
+    std::vector<std::string> leads_;
+    std::vector<double> rawPerMv_;
+    QChartView* beat_ = nullptr;
     QComboBox* range_ = nullptr;
     QLabel* summary_ = nullptr;
     QTabWidget* tabs_ = nullptr;

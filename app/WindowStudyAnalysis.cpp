@@ -98,7 +98,23 @@ bool WindowStudyAnalysis::analyseRange(int range) {
     QGuiApplication::restoreOverrideCursor();
     if (!done)
         return say(QCoreApplication::translate("StudyAnalysis", "Study analysis: %1").arg(QString::fromStdString(error)));
-    shown_->showResult(result, input.leadNames, QFileInfo(QString::fromLocal8Bit(session_.path().c_str())).fileName());
+    // The beat view reads the His lead again, as shown, around the beat chosen.
+    const std::string path = session_.path();
+    const ExportHeader header = recording.header;
+    const FileIdentity identity = session_.identity();
+    std::vector<FilterDesign> designs = session_.filters().designs(channels, input.rate);
+    shown_->setLeadReader([path, header, identity, designs, channels](int lead, int64_t from, int64_t to) {
+        std::string why;
+        std::vector<int16_t> frames, values;
+        const std::unique_ptr<ExportFileFrames> source = ExportFileFrames::open(path, header, why, identity);
+        if (!source || lead < 0 || lead >= channels || to <= from) return values;
+        FilteredFrames filtered(*source, designs);
+        if (!filtered.read(from, to, frames, why)) return values;
+        for (int64_t f = 0; f < to - from; ++f) values.push_back(frames[static_cast<std::size_t>(f * channels + lead)]);
+        return values;
+    });
+    shown_->showResult(result, input.leadNames, input.rawPerMv,
+                       QFileInfo(QString::fromLocal8Bit(session_.path().c_str())).fileName());
     return true;
 }
 

@@ -1048,6 +1048,18 @@ Install a printer on this computer to print from here. A PDF of the printed page
         <source>Study analysis: place two markers first.</source>
         <translation>Study analysis: place two markers first.</translation>
     </message>
+    <message>
+        <source>His lead</source>
+        <translation>His lead</translation>
+    </message>
+    <message>
+        <source>Beat %1 on %2, ms from frame %3 (found by the program)</source>
+        <translation>Beat %1 on %2, ms from frame %3 (found by the program)</translation>
+    </message>
+    <message>
+        <source>Choose a beat in the table</source>
+        <translation>Choose a beat in the table</translation>
+    </message>
 </context>
 <context>
     <name>Window</name>

@@ -66,6 +66,18 @@ TEST_F(StudyAnalysisTest, ShowsTheBeatsStepsAndCurvesFoundAndChangesNothingInThe
     ASSERT_GE(chart->series().size(), 2);
     EXPECT_EQ(static_cast<QLineSeries*>(chart->series().front())->count(), conducted);
 
+    // The His lead around the S2 beat of the first step, with its marks and the stimulus.
+    int s2Row = -1;
+    for (int row = 0; row < beats->rowCount() && s2Row < 0; ++row)
+        if (beats->item(row, 11)->text().startsWith(QStringLiteral("S2 at "))) s2Row = row;
+    ASSERT_GE(s2Row, 0);
+    beats->setCurrentCell(s2Row, 0);
+    QStringList labels;
+    for (QAbstractSeries* series : shown->findChild<QChartView*>(QStringLiteral("StudyBeatView"))->chart()->series())
+        labels << series->name();
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("HIS d"), QStringLiteral("A"), QStringLiteral("H"), QStringLiteral("V"),
+                                   QStringLiteral("S2")}));
+
     EXPECT_EQ(window->traceSurface()->toImage(), before);
 
     // The loaded section only: what lies in it, at the file's own frames.
