@@ -10,8 +10,10 @@
 #include "tools/Commands.h"
 #include "tools/FileProblems.h"
 #include "tools/FilterOption.h"
+#include "tools/GuiSession.h"
 #include "tools/NumberText.h"
 #include "tools/OutputFile.h"
+#include "tools/StudyPdf.h"
 #include "tools/StudyTables.h"
 
 #include <QByteArray>
@@ -30,7 +32,7 @@ namespace {
 
 constexpr const char* AnalyseUsage =
     "usage: velundia-cli analyse FILE [--his-lead C] [--stim-lead C] [--from S] [--to E] [--filter C=FILTERS] "
-    "[--json OUT|-] [--csv OUT] [--force]";
+    "[--json OUT|-] [--csv OUT] [--pdf OUT] [--force]";
 constexpr const char* AnalysePrefix = "velundia-cli analyse: ";
 
 std::string trimmedName(const std::string& text) {
@@ -66,11 +68,13 @@ int runAnalyse(const std::vector<std::string>& args, std::ostream& out, std::ost
     addFilterOption(line);
     line.add({"json", "OUT", "write the analysis as JSON to OUT, or to standard output with -"});
     line.add({"csv", "OUT", "write the beats and the protocol steps as CSV to OUT"});
+    line.add({"pdf", "OUT", "write the summary, the curves and the tables as a PDF to OUT"});
     line.add(ForceOption);
     if (const std::optional<int> done = line.parse(args, out, err)) return *done;
     const std::string file = line.file();
     if (file.empty()) return line.usageError(err, "FILE missing");
-    if (!line.isSet("json") && !line.isSet("csv")) return line.usageError(err, "name an output: --json OUT|- or --csv OUT");
+    if (!line.isSet("json") && !line.isSet("csv") && !line.isSet("pdf"))
+        return line.usageError(err, "name an output: --json OUT|-, --csv OUT or --pdf OUT");
     int64_t from = 0, to = -1;
     if (line.isSet("from") && (!parseNumber(line.value("from"), from) || from < 0))
         return line.usageError(err, "--from must be a frame number 0 or more");
@@ -83,6 +87,10 @@ int runAnalyse(const std::vector<std::string>& args, std::ostream& out, std::ost
         if (const auto refused = refuseOutput(line, "--json", jsonPath, file, err)) return *refused;
     if (line.isSet("csv"))
         if (const auto refused = refuseOutput(line, "--csv", csvPath, file, err)) return *refused;
+    const std::string pdfPath = line.value("pdf");
+    if (line.isSet("pdf") && (pdfPath.empty() || pdfPath == "-")) return line.usageError(err, "--pdf needs a file name");
+    if (line.isSet("pdf"))
+        if (const auto refused = refuseOutput(line, "--pdf", pdfPath, file, err)) return *refused;
 
     ReadResult read;
     if (!readRecording(file, read, err)) return ExitFileProblem;
@@ -137,6 +145,16 @@ int runAnalyse(const std::vector<std::string>& args, std::ostream& out, std::ost
         writeStudyCsv(csv, result, names);
         if (const int written = writeOutput(csvPath, QByteArray::fromStdString(csv.str()), err); written != ExitOk)
             return written;
+    }
+    if (line.isSet("pdf")) {
+        const GuiSession qt;  // the PDF engine and its fonts
+        QByteArray pdf;
+        const std::string name = file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
+        if (!studyPdf(result, names, name, pdf)) {
+            err << AnalysePrefix << "the PDF cannot be made\n";
+            return ExitFileProblem;
+        }
+        if (const int written = writeOutput(pdfPath, pdf, err); written != ExitOk) return written;
     }
     // A file that ends before the frames asked for was analysed up to its end, and says so.
     if (endedEarly(*frames, to < 0 ? frames->frameCount() : to)) {

@@ -88,6 +88,17 @@ for kind, rate, lead, seed in [("s1s2", 1000, "HRA d", 31), ("s1s2", 2000, "CS 9
     step_rows = list(csv.reader(steps_part.splitlines()))
     check(len(step_rows) - 1 == len(protocol["steps"]) and step_rows[1][2] == lead, f"{name}: steps {step_rows[:2]}")
 
+# The PDF, read back by pdftotext where it is installed: the refractory periods and the jump.
+if os.path.exists("/usr/bin/pdftotext"):
+    path, truth = study("s1s2", 2000, "HRA d", 35)
+    pdf = path + ".pdf"
+    r = run("analyse", path, "--pdf", pdf)
+    check(r.returncode == 0, f"pdf: exit {r.returncode} {r.stderr}")
+    text = subprocess.run(["/usr/bin/pdftotext", "-layout", pdf, "-"], capture_output=True, text=True).stdout
+    check(f"Atrial ERP {truth['atrial_erp_ms']} ms" in text, "pdf: the atrial ERP")
+    check(f"at S1S2 {truth['jump']['s1s2_ms']} ms" in text, "pdf: the jump")
+    check(text.count("\n") > 200 and "Beats (frames on the His lead" in text, "pdf: the beats table")
+
 # A stretch: --from/--to keep frames from the file's first frame.
 path, truth = study("s1s2", 1000, "HRA d", 34)
 first, last = truth["stimuli"][9]["frame"], truth["stimuli"][30]["frame"]
