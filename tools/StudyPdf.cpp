@@ -168,7 +168,14 @@ bool studyPdf(const analysis::StudyResult& r, const StudyTableNames& names, cons
                    .arg(lead(r.hisLead), lead(r.atrialLead), lead(r.surfaceLead))
                    .arg(r.stimuli.size())
                    .arg(r.beats.size()));
-    for (const LeadFilter& f : names.filters) (void)f;
+    // Every display filter the analysed frames went through.
+    QStringList filtered;
+    for (std::size_t c = 0; c < names.filters.size(); ++c) {
+        const std::string text = filterDescription(names.filters[c]);
+        if (!text.empty()) filtered << lead(static_cast<int>(c)) + QStringLiteral(": ") + QString::fromStdString(text);
+    }
+    pages.text(filtered.isEmpty() ? QStringLiteral("The frames as recorded (no display filter)")
+                                  : QStringLiteral("Display filters: ") + filtered.join(QStringLiteral("; ")));
     const auto orNot = [](const std::optional<double>& ms) { return ms ? pdfMs(ms) + QStringLiteral(" ms") : QStringLiteral("not reached"); };
     for (std::size_t n = 0; n < r.protocols.size(); ++n) {
         const analysis::Protocol& p = r.protocols[n];
