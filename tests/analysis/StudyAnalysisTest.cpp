@@ -49,6 +49,9 @@ const StudyCase StudyCases[] = {
     // Ventricular extrastimuli: V1V2, the retrograde A and its block.
     {"ventricular_2000", StudyKind::S1S2, 2000, "RVA d", 11, 10},
     {"ventricular_1000", StudyKind::S1S2, 1000, "RVA p", 12, 6},
+    // Another rate: 1200/s (24 frames a mains period).
+    {"s1s2_1200", StudyKind::S1S2, 1200, "CS 9-10", 13, 10},
+    {"s1s2_977", StudyKind::S1S2, 977, "HRA d", 14, 10},  // no whole frames a mains period: hum stays
 };
 
 class StudyAnalysisTest : public ::testing::TestWithParam<StudyCase> {
@@ -74,6 +77,9 @@ protected:
     }
 
     double frameMs() const { return 1000.0 / GetParam().rate; }
+    // Couplings are exact where every ms is a whole number of frames; else within the frame the
+    // stimuli's edges were rounded to.
+    double couplingTolerance() const { return GetParam().rate % 1000 == 0 ? 0.0 : frameMs() + 1e-9; }
     int64_t twoMs() const { return 2 * GetParam().rate / 1000; }
 
     // The beat found with the His lead's A (or, for a paced ventricle, V) within 2 ms of the true one.
@@ -154,7 +160,7 @@ TEST_P(StudyAnalysisTest, ReadsTheProtocolItsStepsRefractoryPeriodsAndJump) {
             const analysis::ProtocolStep& s = p.steps[k];
             const cli::StudyStepTruth& t = truth.steps[k];
             SCOPED_TRACE("S1S2 " + std::to_string(t.s1s2Ms));
-            EXPECT_DOUBLE_EQ(*s.s1s2Ms, t.s1s2Ms);
+            EXPECT_NEAR(*s.s1s2Ms, t.s1s2Ms, couplingTolerance());
             EXPECT_EQ(s.ventricularCapture, t.ventricularCapture);
             EXPECT_EQ(s.retrogradeConduction, t.vaConduction);
             // Paced QRS onsets are read within 3.5 ms (their complexes start right after the blanking).
@@ -165,7 +171,8 @@ TEST_P(StudyAnalysisTest, ReadsTheProtocolItsStepsRefractoryPeriodsAndJump) {
                 EXPECT_NEAR(s.vaMs.value_or(-1), t.vaMs, 3.5);
             }
         }
-        EXPECT_EQ(p.ventricularErpMs, std::optional<double>(truth.ventricularErpMs));
+        ASSERT_TRUE(p.ventricularErpMs);
+        EXPECT_NEAR(*p.ventricularErpMs, truth.ventricularErpMs, couplingTolerance());
         ASSERT_TRUE(p.vaBlockMs);
         EXPECT_NEAR(*p.vaBlockMs, truth.retrogradeBlockV1V2Ms, 3.5);
         EXPECT_FALSE(p.atrialErpMs);
@@ -175,7 +182,7 @@ TEST_P(StudyAnalysisTest, ReadsTheProtocolItsStepsRefractoryPeriodsAndJump) {
         const analysis::ProtocolStep& s = p.steps[k];
         const cli::StudyStepTruth& t = truth.steps[k];
         SCOPED_TRACE("S1S2 " + std::to_string(t.s1s2Ms));
-        EXPECT_DOUBLE_EQ(*s.s1s2Ms, t.s1s2Ms);
+        EXPECT_NEAR(*s.s1s2Ms, t.s1s2Ms, couplingTolerance());
         EXPECT_EQ(s.atrialCapture, t.atrialCapture);
         EXPECT_EQ(s.avConduction, t.avConduction);
         EXPECT_EQ(s.hpConduction, t.hpConduction);
@@ -187,11 +194,12 @@ TEST_P(StudyAnalysisTest, ReadsTheProtocolItsStepsRefractoryPeriodsAndJump) {
             EXPECT_NEAR(s.h1h2Ms.value_or(-1), t.h1h2Ms, 2);
         }
     }
-    EXPECT_EQ(p.atrialErpMs, std::optional<double>(truth.atrialErpMs));
+    ASSERT_TRUE(p.atrialErpMs);
+    EXPECT_NEAR(*p.atrialErpMs, truth.atrialErpMs, couplingTolerance());
     ASSERT_TRUE(p.avNodalErpMs);
     EXPECT_NEAR(*p.avNodalErpMs, truth.avNodalErpA1A2Ms, 2);
     ASSERT_EQ(p.jumps.size(), 1u);
-    EXPECT_DOUBLE_EQ(p.jumps.front().s1s2Ms, truth.jumpS1S2Ms);
+    EXPECT_NEAR(p.jumps.front().s1s2Ms, truth.jumpS1S2Ms, couplingTolerance());
     EXPECT_NEAR(p.jumps.front().a2h2IncreaseMs, truth.jumpIncreaseMs, 2);
     if (truth.hisPurkinjeErpH1H2Ms < 0) {
         EXPECT_FALSE(p.hisPurkinjeErpMs) << "every conducted beat reached the ventricles";
