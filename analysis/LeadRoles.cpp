@@ -61,6 +61,17 @@ bool isVentricularLead(const std::string& name) {
     return cath == "RV" || cath == "RVA" || cath == "RVOT" || cath == "LV";
 }
 
+int findVentricularLead(const std::vector<std::string>& names, const std::vector<int>& pacedLeads) {
+    int found = -1;
+    for (int c = 0; c < static_cast<int>(names.size()); ++c) {
+        if (!isVentricularLead(names[static_cast<std::size_t>(c)])) continue;
+        if (std::find(pacedLeads.begin(), pacedLeads.end(), c) != pacedLeads.end()) continue;
+        if (found < 0) found = c;
+        if (isDistal(upperTrimmed(names[static_cast<std::size_t>(c)]))) return c;
+    }
+    return found;
+}
+
 int findAtrialLead(const std::vector<std::string>& names, const std::vector<int>& pacedLeads, int hisLead) {
     std::vector<std::string> paced;
     for (int p : pacedLeads)

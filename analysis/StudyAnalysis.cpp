@@ -92,6 +92,7 @@ bool analyseStudy(FrameSource& source, const StudyInput& input, StudyResult& res
     result.hisLead = input.hisLead >= 0 && input.hisLead < channels ? input.hisLead : findHisLead(input.leadNames);
     result.surfaceLead = findSurfaceLead(input.leadNames);
     result.atrialLead = findAtrialLead(input.leadNames, paced, result.hisLead);
+    if (result.surfaceLead < 0) result.ventricularLead = findVentricularLead(input.leadNames, paced);
     if (result.hisLead < 0) {
         error = "no His lead: none is named HIS; name it with the His lead option";
         return false;
@@ -123,6 +124,12 @@ bool analyseStudy(FrameSource& source, const StudyInput& input, StudyResult& res
             for (const double q : qrsOnsets(prepared(result.surfaceLead), start, end, rate)) {
                 found.qrs.push_back(std::llround(q));
                 found.qrsAt.push_back(q);
+            }
+        } else if (result.ventricularLead >= 0) {
+            // No surface lead: the ventricular pair's activations mark the ventricles.
+            for (const Activation& a : bipolarPeaks(prepared(result.ventricularLead), rate, blanks, start, end)) {
+                found.qrs.push_back(a.frame);
+                found.qrsAt.push_back(a.at);
             }
         }
     }

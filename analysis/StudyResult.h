@@ -82,6 +82,7 @@ struct StudyResult {
     double rate = 0;
     int64_t from = 0, to = 0;  // the frames analysed
     int hisLead = -1, surfaceLead = -1, atrialLead = -1;
+    int ventricularLead = -1;  // without a surface lead: the ventricular reference whose activations stand for the QRS onsets
     std::vector<Stimulus> stimuli;
     std::vector<Train> trains;
     std::vector<Beat> beats;

@@ -110,6 +110,7 @@ void writeStudyJson(std::ostream& out, const analysis::StudyResult& r, const Stu
     j.lead("his_lead", r.hisLead);
     j.lead("atrial_lead", r.atrialLead);
     j.lead("surface_lead", r.surfaceLead);
+    j.lead("ventricular_lead", r.ventricularLead);
     w.key("filters");
     w.beginArray();
     for (std::size_t c = 0; c < names.filters.size(); ++c) {

@@ -253,6 +253,33 @@ TEST(StudyAnalysisBlocks, BlockSizeAndRangeChangeNothingInside) {
         }
 }
 
+// Without a surface lead the right ventricular pair marks the ventricles: the His lead's V still
+// goes to its beat and the H is not taken for it.
+TEST(StudyAnalysisLeads, WithoutASurfaceLeadTheVentricularPairMarksTheVentricles) {
+    StudyOptions options;
+    options.rate = 2000;
+    const SyntheticStudy study = cli::synthesizeStudy(options);
+    BuiltFrames frames(study.file);
+    analysis::StudyInput input = testing::studyInput(study.file, 2000);
+    for (std::size_t c = 0; c < 4; ++c) input.leadNames[c] = "X " + input.leadNames[c];  // I, II, III, V1
+    StudyResult r;
+    std::string error;
+    ASSERT_TRUE(analysis::analyseStudy(frames, input, r, error)) << error;
+    EXPECT_EQ(r.surfaceLead, -1);
+    EXPECT_EQ(input.leadNames[static_cast<std::size_t>(r.ventricularLead)], "RVA d");
+    ASSERT_EQ(r.beats.size(), study.truth.beats.size());
+    int within = 0, wanted = 0;
+    for (std::size_t k = 0; k < r.beats.size(); ++k) {
+        const cli::StudyBeatTruth& t = study.truth.beats[k];
+        for (const auto& [truth, found] : {std::pair{t.h, r.beats[k].h}, std::pair{t.v, r.beats[k].v}}) {
+            if (truth < 0) continue;
+            ++wanted;
+            within += found && std::llabs(*found - truth) <= 4;
+        }
+    }
+    EXPECT_GE(within, std::ceil(0.98 * wanted)) << within << " of " << wanted;
+}
+
 TEST(StudyAnalysisLeads, RefusesAStudyWithoutAHisLeadAndTakesTheNamedOne) {
     StudyOptions options;
     const SyntheticStudy study = cli::synthesizeStudy(options);
