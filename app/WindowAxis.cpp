@@ -3,6 +3,7 @@
 #include "app/SDIMain.h"
 #include "app/VelundiaApplication.h"
 #include "app/WidgetHelpers.h"
+#include "app/WindowStudyAnalysis.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,6 +14,8 @@
 namespace velundia {
 
 WindowAxis::WindowAxis(TSDIAppForm& window) : window_(window) {}
+
+WindowAxis::~WindowAxis() = default;
 
 void WindowAxis::createMenus() {
     TSDIAppForm& w = window_;
@@ -36,6 +39,8 @@ void WindowAxis::createMenus() {
             QCoreApplication::translate("Hint",
                                         "Header on printed pages|Patient, study, the page's clock time, its "
                                         "measurements and markers; left out of a de-identified PDF"));
+    // The study analysis comes after every Tool item.
+    study_ = std::make_unique<WindowStudyAnalysis>(w, w.session(), *w.Tool);
 }
 
 void WindowAxis::axisChanged() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+
 class QAction;
 
 namespace velundia {
 
 class TSDIAppForm;
+class WindowStudyAnalysis;
 
 // "Where am I and how big is it", for the window: Tool, "Time axis and 1 mV bars" (the seconds
 // and clock time along the trace box, a 1 mV bar per lead at its gain, on screen and on the
@@ -14,6 +17,7 @@ class TSDIAppForm;
 class WindowAxis {
 public:
     explicit WindowAxis(TSDIAppForm& window);
+    ~WindowAxis();
     void createMenus();
     void axisChanged();
     void headerChanged();
@@ -22,6 +26,7 @@ private:
     TSDIAppForm& window_;
     QAction* AxisItem = nullptr;
     QAction* HeaderItem = nullptr;
+    std::unique_ptr<WindowStudyAnalysis> study_;  // Tool, "Study analysis...", after these items
 };
 
 }  // namespace velundia

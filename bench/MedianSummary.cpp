@@ -227,6 +227,14 @@ void MedianSummary::printTargets() const {
             format("%.3fx read", opened) +
                 (disk >= 0 ? ", " + format("%.3fx", disk) + " from the disk after its cache was dropped" : ""));
     }
+    const auto study = medians_.find("analyse_study_80/3600000/iterations:1");
+    const double studyMs = study == medians_.end() ? -1.0 : study->second.realMs;
+    const double studyMb = study == medians_.end() || !study->second.counters.count("maxrss_MB")
+                               ? -1.0
+                               : study->second.counters.at("maxrss_MB");
+    verdict("one-hour 80-channel study analysed in under 10 s and 200 MB", studyMs >= 0,
+            studyMs >= 0 && studyMs < 10000 && studyMb >= 0 && studyMb < 200,
+            format("%.0f ms", studyMs) + format(", peak %.0f MB resident", studyMb));
 }
 
 }  // namespace velundia::bench

@@ -5,7 +5,7 @@ _velundia_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="info synth render print export"
+    local commands="info synth render print export analyse"
     local view="--size --sweep --gain --pos --brush --round --clip --no-ruler --shown --lead-gain
         --clip-width --colour --measure --grey-back --axis --overview --overview-lead --strip --twelve --cal --section-start --force"
 
@@ -63,8 +63,21 @@ _velundia_cli() {
             COMPREPLY=($(compgen -W "A4 Letter" -- "$cur"))
             return
             ;;
+        --study)
+            COMPREPLY=($(compgen -W "s1s2 incremental baseline" -- "$cur"))
+            return
+            ;;
+        --rate)
+            COMPREPLY=($(compgen -W "1000 2000" -- "$cur"))
+            return
+            ;;
+        --json)
+            _filedir json
+            return
+            ;;
         --size | --strip | --gain | --pos | --shown | --lead-gain | --clip-width | --colour | --measure | \
-            --overview-lead | --cal | --section-start | --channels | --samples | --seed | --gain-text | --from | --to)
+            --overview-lead | --cal | --section-start | --channels | --samples | --seed | --gain-text | --from | --to | \
+            --his-lead | --stim-lead | --noise | --hum | --hp-erp | --missed-capture)
             return  # a value of the user's own
             ;;
     esac
@@ -72,10 +85,11 @@ _velundia_cli() {
     local options
     case ${words[1]} in
         info) options="--json --section-start --help" ;;
-        synth) options="--out --channels --samples --seed --gain-text --force --help" ;;
+        synth) options="--out --channels --samples --seed --gain-text --study --rate --stim-lead --noise --hum --hp-erp --missed-capture --force --help" ;;
         render) options="--out --filter --readings $view --help" ;;
         print) options="--pdf --no-names --header --anonymize --page --landscape --paper-speed --paper-gain --filter --readings $view --help" ;;
         export) options="--edf --csv --dicom --dicom-ecg --from --to --anonymize --keep-texts --raw --filter --readings --force" ;;
+        analyse) options="--his-lead --stim-lead --from --to --filter --json --csv --pdf --force --help" ;;
         *) return ;;
     esac
     if [[ $cur == -* ]]; then

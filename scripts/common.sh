@@ -11,7 +11,7 @@ VELUNDIA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # display filters are compared with.
 VELUNDIA_PACKAGES=(
   cmake g++ make pkg-config
-  qt6-base-dev libgl-dev qt6-tools-dev qt6-l10n-tools
+  qt6-base-dev libgl-dev qt6-tools-dev qt6-l10n-tools qt6-charts-dev libqt6opengl6-dev
   libgtest-dev libbenchmark-dev
   libedf-dev libdcmtk-dev
   fonts-liberation fonts-noto-cjk fontconfig

@@ -15,6 +15,7 @@ constexpr const char* Usage =
     "       velundia-cli print FILE --pdf OUT.pdf [view options] [--twelve] [--no-names] [--page A4|Letter] "
     "[--landscape] [--paper-speed MM_PER_S] [--paper-gain MM_PER_MV] [--force]\n"
     "       velundia-cli export FILE --edf OUT.edf | --csv OUT.csv [--from S] [--to E] [--anonymize] [--raw] [--force]\n"
+    "       velundia-cli analyse FILE [--his-lead C] [--stim-lead C] [--from S] [--to E] [--json OUT|-] [--csv OUT] [--pdf OUT]\n"
     "       velundia-cli COMMAND --help | --version\n";
 
 struct Subcommand {
@@ -28,6 +29,7 @@ constexpr Subcommand Subcommands[] = {
     {"render", runRender},
     {"print", runPrint},
     {"export", runExport},
+    {"analyse", runAnalyse},
 };
 
 }  // namespace

@@ -20,6 +20,7 @@ int runSynth(const std::vector<std::string>& args, std::ostream& out, std::ostre
 int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runAnalyse(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Dispatch on argv[1]; also what the tests call.
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -56,6 +56,11 @@ void JsonWriter::boolean(bool flag) {
     out_ << (flag ? "true" : "false");
 }
 
+void JsonWriter::null() {
+    beforeValue();
+    out_ << "null";
+}
+
 void JsonWriter::real(double number) {
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed);

@@ -25,6 +25,7 @@ public:
     void value(std::string_view text);
     void value(int64_t number);
     void boolean(bool flag);
+    void null();
     void real(double number);  // shortest fixed-point form, '.' whatever the locale
 
     void field(std::string_view name, std::string_view text) {

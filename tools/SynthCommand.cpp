@@ -4,6 +4,7 @@
 #include "tools/Commands.h"
 #include "tools/NumberText.h"
 #include "tools/OutputFile.h"
+#include "tools/StudySynthOption.h"
 #include "tools/SyntheticRecording.h"
 
 #include <QByteArray>
@@ -18,7 +19,8 @@ namespace velundia::cli {
 namespace {
 
 constexpr const char* SynthUsage =
-    "usage: velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT] [--force]";
+    "usage: velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT] "
+    "[--study s1s2|incremental|baseline [--rate N] [--stim-lead NAME] [study options]] [--force]";
 
 }  // namespace
 
@@ -29,6 +31,7 @@ int runSynth(const std::vector<std::string>& args, std::ostream& out, std::ostre
     line.add({"samples", "N", "samples per channel (10000)"});
     line.add({"seed", "N", "seed of the random parts; the same seed gives the same bytes (1)"});
     line.add({"gain-text", "TEXT", "gain text of the surface leads, at most 6 characters (1mv)"});
+    addStudyOptions(line);
     line.add(ForceOption);
     if (const std::optional<int> done = line.parse(args, out, err)) return *done;
 
@@ -50,6 +53,7 @@ int runSynth(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (path.empty()) return line.usageError(err, "--out needs a file name");
 
     if (const std::optional<int> refused = refuseOutput(line, "--out", path, std::string(), err)) return *refused;
+    if (const std::optional<int> study = writeStudyOption(line, path, out, err)) return *study;
 
     const std::vector<unsigned char> bytes = synthesizeRecording(options).bytes();
     const QByteArray data(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));

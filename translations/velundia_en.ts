@@ -373,6 +373,10 @@
         <source>Header on printed pages|Patient, study, the page&apos;s clock time, its measurements and markers; left out of a de-identified PDF</source>
         <translation>Header on printed pages|Patient, study, the page&apos;s clock time, its measurements and markers; left out of a de-identified PDF</translation>
     </message>
+    <message>
+        <source>Study analysis|Stimuli, A, H and V beat by beat, protocol steps, refractory periods and jumps, found by the program</source>
+        <translation>Study analysis|Stimuli, A, H and V beat by beat, protocol steps, refractory periods and jumps, found by the program</translation>
+    </message>
 </context>
 <context>
     <name>Markers</name>
@@ -704,6 +708,10 @@
         <source>Header on printed pages</source>
         <translation>Header on printed pages</translation>
     </message>
+    <message>
+        <source>Study analysis...</source>
+        <translation>Study analysis...</translation>
+    </message>
 </context>
 <context>
     <name>Message</name>
@@ -828,6 +836,233 @@ Install a printer on this computer to print from here. A PDF of the printed page
     <message>
         <source>%1 is refused: %2</source>
         <translation>%1 is refused: %2</translation>
+    </message>
+</context>
+<context>
+    <name>StudyAnalysis</name>
+    <message>
+        <source>yes</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>Beat</source>
+        <translation>Beat</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <translation>A</translation>
+    </message>
+    <message>
+        <source>H</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>V</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>QRS onset</source>
+        <translation>QRS onset</translation>
+    </message>
+    <message>
+        <source>AH</source>
+        <translation>AH</translation>
+    </message>
+    <message>
+        <source>HV</source>
+        <translation>HV</translation>
+    </message>
+    <message>
+        <source>A-A</source>
+        <translation>A-A</translation>
+    </message>
+    <message>
+        <source>V-V</source>
+        <translation>V-V</translation>
+    </message>
+    <message>
+        <source>S-A</source>
+        <translation>S-A</translation>
+    </message>
+    <message>
+        <source>S-V</source>
+        <translation>S-V</translation>
+    </message>
+    <message>
+        <source>Stimulus</source>
+        <translation>Stimulus</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>Site</source>
+        <translation>Site</translation>
+    </message>
+    <message>
+        <source>Drive CL</source>
+        <translation>Drive CL</translation>
+    </message>
+    <message>
+        <source>CL</source>
+        <translation>CL</translation>
+    </message>
+    <message>
+        <source>S1S2</source>
+        <translation>S1S2</translation>
+    </message>
+    <message>
+        <source>A1A2</source>
+        <translation>A1A2</translation>
+    </message>
+    <message>
+        <source>A2H2</source>
+        <translation>A2H2</translation>
+    </message>
+    <message>
+        <source>H1H2</source>
+        <translation>H1H2</translation>
+    </message>
+    <message>
+        <source>V1V2</source>
+        <translation>V1V2</translation>
+    </message>
+    <message>
+        <source>H2V2</source>
+        <translation>H2V2</translation>
+    </message>
+    <message>
+        <source>Atrial capture</source>
+        <translation>Atrial capture</translation>
+    </message>
+    <message>
+        <source>AV conduction</source>
+        <translation>AV conduction</translation>
+    </message>
+    <message>
+        <source>HP conduction</source>
+        <translation>HP conduction</translation>
+    </message>
+    <message>
+        <source>Beats</source>
+        <translation>Beats</translation>
+    </message>
+    <message>
+        <source>Protocol steps</source>
+        <translation>Protocol steps</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>Study analysis - %1</source>
+        <translation>Study analysis - %1</translation>
+    </message>
+    <message>
+        <source>%1 from %2 at %3 ms: atrial ERP %4, AV nodal ERP %5, AV nodal FRP %6, His-Purkinje ERP %7, jumps %8</source>
+        <translation>%1 from %2 at %3 ms: atrial ERP %4, AV nodal ERP %5, AV nodal FRP %6, His-Purkinje ERP %7, jumps %8</translation>
+    </message>
+    <message>
+        <source>not reached</source>
+        <translation>not reached</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>+%1 at S1S2 %2</source>
+        <translation>+%1 at S1S2 %2</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 at %2</translation>
+    </message>
+    <message>
+        <source>AV nodal ERP, jump</source>
+        <translation>AV nodal ERP, jump</translation>
+    </message>
+    <message>
+        <source>A1A2 (ms)</source>
+        <translation>A1A2 (ms)</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>No extrastimulus protocol found</source>
+        <translation>No extrastimulus protocol found</translation>
+    </message>
+    <message>
+        <source>AV nodal conduction, paced from %1 (found by the program)</source>
+        <translation>AV nodal conduction, paced from %1 (found by the program)</translation>
+    </message>
+    <message>
+        <source>Open a recording first.</source>
+        <translation>Open a recording first.</translation>
+    </message>
+    <message>
+        <source>The recording cannot be read: %1</source>
+        <translation>The recording cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>Study analysis: %1</source>
+        <translation>Study analysis: %1</translation>
+    </message>
+    <message>
+        <source>V capture</source>
+        <translation>V capture</translation>
+    </message>
+    <message>
+        <source>VA</source>
+        <translation>VA</translation>
+    </message>
+    <message>
+        <source>%1 from %2 at %3 ms: ventricular ERP %4, VA block %5</source>
+        <translation>%1 from %2 at %3 ms: ventricular ERP %4, VA block %5</translation>
+    </message>
+    <message>
+        <source>The whole file</source>
+        <translation>The whole file</translation>
+    </message>
+    <message>
+        <source>The loaded section</source>
+        <translation>The loaded section</translation>
+    </message>
+    <message>
+        <source>Between the first two markers</source>
+        <translation>Between the first two markers</translation>
+    </message>
+    <message>
+        <source>Analyse</source>
+        <translation>Analyse</translation>
+    </message>
+    <message>
+        <source>Found by the program in frames %7 to %8: %1 stimuli, %2 beats, %3 protocols. His lead %4, atrial lead %5, surface lead %6. Frames from the file&apos;s first frame; times in ms.</source>
+        <translation>Found by the program in frames %7 to %8: %1 stimuli, %2 beats, %3 protocols. His lead %4, atrial lead %5, surface lead %6. Frames from the file&apos;s first frame; times in ms.</translation>
+    </message>
+    <message>
+        <source>Study analysis: place two markers first.</source>
+        <translation>Study analysis: place two markers first.</translation>
+    </message>
+    <message>
+        <source>His lead</source>
+        <translation>His lead</translation>
+    </message>
+    <message>
+        <source>Beat %1 on %2, ms from frame %3 (found by the program)</source>
+        <translation>Beat %1 on %2, ms from frame %3 (found by the program)</translation>
+    </message>
+    <message>
+        <source>Choose a beat in the table</source>
+        <translation>Choose a beat in the table</translation>
     </message>
 </context>
 <context>

@@ -286,11 +286,14 @@ TEST_F(ReadingsTest, TheAmplitudeCaliperReadsAHeightOnTheLeadInMillivoltsAndLeav
 // and the bars and keeps the measurements over them; off, the box is what it was, pixel for pixel.
 TEST_F(ReadingsTest, TheTimeAxisItemDrawsTheAxisAndOffLeavesTheBoxAsItWas) {
     openWithSampling({"2000", "2000", "2000", "2000"});
+    // After the readings' items; later items (the study analysis) may follow.
     const QList<QAction*> items = child<QMenu>("Tool")->actions();
-    ASSERT_GE(items.size(), 3);
-    EXPECT_EQ(items[items.size() - 3]->objectName(), QStringLiteral("AmplitudeItem"));
-    EXPECT_EQ(items[items.size() - 2]->text(), QStringLiteral("Time axis and 1 mV bars"));
-    EXPECT_EQ(items.back()->text(), QStringLiteral("Header on printed pages"));
+    const qsizetype axisAt = items.indexOf(child<QAction>("AxisItem"));
+    ASSERT_GE(axisAt, 1);
+    ASSERT_LT(axisAt + 1, items.size());
+    EXPECT_EQ(items[axisAt - 1]->objectName(), QStringLiteral("AmplitudeItem"));
+    EXPECT_EQ(items[axisAt]->text(), QStringLiteral("Time axis and 1 mV bars"));
+    EXPECT_EQ(items[axisAt + 1]->text(), QStringLiteral("Header on printed pages"));
 
     measure(100, 200, 150);
     const QImage before = box->picture()->toImage();

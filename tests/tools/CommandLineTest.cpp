@@ -30,7 +30,7 @@ TEST(CommandLine, HelpAndVersionForEverySubcommand) {
         const char* command;
         const char* option;  // one of its own options, shown in its help
     } cases[] = {{"info", "--json"}, {"synth", "--gain-text TEXT"}, {"render", "--lead-gain C=STEP"}, {"print", "--page A4|Letter"},
-                  {"export", "--csv OUT.csv"}};
+                  {"export", "--csv OUT.csv"}, {"analyse", "--his-lead C"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         for (const char* help : {"--help", "-h"}) {
