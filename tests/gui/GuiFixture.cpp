@@ -44,6 +44,7 @@ std::optional<QString> FakeDialogs::chooseExportFile(QWidget*, const QString&, c
                                                      bool* anonymize) {
     ++exportCalls;
     exportOfferedAnonymize = anonymize != nullptr;
+    anonymizeAsOffered = anonymize && *anonymize;
     if (anonymize) *anonymize = exportAnonymize;
     return exportAnswer;
 }

@@ -65,6 +65,7 @@ public:
     std::optional<QString> exportAnswer;
     bool exportAnonymize = false;
     bool exportOfferedAnonymize = false;  // the last export dialog had the check box
+    bool anonymizeAsOffered = false;      // the check box's state as that dialog opened
     int exportCalls = 0;
     int cancelExportAfter = -1;
     std::optional<QString> chooseExportFile(QWidget*, const QString& title, const QString& filter,
