@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -411,6 +412,32 @@ TEST_F(LanguageTest, EnglishAtStartReadsInEnglishAndDrawsTheSamePictures) {
     EXPECT_NE(windowTexts(window.get()), japanese);
     EXPECT_EQ(picturesOfARecording(false), japanesePictures);
     EXPECT_EQ(picturesOfARecording(true), japaneseSheet);
+}
+
+// Every check box and radio button caption of the traces' page stands whole in its box in both
+// languages ("move" is wider than "clip"): nothing of the text in the box's last column, where the
+// control beside it would cut it.
+TEST_F(LanguageTest, EveryCaptionFitsItsBoxInBothLanguages) {
+    for (const UiLanguage language : {UiLanguage::Japanese, UiLanguage::English}) {
+        SCOPED_TRACE(language == UiLanguage::English ? "English" : "Japanese");
+        setLanguage(language);
+        remakeWindow();
+        child<QTabWidget>("PageControl1")->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        int seen = 0;
+        for (QAbstractButton* box : window->findChildren<QAbstractButton*>()) {
+            if ((!qobject_cast<QCheckBox*>(box) && !qobject_cast<QRadioButton*>(box)) || box->text().isEmpty() ||
+                !box->isVisible())
+                continue;
+            ++seen;
+            const QImage picture = box->grab().toImage();
+            const int last = picture.width() - 1;
+            for (int y = 0; y < picture.height(); ++y)
+                EXPECT_GT(qGray(picture.pixel(last, y)), 160)
+                    << box->objectName().toStdString() << " \"" << box->text().toStdString() << "\" row " << y;
+        }
+        EXPECT_GT(seen, 5);
+    }
 }
 
 TEST_F(LanguageTest, SwitchingWhileRunningPutsEveryTextIntoTheOtherLanguageAndBack) {
