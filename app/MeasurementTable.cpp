@@ -69,18 +69,19 @@ void MeasurementTable::showReadings(const std::vector<MeasurementReading>& readi
     // Every column that depends on the rate carries the mark while it is assumed.
     const QString mark = rate.assumed() ? QCoreApplication::translate("MeasurementTable", "\n(assumed)") : QString();
     // Words for the reader; the copied table keeps its column names ("start_s", "pp_mV").
-    Readings->setHorizontalHeaderLabels({QCoreApplication::translate("MeasurementTable", "#"),
-                                         QCoreApplication::translate("MeasurementTable", "Samples"),
-                                         QCoreApplication::translate("MeasurementTable", "ms") + mark,
-                                         QCoreApplication::translate("MeasurementTable", "bpm") + mark,
-                                         QCoreApplication::translate("MeasurementTable", "Start (s)") + mark,
-                                         QCoreApplication::translate("MeasurementTable", "Label"),
-                                         QCoreApplication::translate("MeasurementTable", "Lead"),
-                                         QCoreApplication::translate("MeasurementTable", "Start (mV)"),
-                                         QCoreApplication::translate("MeasurementTable", "End (mV)"),
-                                         QCoreApplication::translate("MeasurementTable", "Peak-to-peak (mV)"),
-                                         QCoreApplication::translate("MeasurementTable", "March"),
-                                         QCoreApplication::translate("MeasurementTable", "Keep")});
+    Readings->setHorizontalHeaderLabels(
+        {QCoreApplication::translate("MeasurementTable", "#"),
+         QCoreApplication::translate("MeasurementTable", "Samples"),
+         QCoreApplication::translate("MeasurementTable", "ms") + mark,
+         QCoreApplication::translate("MeasurementTable", "bpm") + mark,
+         QCoreApplication::translate("MeasurementTable", "Start (s)") + mark,
+         QCoreApplication::translate("MeasurementTable", "Label"),
+         QCoreApplication::translate("MeasurementTable", "lead"),  // as the window says it
+         QCoreApplication::translate("MeasurementTable", "Start (mV)"),
+         QCoreApplication::translate("MeasurementTable", "End (mV)"),
+         QCoreApplication::translate("MeasurementTable", "Peak-to-peak (mV)"),
+         QCoreApplication::translate("MeasurementTable", "March"),
+         QCoreApplication::translate("MeasurementTable", "Keep")});
 
     Readings->setRowCount(static_cast<int>(readings.size()));
     for (std::size_t row = 0; row < readings.size(); ++row) {

@@ -98,11 +98,11 @@ std::vector<ShownMark> shownMarks(const ReadingsScene& scene) {
 }
 
 // The texts of the marks shown, each at textX(mark) on rows pitch apart from top, a kept interval
-// taking its row up to barEnd(mark) too.
+// taking its row up to barEnd(mark) too; none runs past `right` (the picture's or the page's edge).
 template <class TextX, class BarEnd>
 std::vector<MarkTextPlace> placeMarkTexts(const Canvas& canvas, const EventMarks& marks, MilliRate rate,
                                           const std::vector<ShownMark>& shown, TextX textX, BarEnd barEnd, int top,
-                                          int pitch, int gap) {
+                                          int pitch, int gap, int right) {
     const TextMeasure measure(canvas);
     std::vector<MarkTextPlace> places;
     std::vector<TextSlot> spans;
@@ -120,8 +120,9 @@ std::vector<MarkTextPlace> placeMarkTexts(const Canvas& canvas, const EventMarks
         MarkTextPlace& p = places[i];
         p.row = rows[i].row;
         p.y = top + rows[i].row * pitch;
-        if (rows[i].room >= 0 && rows[i].room < p.width) {
-            p.shown = shortened(measure, p.shown, rows[i].room);
+        const int room = std::min(rows[i].room < 0 ? INT_MAX : rows[i].room, std::max(0, right - p.x));
+        if (room < p.width) {
+            p.shown = shortened(measure, p.shown, room);
             p.width = measure.width(p.shown);
             p.shortened = true;
         }
@@ -161,7 +162,7 @@ std::vector<MarkTextPlace> markTextPlaces(const Canvas& canvas, const ReadingsSc
         canvas, *scene.marks, scene.rate, shownMarks(scene),
         [](const ShownMark& s) { return std::max(s.first, 0) + 2; },
         [&](const ShownMark& s) { return s.first == s.last ? INT_MIN : std::min(s.last, w); }, 1, MarkTextRowPitch,
-        MarkTextGap);
+        MarkTextGap, w);
 }
 
 std::string shortenedMarkTextAt(const ReadingsScene& scene, int x, int y) {
@@ -253,7 +254,7 @@ void drawReadingsOnPage(Canvas& page, const ReadingsScene& scene, const PrintGeo
             page, *scene.marks, scene.rate, shown,
             [&](const ShownMark& s) { return x(std::max(s.first, 0)) + static_cast<int>(2 * g.printScale); },
             [](const ShownMark&) { return INT_MIN; }, top, TextMeasure(page).lineHeight(),
-            static_cast<int>(MarkTextGap * g.printScale));
+            static_cast<int>(MarkTextGap * g.printScale), std::min(x(w), page.width()));
         for (std::size_t k = 0; k < shown.size(); ++k) {
             const ShownMark& s = shown[k];
             if (s.first >= 0) verticalLine(page, x(s.first), top, bottom);
@@ -288,7 +289,7 @@ void drawMarksOnCalibratedPage(Canvas& page, const EventMarks& marks, MilliRate 
     const std::vector<MarkTextPlace> places = placeMarkTexts(
         page, marks, rate, shown, [&](const ShownMark& s) { return s.first + static_cast<int>(2 * g.printScale); },
         [](const ShownMark&) { return INT_MIN; }, span.top, TextMeasure(page).lineHeight(),
-        static_cast<int>(MarkTextGap * g.printScale));
+        static_cast<int>(MarkTextGap * g.printScale), span.right);
     for (std::size_t k = 0; k < shown.size(); ++k) {
         const EventMark& m = marks[shown[k].index];
         const bool startShown = m.frame >= span.firstFrame;

@@ -52,7 +52,8 @@ struct TextRowPlace {
 };
 std::vector<TextRowPlace> stackTexts(const std::vector<TextSlot>& texts, int rows, int gap);
 
-// A mark's text as a canvas draws it: on its row, whole or shortened with "…" to fit.
+// A mark's text as a canvas draws it: on its row, whole or shortened with "…" to fit before the
+// next text on its row and before the picture's (or the page's) right edge.
 struct MarkTextPlace {
     std::size_t mark = 0;  // index in the marks
     int row = 0;

@@ -220,11 +220,11 @@
     </message>
     <message>
         <source>Mains notch with the presets:</source>
-        <translation>Mains notch with the presets:</translation>
+        <translation>Mains notch for the presets:</translation>
     </message>
     <message>
         <source>Set this notch on the selected leads (all when none is)</source>
-        <translation>Set this notch on the selected leads (all when none is)</translation>
+        <translation>Set this notch on the selected leads (all leads when none is selected)</translation>
     </message>
 </context>
 <context>
@@ -478,7 +478,7 @@
         <translation>Start (s)</translation>
     </message>
     <message>
-        <source>Lead</source>
+        <source>lead</source>
         <translation>Lead</translation>
     </message>
     <message>

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -23,6 +24,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -403,6 +406,7 @@ TEST_F(LanguageTest, EnglishAtStartReadsInEnglishAndDrawsTheSamePictures) {
                            "Notch (Hz)", "Phase", "Displayed as", "Surface ECG, diagnostic 0.05-150 Hz",
                            "Surface ECG, monitoring 0.5-40 Hz", "Intracardiac bipolar 30-500 Hz",
                            "Intracardiac unipolar 0.05-500 Hz",
+                           "Set this notch on the selected leads (all leads when none is selected)",
                            "Diagnostic surface ECG for the 12 standard leads, intracardiac bipolar for all others",
                            "All off", "zero-phase", "causal (real-time)", "unfiltered (as recorded)"}));
     window->FileOpen1Execute(nullptr);
@@ -437,6 +441,15 @@ TEST_F(LanguageTest, EveryCaptionFitsItsBoxInBothLanguages) {
                     << box->objectName().toStdString() << " \"" << box->text().toStdString() << "\" row " << y;
         }
         EXPECT_GT(seen, 5);
+        if (language == UiLanguage::English) {
+            // "move" is wider than the room its fixed box leaves it: the case the narrowing is for.
+            auto* move = child<QCheckBox>("CheckBox1");
+            QStyleOptionButton option;
+            option.initFrom(move);
+            option.text = move->text();
+            const QRect room = move->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, move);
+            EXPECT_GT(QFontMetrics(move->font()).horizontalAdvance(move->text()), room.width());
+        }
     }
 }
 

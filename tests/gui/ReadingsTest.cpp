@@ -109,7 +109,7 @@ TEST_F(ReadingsTest, TwoClicks100PixelsApartAt2000PerSecondRead50MsAnd1200BpmInT
     QTableWidget* table = openTable();
     ASSERT_NE(table, nullptr);
     // Headers in words; the copied table keeps its column names.
-    EXPECT_EQ(headers(table), QStringList({"#", "Samples", "ms", "bpm", "Start (s)", "Label", "Lead", "Start (mV)",
+    EXPECT_EQ(headers(table), QStringList({"#", "Samples", "ms", "bpm", "Start (s)", "Label", "lead", "Start (mV)",
                                            "End (mV)", "Peak-to-peak (mV)", "March", "Keep"}));
     EXPECT_EQ(table->rowCount(), 0);
 
@@ -182,7 +182,7 @@ TEST_F(ReadingsTest, ARateThatIsNoNumberIsAssumedAndSaidSo) {
     ASSERT_NE(table, nullptr);
     measure(100, 200, 150);
     EXPECT_EQ(headers(table),
-              QStringList({"#", "Samples", "ms\n(assumed)", "bpm\n(assumed)", "Start (s)\n(assumed)", "Label", "Lead",
+              QStringList({"#", "Samples", "ms\n(assumed)", "bpm\n(assumed)", "Start (s)\n(assumed)", "Label", "lead",
                            "Start (mV)", "End (mV)", "Peak-to-peak (mV)", "March", "Keep"}));
     EXPECT_EQ(row(table, 0),
               QStringList({"1", "100", "100.0", "600.0", "0.100", "", "B", "0.100", "0.000", "0.100", "", ""}));

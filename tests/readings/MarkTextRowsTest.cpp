@@ -93,6 +93,15 @@ TEST(MarkTextRows, MarkersCloseTogetherDrawTheirTextsApartAndTheShortenedOneHasI
     EXPECT_EQ(shortenedMarkTextAt(scene, s.x + 1, s.y + 4), whole);
     EXPECT_EQ(shortenedMarkTextAt(scene, last.x + 1, last.y + 4), "") << "shown whole: no tip";
     EXPECT_EQ(shortenedMarkTextAt(scene, 300, 60), "");
+
+    // Near the right edge a text is shortened to end there, not cut by it.
+    marks.clear();
+    marks.add({380, 0, "end of the ablation run"});
+    const std::vector<MarkTextPlace> edge = markTextPlaces(box, scene);
+    ASSERT_EQ(edge.size(), 1u);
+    EXPECT_TRUE(edge[0].shortened);
+    EXPECT_LE(edge[0].x + edge[0].width, 400);
+    EXPECT_EQ(shortenedMarkTextAt(scene, edge[0].x + 1, edge[0].y + 4), "end of the ablation run");
 }
 
 }  // namespace
