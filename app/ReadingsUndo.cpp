@@ -13,12 +13,19 @@
 
 namespace velundia {
 
-ReadingsUndo::ReadingsUndo(QWidget* window, std::function<ReadingsState()> now,
+ReadingsUndo::ReadingsUndo(QWidget* window, std::function<const EventMarks&()> marks,
+                           std::function<const MeasurementList&()> measurements,
                            std::function<void(const ReadingsState&)> restore)
-    : QObject(window), window_(window), now_(std::move(now)), restore_(std::move(restore)) {
-    history_.reset(now_());
+    : QObject(window),
+      window_(window),
+      marks_(std::move(marks)),
+      measurements_(std::move(measurements)),
+      restore_(std::move(restore)) {
+    history_.reset(now());
     QCoreApplication::instance()->installEventFilter(this);
 }
+
+ReadingsState ReadingsUndo::now() const { return readingsStateOf(marks_(), measurements_()); }
 
 ReadingsUndo::~ReadingsUndo() {
     if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
@@ -52,9 +59,11 @@ void ReadingsUndo::createMenus(QMenu* edit) {
     });
 }
 
-void ReadingsUndo::opened() { history_.reset(now_()); }
+void ReadingsUndo::opened() { history_.reset(now()); }
 
-void ReadingsUndo::settle() { history_.settle(now_()); }
+void ReadingsUndo::settle() {
+    if (history_.differs(marks_(), measurements_())) history_.settle(now());
+}
 
 void ReadingsUndo::showEnabled() {
     UndoItem->setEnabled(history_.canUndo());

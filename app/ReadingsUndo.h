@@ -18,8 +18,9 @@ namespace velundia {
 // is one step however many changes it made; an open starts the history anew.
 class ReadingsUndo final : public QObject {
 public:
-    // now: the readings as they stand; restore: puts a state back and shows it.
-    ReadingsUndo(QWidget* window, std::function<ReadingsState()> now,
+    // marks, measurements: the readings as they stand; restore: puts a state back and shows it.
+    ReadingsUndo(QWidget* window, std::function<const EventMarks&()> marks,
+                 std::function<const MeasurementList&()> measurements,
                  std::function<void(const ReadingsState&)> restore);
     ~ReadingsUndo() override;
 
@@ -39,7 +40,10 @@ private:
     void showEnabled();
 
     QWidget* window_;
-    std::function<ReadingsState()> now_;
+    ReadingsState now() const;
+
+    std::function<const EventMarks&()> marks_;
+    std::function<const MeasurementList&()> measurements_;
     std::function<void(const ReadingsState&)> restore_;
     ReadingsHistory history_;
     QAction* UndoItem = nullptr;

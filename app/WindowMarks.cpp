@@ -69,7 +69,8 @@ void WindowMarks::createMenus() {
     CopyReadingsItem = item(w.Edit1, nullptr, "CopyReadings", QT_TRANSLATE_NOOP("Menu", "Copy readings"), nullptr,
                             &WindowMarks::copyReadings);
     undo_ = new ReadingsUndo(
-        &w, [this] { return readingsStateOf(window_.session().marks().marks, window_.session().measurements()); },
+        &w, [this]() -> const EventMarks& { return window_.session().marks().marks; },
+        [this]() -> const MeasurementList& { return window_.session().measurements(); },
         [this](const ReadingsState& state) {
             restoreReadings(state, window_.session_.marks().marks, window_.session_.measurements());
             window_.syncDividerCaption();

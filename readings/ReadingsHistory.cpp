@@ -49,6 +49,14 @@ void restoreReadings(const ReadingsState& state, EventMarks& marks, MeasurementL
     list.hoverPart = MeasurementPart::None;
 }
 
+bool ReadingsHistory::differs(const EventMarks& marks, const MeasurementList& list) const {
+    const auto complete = static_cast<std::size_t>(std::clamp(list.count, 0, MaxCompletedMeasurements));
+    if (marks.all() != settled_.marks || complete != settled_.measurements.size()) return true;
+    for (std::size_t i = 0; i < complete; ++i)
+        if (!sameMeasurement(list.entries[i], settled_.measurements[i])) return true;
+    return false;
+}
+
 void ReadingsHistory::reset(ReadingsState now) {
     settled_ = std::move(now);
     undo_.clear();

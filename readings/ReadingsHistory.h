@@ -36,6 +36,9 @@ public:
     // True when the readings changed since the last settling (a step to undo was made and what
     // could be redone dropped).
     bool settle(ReadingsState now);
+    // Whether these readings differ from the last settled, read in place (no copy is made, so a
+    // press that changed nothing costs one comparison).
+    bool differs(const EventMarks& marks, const MeasurementList& list) const;
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
     // The state to put back, or nothing when there is none; the history stands at it afterwards.

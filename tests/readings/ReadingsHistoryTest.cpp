@@ -92,6 +92,12 @@ TEST(ReadingsHistory, RestoringDropsAHalfMadeMeasurementAndKeepsTheDividerArmed)
     marks.add({5, 0, "a"});
     const ReadingsState before = readingsStateOf(marks, list);
     ASSERT_EQ(before.measurements.size(), 2u);
+    ReadingsHistory history;
+    history.reset(before);
+    EXPECT_FALSE(history.differs(marks, list)) << "the half-made one is no change";
+    list.entries[1].label = "HV";
+    EXPECT_TRUE(history.differs(marks, list));
+    list.entries[1].label.clear();
 
     ReadingsState earlier;
     earlier.marks = {{8, 2, "kept"}};
