@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QInputDialog>
 #include <QMenu>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace velundia::testing {
 namespace {
@@ -188,6 +190,31 @@ TEST_F(MarksTest, UndoAndRedoTakeBackAndGiveAgainEachChangeOfTheReadings) {
     undo();
     EXPECT_TRUE(marks().empty());
     EXPECT_EQ(measurements(), 0);
+}
+
+// Marks close together on the trace box: their texts on rows of their own, and the one shortened
+// to make room shows its whole text as the box's tooltip.
+TEST_F(MarksTest, AShortenedMarkTextShowsItsWholeTextAsTheBoxsTooltip) {
+    openLong();
+    const int64_t first = window->recording().sectionStart + child<QScrollBar>("ScrollBarX")->value();
+    window->marks().assignMarks({{first + 100, 0, "p0 pacing from the distal pair"},
+                                 {first + 104, 0, "s1 the first extrastimulus"},
+                                 {first + 108, 0, "s2 the second extrastimulus"},
+                                 {first + 160, 0, "block"}});
+    QPoint at(-1, -1);
+    for (int y = 1; y < 45 && at.x() < 0; ++y)
+        for (int x = 100; x < 200 && at.x() < 0; ++x)
+            if (!window->marks().shortenedMarkText(x, y).empty()) at = QPoint(x, y);
+    ASSERT_GE(at.x(), 0) << "one text is shortened";
+    const std::string whole = window->marks().shortenedMarkText(at.x(), at.y());
+    EXPECT_TRUE(whole == "s1 the first extrastimulus" || whole == "s2 the second extrastimulus") << whole;
+    QHelpEvent tip(QEvent::ToolTip, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &tip);
+    EXPECT_EQ(QToolTip::text(), QString::fromStdString(whole));
+    QHelpEvent none(QEvent::ToolTip, QPoint(400, 250), box->mapToGlobal(QPoint(400, 250)));
+    QApplication::sendEvent(box, &none);  // nothing shortened there: the tip goes
+    for (int i = 0; i < 50 && QToolTip::isVisible(); ++i) QTest::qWait(20);
+    EXPECT_FALSE(QToolTip::isVisible());
 }
 
 // The text dialog (Rename marker, Add marker) is wide enough that a title bar shows its title whole.
