@@ -6,18 +6,19 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QGridLayout>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QPrintDialog>
 #include <QSettings>
-#include <QPrinterInfo>
-#include <QPushButton>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 namespace velundia {
@@ -155,13 +156,23 @@ std::optional<QString> Dialogs::askText(QWidget*, const QString&, const QString&
     return std::nullopt;
 }
 
+int textDialogWidth(int titleWidth) { return std::max(320, titleWidth * 3 / 2 + 160); }
+
 std::optional<QString> QtDialogs::askText(QWidget* parent, const QString& title, const QString& label,
                                           const QString& initial) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(initial);
+    // A title bar elides a title longer than the dialog is wide: room for the whole title in the
+    // bar's own (often larger, bold) font beside its buttons.
+    // (The dialog's layout sets its least size, so the line is made as wide.)
+    if (auto* line = dialog.findChild<QLineEdit*>())
+        line->setMinimumWidth(textDialogWidth(QFontMetrics(dialog.font()).horizontalAdvance(title)));
+    const bool ok = dialog.exec() == QDialog::Accepted;
     returnKeyboard(parent);
     if (!ok) return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 std::optional<QString> QtDialogs::chooseExportFile(QWidget* parent, const QString& title, const QString& filter,

@@ -62,6 +62,10 @@ public:
                                            const QString& initial);
 };
 
+// The least width of a dialog asking for a text whose title is titleWidth pixels wide in the
+// dialog's font: the title, half as wide again for a title bar's larger font, and the bar's buttons.
+int textDialogWidth(int titleWidth);
+
 class QtDialogs final : public Dialogs {
 public:
     QtDialogs();

@@ -84,6 +84,24 @@ public:
             presets->addWidget(button);
         }
         layout->addLayout(presets);
+        // The mains notch: what the presets put where they usually have one, and one action that
+        // sets it on every chosen lead. Off at start unless the leads already carry a notch.
+        auto* mainsRow = new QHBoxLayout;
+        mainsRow->addWidget(new QLabel(text(QT_TRANSLATE_NOOP("Dialog", "Mains notch with the presets:")), this));
+        mains_ = new QComboBox(this);
+        mains_->setObjectName(QStringLiteral("FilterMains"));
+        mains_->addItems({offText(), QStringLiteral("50"), QStringLiteral("60")});
+        mains_->setCurrentText(hertz(notchMostRowsHave()));
+        mainsRow->addWidget(mains_);
+        auto* notchAll = new QPushButton(
+            text(QT_TRANSLATE_NOOP("Dialog", "Set this notch on the selected leads (all when none is)")), this);
+        notchAll->setObjectName(QStringLiteral("FilterNotchAll"));
+        connect(notchAll, &QPushButton::clicked, this, [this] {
+            for (int r : chosenRows()) box(r, Notch)->setCurrentText(mains_->currentText());
+        });
+        mainsRow->addWidget(notchAll);
+        mainsRow->addStretch();
+        layout->addLayout(mainsRow);
         auto* standard = new QPushButton(
             text(QT_TRANSLATE_NOOP("Dialog",
                                    "Surface diagnostic for the twelve standard leads, intracardiac bipolar for the others")),
@@ -115,6 +133,12 @@ private:
         auto* box = new QComboBox(table_);
         box->setEditable(editable);
         box->addItems(items);
+        if (editable) {
+            // What is typed is the value: the standard values stand in the list, none is completed
+            // from a first digit ("3" stays 3 Hz), and nothing typed joins the list.
+            box->setCompleter(nullptr);
+            box->setInsertPolicy(QComboBox::NoInsert);
+        }
         table_->setCellWidget(r, column, box);
         connect(box, &QComboBox::currentTextChanged, this, [this, r] { describe(r); });
         return box;
@@ -180,8 +204,20 @@ private:
         return chosen;
     }
 
+    double mains() const { return cutoffOf(mains_->currentText()); }
+
+    // The notch (50 or 60) that most rows carry, 0 when none carries one.
+    double notchMostRowsHave() const {
+        int fifty = 0, sixty = 0;
+        for (const FilterRow& row : rows_) {
+            fifty += row.filter.notch == 50 ? 1 : 0;
+            sixty += row.filter.notch == 60 ? 1 : 0;
+        }
+        return fifty == 0 && sixty == 0 ? 0 : fifty >= sixty ? 50 : 60;
+    }
+
     void applyPreset(const FilterPreset& preset, bool) {
-        for (int r : chosenRows()) setRow(r, presetFilter(preset, rate_));
+        for (int r : chosenRows()) setRow(r, presetFilter(preset, rate_, mains()));
     }
 
     void applyByName() {
@@ -189,7 +225,7 @@ private:
         const FilterPreset& bipolar = filterPresets()[2];
         for (int r = 0; r < table_->rowCount(); ++r) {
             const bool standard = isStandardLeadName(rows_[static_cast<std::size_t>(r)].lead.toStdString());
-            setRow(r, presetFilter(standard ? surface : bipolar, rate_));
+            setRow(r, presetFilter(standard ? surface : bipolar, rate_, mains()));
         }
     }
 
@@ -198,7 +234,9 @@ private:
         for (int r = 0; r < table_->rowCount(); ++r) {
             const LeadFilter f = rowFilter(r);
             std::string why;
-            if (f.active() && !filterPossible(f, rate_, why)) {
+            // Any cut-off that is not off is checked: a typed "3x" or "-5" is refused, not taken for off.
+            const bool given = f.highPass != 0 || f.lowPass != 0 || f.notch != 0;
+            if (given && !filterPossible(f, rate_, why)) {
                 QMessageBox::warning(
                     this, QCoreApplication::translate("Message", "Filters"),
                     QCoreApplication::translate("Message", "%1: the filter cannot be made: %2")
@@ -214,6 +252,7 @@ private:
     std::vector<FilterRow>& rows_;
     double rate_;
     QTableWidget* table_ = nullptr;
+    QComboBox* mains_ = nullptr;
     std::vector<bool> nyquistOff_;
 };
 

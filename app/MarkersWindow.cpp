@@ -44,8 +44,9 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        return section == 0 ? QCoreApplication::translate("Markers", "time_s")
-                            : QCoreApplication::translate("Markers", "text");
+        // Words for the reader; the copied list keeps its column names ("time_s", "text").
+        return section == 0 ? QCoreApplication::translate("Markers", "Time (s)")
+                            : QCoreApplication::translate("Markers", "Text");
     }
 
 private:

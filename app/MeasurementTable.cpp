@@ -68,18 +68,20 @@ void MeasurementTable::showReadings(const std::vector<MeasurementReading>& readi
                        : QCoreApplication::translate("MeasurementTable", "Sampling rate: %1 per second").arg(rateText));
     // Every column that depends on the rate carries the mark while it is assumed.
     const QString mark = rate.assumed() ? QCoreApplication::translate("MeasurementTable", "\n(assumed)") : QString();
-    Readings->setHorizontalHeaderLabels({QCoreApplication::translate("MeasurementTable", "#"),
-                                         QCoreApplication::translate("MeasurementTable", "samples"),
-                                         QCoreApplication::translate("MeasurementTable", "ms") + mark,
-                                         QCoreApplication::translate("MeasurementTable", "bpm") + mark,
-                                         QCoreApplication::translate("MeasurementTable", "start_s") + mark,
-                                         QCoreApplication::translate("MeasurementTable", "label"),
-                                         QCoreApplication::translate("MeasurementTable", "lead"),
-                                         QCoreApplication::translate("MeasurementTable", "start_mV"),
-                                         QCoreApplication::translate("MeasurementTable", "end_mV"),
-                                         QCoreApplication::translate("MeasurementTable", "pp_mV"),
-                                         QCoreApplication::translate("MeasurementTable", "march"),
-                                         QCoreApplication::translate("MeasurementTable", "keep")});
+    // Words for the reader; the copied table keeps its column names ("start_s", "pp_mV").
+    Readings->setHorizontalHeaderLabels(
+        {QCoreApplication::translate("MeasurementTable", "#"),
+         QCoreApplication::translate("MeasurementTable", "Samples"),
+         QCoreApplication::translate("MeasurementTable", "ms") + mark,
+         QCoreApplication::translate("MeasurementTable", "bpm") + mark,
+         QCoreApplication::translate("MeasurementTable", "Start (s)") + mark,
+         QCoreApplication::translate("MeasurementTable", "Label"),
+         QCoreApplication::translate("MeasurementTable", "lead"),  // as the window says it
+         QCoreApplication::translate("MeasurementTable", "Start (mV)"),
+         QCoreApplication::translate("MeasurementTable", "End (mV)"),
+         QCoreApplication::translate("MeasurementTable", "Peak-to-peak (mV)"),
+         QCoreApplication::translate("MeasurementTable", "March"),
+         QCoreApplication::translate("MeasurementTable", "Keep")});
 
     Readings->setRowCount(static_cast<int>(readings.size()));
     for (std::size_t row = 0; row < readings.size(); ++row) {

@@ -1,8 +1,10 @@
 #include "app/ProgramStyle.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 
 #include <algorithm>
@@ -50,6 +52,32 @@ void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOption
                                       const QWidget* widget) const {
     if (control == CC_ScrollBar && keepStrips_ && drawScrollBar(option, painter, widget)) return;
     QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void ProgramStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const {
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if ((element != CE_CheckBoxLabel && element != CE_RadioButtonLabel) || !button || button->text.isEmpty() ||
+        !painter) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    const QFontMetrics metrics(painter->font());
+    const int room = option->rect.width() - (button->icon.isNull() ? 0 : button->iconSize.width() + 4);
+    const int wanted = metrics.horizontalAdvance(button->text);
+    if (room <= 0 || wanted <= room) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    painter->save();
+    QFont narrow = painter->font();
+    // The font's stretch in percent, a pixel short of the room (glyphs are placed on whole pixels).
+    narrow.setStretch(std::max(50, (room - 1) * 100 / wanted));
+    painter->setFont(narrow);
+    QStyleOptionButton narrowed = *button;
+    narrowed.fontMetrics = QFontMetrics(narrow);
+    QProxyStyle::drawControl(element, &narrowed, painter, widget);
+    painter->restore();
 }
 
 bool ProgramStyle::drawScrollBar(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const {

@@ -28,6 +28,11 @@ public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override;
+    // A check box's or radio button's caption wider than the room its box leaves it (a longer
+    // text in the other language in a box of fixed size) is drawn narrowed to fit, not cut by
+    // the control beside it; a caption that fits is drawn as always.
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override;
     std::size_t keptStripCount() const { return strips_.size(); }
 
 private:

@@ -11,6 +11,9 @@ namespace velundia {
 
 namespace {
 constexpr int NotchAngle = 120;  // eighths of a degree
+// Where Home and End aim, from the loaded section's start: past any recording's ends, far from
+// overflowing when a section's start is added.
+constexpr int64_t RecordingEndsAway = int64_t{1} << 40;
 }  // namespace
 
 ScrollMove scrollMoveForKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -70,8 +73,10 @@ ScrollSteering::ScrollSteering(QScrollBar* bar, std::initializer_list<QWidget*> 
 void ScrollSteering::move(ScrollMove move, int times) {
     if (move == ScrollMove::None || times == 0) return;
     const int large = largeStep ? largeStep() : bar_->pageStep();
-    const int64_t target =
+    int64_t target =
         scrollTarget(move, times, bar_->value(), bar_->minimum(), bar_->maximum(), bar_->singleStep(), large);
+    if (move == ScrollMove::ToStart) target = int64_t{bar_->minimum()} - RecordingEndsAway;
+    if (move == ScrollMove::ToEnd) target = int64_t{bar_->maximum()} + RecordingEndsAway;
     if ((target < bar_->minimum() || target > bar_->maximum()) && beyondEnds && beyondEnds(target)) return;
     bar_->setValue(
         scrolledValue(move, times, bar_->value(), bar_->minimum(), bar_->maximum(), bar_->singleStep(), large));

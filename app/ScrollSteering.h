@@ -50,8 +50,10 @@ public:
 
     // The large step (PageUp/PageDown, Shift+wheel); the bar's own page step when not set.
     std::function<int()> largeStep;
-    // A move past either end of the bar (not Home/End) goes to this instead of stopping there:
-    // told the position it aims at, true when it went there.
+    // A move past either end of the bar goes to this instead of stopping there: told the position
+    // it aims at, true when it went there. Home and End aim far past the bar's ends, at the
+    // recording's own start and end, so the whole recording's first and last window are shown.
+    // Without it they stop at the bar's ends.
     std::function<bool(int64_t target)> beyondEnds;
 
 protected:

@@ -188,11 +188,11 @@ bool SectionNavigator::scrollTo(int64_t target) {
     return show(place.start, place.position, true);
 }
 
-// The view is centred on the frame under the pointer.
+// The view is centred on the frame under the pointer; the strip's last column shows the last window.
 void SectionNavigator::showStripPlace(int x) {
     const Recording& recording = session_.recording();
     if (recording.totalSamples <= 0 || !session_.isOpen()) return;
-    const int64_t firstFrame = stripSample(recording.totalSamples, window_.PaintBox3->width(), x) - visible() / 2;
+    const int64_t firstFrame = stripViewFirst(recording.totalSamples, window_.PaintBox3->width(), x, visible());
     const SectionPlace place = placeView(session_.sectionLayout().available(),
                                          {recording.sectionStart, recording.loadedSamples}, visible(), firstFrame);
     show(place.start, place.position, stripDragging_);

@@ -1,9 +1,11 @@
 #include "app/WindowMarks.h"
 
 #include "app/Dialogs.h"
+#include "app/MarkTextTips.h"
 #include "app/MarkersWindow.h"
 #include "app/MeasurementTable.h"
 #include "app/PictureBox.h"
+#include "app/ReadingsUndo.h"
 #include "app/SDIMain.h"
 #include "app/SectionNavigator.h"
 #include "app/VelundiaApplication.h"
@@ -15,6 +17,7 @@
 #include "readings/CaliperGeometry.h"
 #include "readings/IntervalLabels.h"
 #include "readings/MarkText.h"
+#include "readings/ReadingsOverlay.h"
 #include "recording/ChannelTable.h"
 #include "recording/FileText.h"
 #include "view/TraceGeometry.h"
@@ -26,6 +29,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QMenu>
 #include <QPoint>
 #include <QRect>
@@ -64,6 +68,16 @@ void WindowMarks::createMenus() {
                         &WindowMarks::openReadings);
     CopyReadingsItem = item(w.Edit1, nullptr, "CopyReadings", QT_TRANSLATE_NOOP("Menu", "Copy readings"), nullptr,
                             &WindowMarks::copyReadings);
+    undo_ = new ReadingsUndo(
+        &w, [this]() -> const EventMarks& { return window_.session().marks().marks; },
+        [this]() -> const MeasurementList& { return window_.session().measurements(); },
+        [this](const ReadingsState& state) {
+            restoreReadings(state, window_.session_.marks().marks, window_.session_.measurements());
+            window_.syncDividerCaption();
+            marksChanged();
+            window_.readings_->refresh();
+        });
+    undo_->createMenus(w.Edit1);
     w.Tool->addSeparator()->setObjectName(QStringLiteral("N3"));
     AddMarker =
         item(w.Tool, nullptr, "AddMarker", QT_TRANSLATE_NOOP("Menu", "Add marker"), "Ctrl+M", &WindowMarks::addMarker);
@@ -117,7 +131,8 @@ void WindowMarks::addMarker() {
 }
 
 void WindowMarks::showMarkers() {
-    if (!list_) {
+    const bool made = !list_;
+    if (made) {
         list_ = new MarkersWindow(&window_);
         list_->jump = [this](std::size_t i) { VelundiaApplication::runHandler([&] { jumpTo(i); }); };
         list_->rename = [this](std::size_t i) { VelundiaApplication::runHandler([&] { rename(i); }); };
@@ -126,14 +141,40 @@ void WindowMarks::showMarkers() {
             QGuiApplication::clipboard()->setText(QString::fromStdString(
                 markTableText(window_.session().marks().marks.all(), window_.session().samplingRate().milliPerSecond)));
         };
-        // Beside the main window, or at least off its trace box, as the screen allows.
-        const QRect traceBox(window_.PaintBox1->mapToGlobal(QPoint(0, 0)), window_.PaintBox1->size());
-        list_->move(placeBesideWindow(window_.frameGeometry(), traceBox, list_->frameGeometry().size(),
-                                      window_.screen()->availableGeometry()));
     }
     list_->showMarks(&window_.session().marks().marks, window_.session().samplingRate().milliPerSecond);
+    if (made) placeMarkersWindow(false);
     list_->show();
+    // The window's own frame is known once it is shown: placed again if the stand-in was short.
+    if (made && !window_.screen()->availableGeometry().contains(list_->frameGeometry())) placeMarkersWindow(true);
     list_->raise();
+}
+
+// Beside the main window, or at least off its trace box, within the screen's free area with its
+// frame. Before the window is first shown its frame is not known: the main window's frame margins
+// stand in for its own.
+void WindowMarks::placeMarkersWindow(bool ownFrame) {
+    const QRect desk = window_.screen()->availableGeometry();
+    const QRect outer = window_.frameGeometry(), inner = window_.geometry();
+    const QMargins frame = ownFrame ? QMargins(list_->geometry().left() - list_->frameGeometry().left(),
+                                               list_->geometry().top() - list_->frameGeometry().top(),
+                                               list_->frameGeometry().right() - list_->geometry().right(),
+                                               list_->frameGeometry().bottom() - list_->geometry().bottom())
+                                    : QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                               outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QSize room = desk.size().shrunkBy(frame);
+    if (!room.isEmpty()) list_->resize(list_->size().boundedTo(room));
+    const QRect traceBox(window_.PaintBox1->mapToGlobal(QPoint(0, 0)), window_.PaintBox1->size());
+    list_->move(placeBesideWindow(outer, traceBox, list_->size().grownBy(frame), desk));
+}
+
+std::string WindowMarks::shortenedMarkText(int x, int y) const {
+    const ViewSession& session = window_.session();
+    const ViewControls controls = window_.currentControls();
+    if (!session.isOpen() || controls.twelveLead || window_.CheckBox3->isChecked()) return {};
+    return shortenedMarkTextAt(session.marks().scene(session.measurements(), session.recording(), session.settings(),
+                                                     controls, session.samplingRate().milliPerSecond),
+                               x, y);
 }
 
 void WindowMarks::snapChanged() {
@@ -284,6 +325,9 @@ void WindowMarks::keep(int row) {
 }
 
 void WindowMarks::opened() {
+    if (undo_) undo_->opened();
+    // The trace box is made after the menus: its tooltips come with the first recording.
+    if (!tips_) tips_ = new MarkTextTips(window_.PaintBox1, [this](int x, int y) { return shortenedMarkText(x, y); });
     if (list_) list_->showMarks(&window_.session().marks().marks, window_.session().samplingRate().milliPerSecond);
 }
 

@@ -14,7 +14,9 @@ class QObject;
 
 namespace velundia {
 
+class MarkTextTips;
 class MarkersWindow;
+class ReadingsUndo;
 class WindowAxis;
 class TSDIAppForm;
 
@@ -52,7 +54,7 @@ public:
     void setMarching(int row, bool on);
     void keep(int row);
 
-    // A new recording: its marks start empty; the list follows.
+    // A new recording: its marks start empty, with nothing to undo; the list follows.
     void opened();
     // The text "Copy readings" puts on the clipboard: the measurement table, then the markers.
     std::string readingsText() const;
@@ -61,11 +63,14 @@ public:
     void forgetMarkersWindow() { list_ = nullptr; }
 
     void jumpTo(std::size_t index);  // the view centred on mark index, its section loaded
+    // The whole text of a mark the trace box shows shortened at (x, y), for its tooltip.
+    std::string shortenedMarkText(int x, int y) const;
 
 private:
     void rename(std::size_t index);
     void remove(std::size_t index);
     void marksChanged();  // redraw, list and table follow the marks
+    void placeMarkersWindow(bool ownFrame);
     void measurementsChanged();
     bool sayNothingOpen();
 
@@ -81,6 +86,8 @@ private:
     QAction* SaveReadings = nullptr;
     QAction* OpenReadings = nullptr;
     std::unique_ptr<WindowAxis> axis_;  // the time axis's and the header's items, after these
+    ReadingsUndo* undo_ = nullptr;      // Edit, Undo and Redo of the readings; the main window owns it
+    MarkTextTips* tips_ = nullptr;      // a shortened mark text's tooltip; the trace box owns it
 };
 
 }  // namespace velundia

@@ -181,14 +181,13 @@ bool WindowOutput::writeExport(const QString& path,
 }
 
 void WindowOutput::exportPdf() {
-    bool anonymize = anonymizeExports_;
+    bool anonymize = false;  // every output asks anew (see exportRecording)
     const std::optional<QString> path = window_.dialogs().chooseExportFile(
         &window_, QCoreApplication::translate("Dialog", "PDF report"),
         QCoreApplication::translate("Dialog", "PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"),
         // A page with the header may be de-identified as the exports are: no header, no file name.
         window_.session().marks().pageHeader ? &anonymize : nullptr);
     if (!path) return;
-    if (window_.session().marks().pageHeader) anonymizeExports_ = anonymize;
     const bool deidentified = window_.session().marks().pageHeader && anonymize;
     // The file's title names the recording's file, not the folders it lies in.
     const std::string title = pdfDocumentTitle(window_.session().path(), deidentified);
@@ -275,7 +274,10 @@ void WindowOutput::exportRecording(bool edf) {
     const ViewSession& session = window_.session();
     Dialogs& dialogs = window_.dialogs();
     if (sayNothingOpen()) return;
-    bool anonymize = anonymizeExports_;
+    // The Anonymize box starts unticked in every export dialog: a choice made for one file (a
+    // de-identified PDF for teaching) is no choice for the next (an EDF+ or DICOM for the
+    // record, where a left-out name misfiles the study), so none is carried over unseen.
+    bool anonymize = false;
     bool keepTexts = false;  // typed texts leave an anonymized file only when asked for each time
     const std::optional<QString> path =
         edf ? dialogs.chooseExportFile(&window_, QCoreApplication::translate("Dialog", "EDF+"),
@@ -285,7 +287,6 @@ void WindowOutput::exportRecording(bool edf) {
                                        QCoreApplication::translate("Dialog", "CSV (*.csv)|*.csv"),
                                        QStringLiteral("csv"), &anonymize);
     if (!path) return;
-    anonymizeExports_ = anonymize;
     std::optional<bool> asShown = false;
     if (session.filters().anyOn() && !(asShown = dialogs.chooseExportAsShown(&window_))) return;
 
@@ -352,13 +353,12 @@ void WindowOutput::exportDicom(bool twelveLead) {
     const QString title = twelveLead ? QCoreApplication::translate("Dialog", "DICOM 12-lead ECG")
                                      : QCoreApplication::translate("Dialog", "DICOM EP study");
     if (sayNothingOpen()) return;
-    bool anonymize = anonymizeExports_;
+    bool anonymize = false;  // every output asks anew (see exportRecording)
     bool keepTexts = false;  // typed texts leave an anonymized file only when asked for each time
     const std::optional<QString> path =
         dialogs.chooseExportFile(&window_, title, QCoreApplication::translate("Dialog", "DICOM (*.dcm)|*.dcm"),
                                  QStringLiteral("dcm"), &anonymize, &keepTexts);
     if (!path) return;
-    anonymizeExports_ = anonymize;
     // As recorded or as shown, as the other exports ask while a filter is on.
     std::optional<bool> asShown = false;
     if (session.filters().anyOn() && !(asShown = dialogs.chooseExportAsShown(&window_))) return;

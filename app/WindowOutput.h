@@ -63,7 +63,6 @@ private:
     QMenu* PaperScaleMenu = nullptr;          // File, Paper scale
     QActionGroup* PaperSpeedGroup = nullptr;  // "As on screen" or a speed in mm/s
     QActionGroup* PaperGainGroup = nullptr;   // mm/mV
-    bool anonymizeExports_ = false;           // the export dialog's check box, kept between exports
 };
 
 }  // namespace velundia

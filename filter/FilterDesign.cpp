@@ -166,17 +166,18 @@ int64_t zeroPhaseEdgeFrames(const FilterDesign& design) {
 
 const std::vector<FilterPreset>& filterPresets() {
     static const std::vector<FilterPreset> presets = {
-        {"surface diagnostic 0.05-150 Hz", "surface-diagnostic", 0.05, 150},
-        {"surface monitor 0.5-40 Hz", "surface-monitor", 0.5, 40},
-        {"intracardiac bipolar 30-500 Hz", "intracardiac-bipolar", 30, 500},
-        {"intracardiac unipolar 0.05-500 Hz", "intracardiac-unipolar", 0.05, 500},
+        {"surface diagnostic 0.05-150 Hz", "surface-diagnostic", 0.05, 150, true},
+        {"surface monitor 0.5-40 Hz", "surface-monitor", 0.5, 40, false},
+        {"intracardiac bipolar 30-500 Hz", "intracardiac-bipolar", 30, 500, true},
+        {"intracardiac unipolar 0.05-500 Hz", "intracardiac-unipolar", 0.05, 500, true},
     };
     return presets;
 }
 
-LeadFilter presetFilter(const FilterPreset& preset, double rate) {
+LeadFilter presetFilter(const FilterPreset& preset, double rate, double mains) {
     LeadFilter filter;
     filter.highPass = preset.highPass;
+    if (preset.usualNotch && mains > 0 && mains < nyquist(rate)) filter.notch = mains;
     if (preset.lowPass < nyquist(rate))
         filter.lowPass = preset.lowPass;
     else

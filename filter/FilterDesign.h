@@ -76,11 +76,14 @@ struct FilterPreset {
     const char* key;  // the command line's short name, "surface-diagnostic"
     double highPass;
     double lowPass;
+    // Whether the setting is usually read with the mains notch: every band that passes the mains
+    // frequency; not the monitor band, whose low-pass already takes it away.
+    bool usualNotch;
 };
 const std::vector<FilterPreset>& filterPresets();
-// The preset's filter at rate (notch off, zero-phase); a low-pass at or above half the rate is
-// left off and marked.
-LeadFilter presetFilter(const FilterPreset& preset, double rate);
+// The preset's filter at rate (zero-phase); a low-pass at or above half the rate is left off and
+// marked. The notch is mains (50 or 60 Hz) where the preset usually has one, else off; 0: off.
+LeadFilter presetFilter(const FilterPreset& preset, double rate, double mains = 0);
 // Whether a lead name is one of the twelve standard leads (I, II, III, aVR, aVL, aVF, V1..V6),
 // spaces and case aside.
 bool isStandardLeadName(const std::string& name);

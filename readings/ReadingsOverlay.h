@@ -6,7 +6,9 @@
 #include "recording/Colour.h"
 #include "view/Canvas.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace velundia {
@@ -35,6 +37,36 @@ struct ReadingsScene {
     // Anything to draw at all: without it the picture is left exactly as it was.
     bool any() const { return (marks && !marks->empty()) || !marching.empty(); }
 };
+
+// Texts along one line, each at x from the left, that must not overlap: each stands on the first
+// of `rows` text rows where it clears what stands before it by `gap`; where every row is taken,
+// on the row whose last text ends first, and that text is shortened to end `gap` before it.
+struct TextSlot {
+    int x = 0;
+    int width = 0;  // the whole text's
+    int end = 0;    // where the row is taken up to (a kept interval's bar may reach past its text)
+};
+struct TextRowPlace {
+    int row = 0;
+    int room = -1;  // the width the text may take; -1: the whole text
+};
+std::vector<TextRowPlace> stackTexts(const std::vector<TextSlot>& texts, int rows, int gap);
+
+// A mark's text as a canvas draws it: on its row, whole or shortened with "…" to fit before the
+// next text on its row and before the picture's (or the page's) right edge.
+struct MarkTextPlace {
+    std::size_t mark = 0;  // index in the marks
+    int row = 0;
+    int x = 0, y = 0, width = 0;
+    std::string shown;
+    bool shortened = false;
+};
+// The texts of the markers and kept intervals the trace box shows, on up to three rows (the
+// first where nothing crowds them), as drawReadings draws them, measured in the canvas's font.
+std::vector<MarkTextPlace> markTextPlaces(const Canvas& canvas, const ReadingsScene& scene);
+// The whole text of a shortened mark text under trace-box pixel (x, y), for its tooltip; empty
+// when there is none.
+std::string shortenedMarkTextAt(const ReadingsScene& scene, int x, int y);
 
 // The thin solid pen, no brush and plain Arial 8 that the readings' lines and texts use.
 void useReadingsTools(Canvas& canvas);

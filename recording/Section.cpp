@@ -50,6 +50,18 @@ int64_t stripSample(int64_t totalSamples, int stripWidth, int x) {
     return static_cast<int64_t>(std::max(0, x) / step);
 }
 
+int64_t stripViewFirst(int64_t totalSamples, int stripWidth, int x, int visibleWindow) {
+    if (totalSamples <= 0 || stripWidth <= 0) return 0;
+    const int column = std::clamp(x, 0, stripWidth - 1);
+    const int64_t visible = std::max(0, visibleWindow);
+    const int64_t columnFirst = stripSample(totalSamples, stripWidth, column);
+    const int64_t columnEnd =
+        column + 1 >= stripWidth ? totalSamples : stripSample(totalSamples, stripWidth, column + 1);
+    const int64_t first = columnFirst - visible / 2;
+    if (first + visible >= columnEnd) return first;
+    return column + 1 >= stripWidth ? columnEnd - visible : std::min(columnEnd - visible, columnFirst);
+}
+
 std::string secondsText(int64_t frames, int64_t milliSamplesPerSecond) {
     const int64_t milliRate = std::max<int64_t>(1000, milliSamplesPerSecond);
     // frames fit 31 bits, so this cannot overflow

@@ -46,6 +46,12 @@ SectionPlace placeView(int64_t available, SectionSpan current, int visibleWindow
 // totalSamples frames (trunc(x / step), step = stripWidth / totalSamples).
 int64_t stripSample(int64_t totalSamples, int stripWidth, int x);
 
+// The first frame of a view visibleWindow frames wide that a click at strip column x shows: the
+// window centred on the column's first frame, moved on as far as needed (and as the column's
+// first frame allows) to show the column's last frame too; the last column shows the
+// recording's last window, the first its first.
+int64_t stripViewFirst(int64_t totalSamples, int stripWidth, int x, int visibleWindow);
+
 // Seconds with three decimals ("20.000", truncated) for a frame count at a rate given in
 // thousandths of a frame a second (1000000 is 1000 a second); below one a second counts as one.
 std::string secondsText(int64_t frames, int64_t milliSamplesPerSecond);

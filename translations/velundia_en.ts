@@ -222,6 +222,14 @@
         <source>Text:</source>
         <translation>Text:</translation>
     </message>
+    <message>
+        <source>Mains notch with the presets:</source>
+        <translation>Mains notch for the presets:</translation>
+    </message>
+    <message>
+        <source>Set this notch on the selected leads (all when none is)</source>
+        <translation>Set this notch on the selected leads (all leads when none is selected)</translation>
+    </message>
 </context>
 <context>
     <name>Hint</name>
@@ -381,14 +389,6 @@
 <context>
     <name>Markers</name>
     <message>
-        <source>time_s</source>
-        <translation>time_s</translation>
-    </message>
-    <message>
-        <source>text</source>
-        <translation>text</translation>
-    </message>
-    <message>
         <source>Markers</source>
         <translation>Markers</translation>
     </message>
@@ -403,6 +403,14 @@
     <message>
         <source>Copy markers</source>
         <translation>Copy markers</translation>
+    </message>
+    <message>
+        <source>Time (s)</source>
+        <translation>Time (s)</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
     </message>
 </context>
 <context>
@@ -430,10 +438,6 @@
         <translation>#</translation>
     </message>
     <message>
-        <source>samples</source>
-        <translation>Samples</translation>
-    </message>
-    <message>
         <source>ms</source>
         <translation>ms</translation>
     </message>
@@ -442,40 +446,8 @@
         <translation>bpm</translation>
     </message>
     <message>
-        <source>start_s</source>
-        <translation>Start (s)</translation>
-    </message>
-    <message>
         <source>Copy readings</source>
         <translation>Copy readings</translation>
-    </message>
-    <message>
-        <source>label</source>
-        <translation>label</translation>
-    </message>
-    <message>
-        <source>lead</source>
-        <translation>Lead</translation>
-    </message>
-    <message>
-        <source>start_mV</source>
-        <translation>start_mV</translation>
-    </message>
-    <message>
-        <source>end_mV</source>
-        <translation>end_mV</translation>
-    </message>
-    <message>
-        <source>pp_mV</source>
-        <translation>pp_mV</translation>
-    </message>
-    <message>
-        <source>march</source>
-        <translation>march</translation>
-    </message>
-    <message>
-        <source>keep</source>
-        <translation>keep</translation>
     </message>
     <message>
         <source>Keep</source>
@@ -504,6 +476,30 @@
     <message>
         <source>March</source>
         <translation>March</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>Samples</translation>
+    </message>
+    <message>
+        <source>Start (s)</source>
+        <translation>Start (s)</translation>
+    </message>
+    <message>
+        <source>lead</source>
+        <translation>Lead</translation>
+    </message>
+    <message>
+        <source>Start (mV)</source>
+        <translation>Start (mV)</translation>
+    </message>
+    <message>
+        <source>End (mV)</source>
+        <translation>End (mV)</translation>
+    </message>
+    <message>
+        <source>Peak-to-peak (mV)</source>
+        <translation>Peak-to-peak (mV)</translation>
     </message>
 </context>
 <context>
@@ -711,6 +707,14 @@
     <message>
         <source>Study analysis...</source>
         <translation>Study analysis...</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Redo</translation>
     </message>
 </context>
 <context>

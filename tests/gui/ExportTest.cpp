@@ -144,6 +144,27 @@ TEST_F(ExportTest, APdfWithTheHeaderMayBeDeidentifiedAndWithoutItIsAsAlways) {
     }
 }
 
+// The Anonymize box ticked for one output is not ticked unseen in the next: every export dialog
+// opens with it unticked, whatever the one before chose.
+TEST_F(ExportTest, EveryExportDialogOpensWithAnonymizeUnticked) {
+    child<QAction>("PageHeaderItem")->trigger();
+    ASSERT_TRUE(child<QAction>("PageHeaderItem")->isChecked());
+    const struct {
+        const char* item;
+        const char* file;
+    } outputs[] = {{"ExportPdf", "a.pdf"}, {"ExportEdf", "a.edf"}, {"ExportDicom", "a.dcm"},
+                   {"ExportCsv", "a.csv"}, {"ExportPdf", "b.pdf"}, {"ExportEdf", "b.edf"}};
+    for (const auto& o : outputs) {
+        SCOPED_TRACE(o.item);
+        dialogs->exportAnswer = out(o.file);
+        dialogs->exportAnonymize = true;  // the user ticks it every time
+        child<QAction>(o.item)->trigger();
+        ASSERT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
+        EXPECT_TRUE(dialogs->exportOfferedAnonymize);
+        EXPECT_FALSE(dialogs->anonymizeAsOffered);
+    }
+}
+
 TEST_F(ExportTest, APaperScaleMakesPrintAndPdfCalibrated) {
     for (QAction* a : child<QMenu>("PaperScaleMenu")->actions())
         if (a->text() == QStringLiteral("50 mm/s")) a->trigger();

@@ -3,16 +3,22 @@
 #include "tests/gui/GuiFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace velundia::testing {
 namespace {
@@ -68,6 +74,108 @@ TEST_F(FiltersTest, TheStandardLeadButtonFiltersEveryLeadAndAnOpenTurnsThemOff) 
     EXPECT_EQ(window->traceSurface()->toImage(), recorded) << "an open turns every filter off";
     EXPECT_TRUE(list->item(0)->toolTip().isEmpty());
     EXPECT_FALSE(child<ClickLabel>("LabelE1")->text().endsWith(QStringLiteral(" ~")));
+}
+
+// Runs `edit` on the filter dialog once it is up, then presses OK.
+void editFilterDialog(std::function<void(QDialog&)> edit) {
+    QTimer::singleShot(0, [edit = std::move(edit)] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->objectName(), QStringLiteral("FiltersDialog"));
+        edit(*dialog);
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+}
+
+QComboBox* cell(QDialog& dialog, int row, int column) {
+    return qobject_cast<QComboBox*>(
+        dialog.findChild<QTableWidget*>(QStringLiteral("FilterTable"))->cellWidget(row, column));
+}
+enum { HighPassColumn = 2, LowPassColumn = 3, NotchColumn = 4 };
+
+// What is typed in a cut-off is the value: "3" stays 3 Hz, "30" 30 Hz, not a standard value
+// that begins with the same digits; text that is not a cut-off is refused with the reason.
+TEST_F(FiltersTest, TypedCutOffsAreTakenAsTypedNotCompleted) {
+    open(writeFile(wavyLeads(), QStringLiteral("wavy.dat")));
+    editFilterDialog([](QDialog& dialog) {
+        for (const auto& [column, typed] : {std::pair{HighPassColumn, "3"}, std::pair{LowPassColumn, "30"}}) {
+            QComboBox* box = cell(dialog, 0, column);
+            box->lineEdit()->selectAll();
+            QTest::keyClicks(box->lineEdit(), QString::fromLatin1(typed));
+            QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+            EXPECT_EQ(box->currentText(), QString::fromLatin1(typed));
+        }
+        EXPECT_EQ(cell(dialog, 0, HighPassColumn)->count(), 6) << "nothing typed joins the list";
+    });
+    child<QAction>("FiltersItem")->trigger();
+    ASSERT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
+    EXPECT_EQ(window->session().filters().filter(0).highPass, 3);
+    EXPECT_EQ(window->session().filters().filter(0).lowPass, 30);
+
+    // "0" is no filter of that kind (0.05 is not made of it); what is not a cut-off is refused
+    // with the reason and the dialog stays up to be mended.
+    const auto type = [](QDialog& dialog, int row, const char* text) {
+        QComboBox* box = cell(dialog, row, HighPassColumn);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), QString::fromLatin1(text));
+        EXPECT_EQ(box->currentText(), QString::fromLatin1(text));
+    };
+    QTimer::singleShot(0, [type] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        type(*dialog, 1, "0");
+        type(*dialog, 2, "3x");
+        QTimer::singleShot(0, [type, dialog] {
+            auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(message, nullptr);
+            EXPECT_TRUE(message->text().startsWith(QStringLiteral("CS 1-2: the filter cannot be made")))
+                << message->text().toStdString();
+            message->accept();
+            QTimer::singleShot(0, [type, dialog] {
+                ASSERT_EQ(QApplication::activeModalWidget(), dialog) << "the dialog stays up";
+                type(*dialog, 2, "5");
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            });
+        });
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    child<QAction>("FiltersItem")->trigger();
+    EXPECT_EQ(window->session().filters().filter(1).highPass, 0);
+    EXPECT_EQ(window->session().filters().filter(2).highPass, 5);
+}
+
+// The presets carry the mains notch where it is usual (chosen once, off at start), and one
+// button puts the notch on every lead.
+TEST_F(FiltersTest, PresetsCarryTheMainsNotchAndOneButtonNotchesEveryLead) {
+    open(writeFile(wavyLeads(), QStringLiteral("wavy.dat")));
+    editFilterDialog([](QDialog& dialog) {
+        auto* mains = dialog.findChild<QComboBox*>(QStringLiteral("FilterMains"));
+        ASSERT_NE(mains, nullptr);
+        EXPECT_EQ(mains->currentText(), QStringLiteral("off")) << "off at start";
+        dialog.findChild<QPushButton*>(QStringLiteral("FilterPreset0"))->click();  // surface diagnostic
+        EXPECT_EQ(cell(dialog, 0, NotchColumn)->currentText(), QStringLiteral("off"));
+        mains->setCurrentText(QStringLiteral("50"));
+        dialog.findChild<QPushButton*>(QStringLiteral("FilterPreset1"))->click();  // monitor: no notch
+        EXPECT_EQ(cell(dialog, 0, NotchColumn)->currentText(), QStringLiteral("off"));
+        dialog.findChild<QPushButton*>(QStringLiteral("FilterStandardPreset"))->click();
+        for (int r = 0; r < 3; ++r) EXPECT_EQ(cell(dialog, r, NotchColumn)->currentText(), QStringLiteral("50")) << r;
+    });
+    child<QAction>("FiltersItem")->trigger();
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(window->session().filters().filter(c).notch, 50) << c;
+
+    // The dialog opens with the notch the leads carry; one button sets 60 Hz on all of them.
+    editFilterDialog([](QDialog& dialog) {
+        auto* mains = dialog.findChild<QComboBox*>(QStringLiteral("FilterMains"));
+        EXPECT_EQ(mains->currentText(), QStringLiteral("50"));
+        dialog.findChild<QPushButton*>(QStringLiteral("FilterAllOff"))->click();
+        mains->setCurrentText(QStringLiteral("60"));
+        dialog.findChild<QPushButton*>(QStringLiteral("FilterNotchAll"))->click();
+    });
+    child<QAction>("FiltersItem")->trigger();
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(window->session().filters().filter(c).notch, 60) << c;
+        EXPECT_EQ(window->session().filters().filter(c).highPass, 0) << c;
+    }
 }
 
 TEST_F(FiltersTest, FiltersItemStandsAfterTheReadingsItems) {

@@ -44,6 +44,7 @@ std::optional<QString> FakeDialogs::chooseExportFile(QWidget*, const QString&, c
                                                      bool* anonymize, bool* keepTexts) {
     ++exportCalls;
     exportOfferedAnonymize = anonymize != nullptr;
+    anonymizeAsOffered = anonymize && *anonymize;
     if (anonymize) *anonymize = exportAnonymize;
     if (keepTexts) *keepTexts = exportKeepTexts;
     return exportAnswer;

@@ -66,6 +66,7 @@ public:
     bool exportAnonymize = false;
     bool exportKeepTexts = false;
     bool exportOfferedAnonymize = false;  // the last export dialog had the check box
+    bool anonymizeAsOffered = false;      // the check box's state as that dialog opened
     int exportCalls = 0;
     int cancelExportAfter = -1;
     std::optional<QString> chooseExportFile(QWidget*, const QString& title, const QString& filter,

@@ -14,14 +14,18 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -402,6 +406,7 @@ TEST_F(LanguageTest, EnglishAtStartReadsInEnglishAndDrawsTheSamePictures) {
                            "Notch (Hz)", "Phase", "Displayed as", "Surface ECG, diagnostic 0.05-150 Hz",
                            "Surface ECG, monitoring 0.5-40 Hz", "Intracardiac bipolar 30-500 Hz",
                            "Intracardiac unipolar 0.05-500 Hz",
+                           "Set this notch on the selected leads (all leads when none is selected)",
                            "Diagnostic surface ECG for the 12 standard leads, intracardiac bipolar for all others",
                            "All off", "zero-phase", "causal (real-time)", "unfiltered (as recorded)"}));
     window->FileOpen1Execute(nullptr);
@@ -411,6 +416,41 @@ TEST_F(LanguageTest, EnglishAtStartReadsInEnglishAndDrawsTheSamePictures) {
     EXPECT_NE(windowTexts(window.get()), japanese);
     EXPECT_EQ(picturesOfARecording(false), japanesePictures);
     EXPECT_EQ(picturesOfARecording(true), japaneseSheet);
+}
+
+// Every check box and radio button caption of the traces' page stands whole in its box in both
+// languages ("move" is wider than "clip"): nothing of the text in the box's last column, where the
+// control beside it would cut it.
+TEST_F(LanguageTest, EveryCaptionFitsItsBoxInBothLanguages) {
+    for (const UiLanguage language : {UiLanguage::Japanese, UiLanguage::English}) {
+        SCOPED_TRACE(language == UiLanguage::English ? "English" : "Japanese");
+        setLanguage(language);
+        remakeWindow();
+        child<QTabWidget>("PageControl1")->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        int seen = 0;
+        for (QAbstractButton* box : window->findChildren<QAbstractButton*>()) {
+            if ((!qobject_cast<QCheckBox*>(box) && !qobject_cast<QRadioButton*>(box)) || box->text().isEmpty() ||
+                !box->isVisible())
+                continue;
+            ++seen;
+            const QImage picture = box->grab().toImage();
+            const int last = picture.width() - 1;
+            for (int y = 0; y < picture.height(); ++y)
+                EXPECT_GT(qGray(picture.pixel(last, y)), 160)
+                    << box->objectName().toStdString() << " \"" << box->text().toStdString() << "\" row " << y;
+        }
+        EXPECT_GT(seen, 5);
+        if (language == UiLanguage::English) {
+            // "move" is wider than the room its fixed box leaves it: the case the narrowing is for.
+            auto* move = child<QCheckBox>("CheckBox1");
+            QStyleOptionButton option;
+            option.initFrom(move);
+            option.text = move->text();
+            const QRect room = move->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, move);
+            EXPECT_GT(QFontMetrics(move->font()).horizontalAdvance(move->text()), room.width());
+        }
+    }
 }
 
 TEST_F(LanguageTest, SwitchingWhileRunningPutsEveryTextIntoTheOtherLanguageAndBack) {

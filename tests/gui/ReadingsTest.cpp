@@ -108,8 +108,9 @@ TEST_F(ReadingsTest, TwoClicks100PixelsApartAt2000PerSecondRead50MsAnd1200BpmInT
     EXPECT_EQ(child<QAction>("CopyMeasurements")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+C")));
     QTableWidget* table = openTable();
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(headers(table), QStringList({"#", "samples", "ms", "bpm", "start_s", "label", "lead", "start_mV", "end_mV",
-                                           "pp_mV", "march", "keep"}));
+    // Headers in words; the copied table keeps its column names.
+    EXPECT_EQ(headers(table), QStringList({"#", "Samples", "ms", "bpm", "Start (s)", "Label", "lead", "Start (mV)",
+                                           "End (mV)", "Peak-to-peak (mV)", "March", "Keep"}));
     EXPECT_EQ(table->rowCount(), 0);
 
     measure(100, 200, 150);
@@ -181,8 +182,8 @@ TEST_F(ReadingsTest, ARateThatIsNoNumberIsAssumedAndSaidSo) {
     ASSERT_NE(table, nullptr);
     measure(100, 200, 150);
     EXPECT_EQ(headers(table),
-              QStringList({"#", "samples", "ms\n(assumed)", "bpm\n(assumed)", "start_s\n(assumed)", "label", "lead",
-                           "start_mV", "end_mV", "pp_mV", "march", "keep"}));
+              QStringList({"#", "Samples", "ms\n(assumed)", "bpm\n(assumed)", "Start (s)\n(assumed)", "Label", "lead",
+                           "Start (mV)", "End (mV)", "Peak-to-peak (mV)", "March", "Keep"}));
     EXPECT_EQ(row(table, 0),
               QStringList({"1", "100", "100.0", "600.0", "0.100", "", "B", "0.100", "0.000", "0.100", "", ""}));
     EXPECT_TRUE(window->measurementTable()->findChild<QLabel*>(QStringLiteral("RateLabel"))->text().contains("assumed"));

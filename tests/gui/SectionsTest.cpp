@@ -145,6 +145,21 @@ TEST_F(SectionsTest, KeysAndWheelScrollOnAcrossSectionEnds) {
     key(Qt::Key_Left);
     EXPECT_EQ(firstVisible(), 0);
 
+    // Home and End reach the recording's start and end from any section; Alt+Home and Alt+End
+    // keep their sections.
+    press("SectionFirst");
+    key(Qt::Key_End);
+    EXPECT_EQ(firstVisible(), 25000 - visible);
+    EXPECT_EQ(window->recording().sectionStart, 15000);
+    expectStoreMatchesFile();
+    key(Qt::Key_Home);
+    EXPECT_EQ(firstVisible(), 0);
+    EXPECT_EQ(window->recording().sectionStart, 0);
+    press("SectionNext");
+    bar->setValue(100);
+    key(Qt::Key_End);
+    EXPECT_EQ(firstVisible(), 25000 - visible);
+
     // A page at every sweep is the window less a tenth.
     for (auto* sweep : {"RadioButton1", "RadioButton2", "RadioButton6", "RadioButton8", "RadioButton9"}) {
         SCOPED_TRACE(sweep);
@@ -246,6 +261,21 @@ TEST_F(SectionsTest, AClickOnTheStripShowsThatPlace) {
     window->PaintBox3MouseUp(nullptr, MouseButton::Left, {}, x - 2, 10);
     window->PaintBox3MouseMove(nullptr, {}, 3, 10);  // no button held: nothing moves
     EXPECT_EQ(window->recording().sectionStart, start);
+}
+
+// The strip's last column shows the recording's last window, its first column the first, also
+// where a column spans more frames than half the view (400,000 frames: about 620 a column).
+TEST_F(SectionsTest, AClickAtTheStripsEndsShowsTheRecordingsEnds) {
+    openLong(400000, 400000);
+    const int width = window->currentControls().stripWidth;
+    ASSERT_GT(400000 / width, visible / 2);
+    window->PaintBox3MouseDown(nullptr, MouseButton::Left, {}, width - 1, 10);
+    window->PaintBox3MouseUp(nullptr, MouseButton::Left, {}, width - 1, 10);
+    EXPECT_EQ(firstVisible(), 400000 - visible);
+    expectStoreMatchesFile();
+    window->PaintBox3MouseDown(nullptr, MouseButton::Left, {}, 0, 10);
+    window->PaintBox3MouseUp(nullptr, MouseButton::Left, {}, 0, 10);
+    EXPECT_EQ(firstVisible(), 0);
 }
 
 TEST_F(SectionsTest, SectionsStopWhereTheFileEnds) {

@@ -127,6 +127,31 @@ TEST(Section, StripPixelToFileFrame) {
     }
 }
 
+// A strip click shows the clicked column's frames: the last column the recording's last window
+// even when a column spans more frames than half the view (an hour on a strip: 1.9 s a column).
+TEST(Section, StripClickShowsTheColumnAndTheLastColumnTheLastWindow) {
+    struct Case {
+        const char* what;
+        int64_t total;
+        int width, x, visible;
+        int64_t first;
+    } cases[] = {
+        {"inside, wide view: centred as before", 25000, 643, 514, 1000, 19984 - 500},
+        {"last column, wide view", 25000, 643, 642, 1000, 24961 - 500},
+        {"last column, view narrower than a column", 3600000, 1900, 1899, 2000, 3600000 - 2000},
+        {"past the last column", 3600000, 1900, 5000, 2000, 3600000 - 2000},
+        {"inside, view narrower than a column: starts at the column", 3600000, 1900, 950, 1000, 1800000},
+        {"inside, column's end just out of a centred view", 3600000, 1900, 950, 2000, 1801894 - 2000},
+        {"first column, wide view: centred (placeView holds it at 0)", 25000, 643, 0, 1000, -500},
+        {"first column, view narrower than a column", 3600000, 1900, 0, 1000, 0},
+        {"nothing to show", 0, 1900, 5, 1000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(stripViewFirst(c.total, c.width, c.x, c.visible), c.first);
+    }
+}
+
 TEST(Section, StatusTextInSeconds) {
     EXPECT_EQ(sectionStatusText({20000, 10000}, 312512, 1000000), "section 20.000-30.000 s of 312.512 s");
     EXPECT_EQ(sectionStatusText({0, 0}, 0, 1000000), "section 0.000-0.000 s of 0.000 s");
