@@ -4,7 +4,7 @@
 
 #include "app/ClickLabel.h"
 #include "app/Dialogs.h"
-#include "app/FilterEdgeTips.h"
+#include "app/TraceBoxTips.h"
 #include "app/FiltersDialog.h"
 #include "app/PictureBox.h"
 #include "app/SDIMain.h"
@@ -53,10 +53,12 @@ std::string WindowDisplayFilters::leadFilterText(int channel) const {
 void WindowDisplayFilters::mark() {
     const Recording& recording = session_.recording();
     if (!session_.filtersShown() && !marked_) return;
-    if (!edgeTips_)
-        edgeTips_ = new FilterEdgeTips(window_.traceBox(), [this](int x, int y) {
+    if (!edgeTips_) {
+        TraceBoxTips::add(window_.traceBox(), [this](int x, int y) {
             return session_.filterEdgeTip(x, y, window_.currentControls());
         });
+        edgeTips_ = true;
+    }
     for (int channel = 0; channel < window_.CheckListBox1->count() && channel < recording.channelCount; ++channel)
         window_.CheckListBox1->item(channel)->setToolTip(filteredHint(leadFilterText(channel)));
     const std::vector<int> placed =

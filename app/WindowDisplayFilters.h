@@ -4,7 +4,6 @@
 
 namespace velundia {
 
-class FilterEdgeTips;
 class TSDIAppForm;
 class ViewSession;
 
@@ -29,7 +28,7 @@ private:
     TSDIAppForm& window_;
     ViewSession& session_;
     bool marked_ = false;  // the lead list and labels carry filter marks
-    FilterEdgeTips* edgeTips_ = nullptr;  // the trace box's, from the first filter on (the box owns it)
+    bool edgeTips_ = false;  // the trace box tells a filter's edge band, from the first filter on
 };
 
 }  // namespace velundia

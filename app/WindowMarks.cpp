@@ -1,7 +1,7 @@
 #include "app/WindowMarks.h"
 
 #include "app/Dialogs.h"
-#include "app/MarkTextTips.h"
+#include "app/TraceBoxTips.h"
 #include "app/MarkersWindow.h"
 #include "app/MeasurementTable.h"
 #include "app/PictureBox.h"
@@ -327,7 +327,10 @@ void WindowMarks::keep(int row) {
 void WindowMarks::opened() {
     if (undo_) undo_->opened();
     // The trace box is made after the menus: its tooltips come with the first recording.
-    if (!tips_) tips_ = new MarkTextTips(window_.PaintBox1, [this](int x, int y) { return shortenedMarkText(x, y); });
+    if (!tips_) {
+        TraceBoxTips::add(window_.PaintBox1, [this](int x, int y) { return shortenedMarkText(x, y); });
+        tips_ = true;
+    }
     if (list_) list_->showMarks(&window_.session().marks().marks, window_.session().samplingRate().milliPerSecond);
 }
 

@@ -14,7 +14,6 @@ class QObject;
 
 namespace velundia {
 
-class MarkTextTips;
 class MarkersWindow;
 class ReadingsUndo;
 class WindowAxis;
@@ -87,7 +86,7 @@ private:
     QAction* OpenReadings = nullptr;
     std::unique_ptr<WindowAxis> axis_;  // the time axis's and the header's items, after these
     ReadingsUndo* undo_ = nullptr;      // Edit, Undo and Redo of the readings; the main window owns it
-    MarkTextTips* tips_ = nullptr;      // a shortened mark text's tooltip; the trace box owns it
+    bool tips_ = false;  // the trace box tells a shortened mark text's whole text
 };
 
 }  // namespace velundia

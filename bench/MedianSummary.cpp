@@ -181,7 +181,7 @@ void MedianSummary::printTargets() const {
     // The one-hour recording in the window, filters switched on for every lead (the surface preset
     // and a 50 Hz notch), and the jumps with and without them.
     const auto hourSwitch = medians_.find("gui_filter_switch_hour");
-    const auto counter = [&](const char* key) {
+    const auto switchCounter = [&](const char* key) {
         if (hourSwitch == medians_.end()) return -1.0;
         const auto it = hourSwitch->second.counters.find(key);
         return it == hourSwitch->second.counters.end() ? -1.0 : it->second;
@@ -189,17 +189,17 @@ void MedianSummary::printTargets() const {
     const double switchMs = median("gui_filter_switch_hour");
     verdict("one hour: filters switched on for 80 leads, trace box drawn in at most 100 ms", switchMs >= 0,
             switchMs <= 100.0, format("%.1f ms", switchMs));
-    const double cpuToIdle = counter("cpu_to_idle_s");
+    const double cpuToIdle = switchCounter("cpu_to_idle_s");
     verdict("one hour: CPU from the switch until the program is idle at most 1 s", cpuToIdle >= 0, cpuToIdle <= 1.0,
             format("%.2f s", cpuToIdle));
-    const double peak = counter("peak_mb"), unfilteredPeak = counter("unfiltered_peak_mb");
+    const double peak = switchCounter("peak_mb"), unfilteredPeak = switchCounter("unfiltered_peak_mb");
     verdict("one hour: peak memory with filters at most 100 MB above the unfiltered peak", peak >= 0,
             peak - unfilteredPeak <= 100.0, format("%.0f MB", peak) + format(", unfiltered %.0f MB", unfilteredPeak));
-    for (const char* jump : {"gui_section_jump_hour", "gui_strip_jump_hour", "gui_markers_jump_hour"}) {
-        const std::string filtered = std::string(jump) + "_filtered";
+    for (const char* hourJump : {"gui_section_jump_hour", "gui_strip_jump_hour", "gui_markers_jump_hour"}) {
+        const std::string filtered = std::string(hourJump) + "_filtered";
         const double ms = median(filtered.c_str());
         verdict((filtered + " at most 50 ms").c_str(), ms >= 0, ms <= 50.0, format("%.1f ms", ms));
-        ratioTarget((filtered + " at most 3x the same jump without filters").c_str(), filtered.c_str(), jump, 3.0,
+        ratioTarget((filtered + " at most 3x the same jump without filters").c_str(), filtered.c_str(), hourJump, 3.0,
                     false);
     }
     ratioTarget("one hour: a page step with 0.05 Hz high-pass and notch at most 2x the unfiltered one",

@@ -1,5 +1,6 @@
 // Tool, Filters...: the dialog, what the window shows with filters on, and the reset by an open.
 #include "app/ClickLabel.h"
+#include "app/WindowMarks.h"
 #include "tests/gui/GuiFixture.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QTimer>
 
 #include <cmath>
@@ -176,6 +179,26 @@ TEST_F(FiltersTest, PresetsCarryTheMainsNotchAndOneButtonNotchesEveryLead) {
         EXPECT_EQ(window->session().filters().filter(c).notch, 60) << c;
         EXPECT_EQ(window->session().filters().filter(c).highPass, 0) << c;
     }
+}
+
+// The trace box's tooltips have two sources, a shortened mark text and a zero-phase filter's edge
+// band: with marks on the recording the band still tells its frames where the pointer rests on it.
+TEST_F(FiltersTest, AFilterEdgeBandKeepsItsTooltipBesideTheMarks) {
+    open(writeFile(wavyLeads(), QStringLiteral("wavy.dat")));
+    window->marks().assignMarks({{4000, 0, "a marker far from the pointer"}});
+    answerFilterDialog("FilterStandardPreset", true);
+    child<QAction>("FiltersItem")->trigger();
+    QWidget* box = window->traceBox();
+    QPoint at(-1, -1);
+    std::string tip;
+    for (int y = 60; y < box->height() && at.x() < 0; y += 7)
+        for (int x = 5; x < 200 && at.x() < 0; x += 5)
+            if (!(tip = window->session().filterEdgeTip(x, y, window->currentControls())).empty()) at = QPoint(x, y);
+    ASSERT_GE(at.x(), 0) << "the 0.05 Hz high-pass marks the start of this short recording";
+    ASSERT_TRUE(window->marks().shortenedMarkText(at.x(), at.y()).empty());
+    QHelpEvent help(QEvent::ToolTip, at, box->mapToGlobal(at));
+    QApplication::sendEvent(box, &help);
+    EXPECT_EQ(QToolTip::text(), QString::fromStdString(tip));
 }
 
 TEST_F(FiltersTest, FiltersItemStandsAfterTheReadingsItems) {
