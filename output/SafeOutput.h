@@ -52,7 +52,10 @@ using OutputProducer = std::function<bool(const std::string& temporaryPath, std:
 // The same for an output a producer writes itself: the temporary file lies in path's folder (a
 // hidden name ending in ".velundia-partial" that always fits the system's limit), is synced and
 // renamed over path once produce succeeded, and is removed otherwise, also when the process is
-// ended by SIGINT, SIGTERM or SIGHUP. A failure of produce leaves its own reason; a missing
+// ended by any signal whose default would end it (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
+// SIGALRM, SIGUSR1/2, the real-time signals, the faults and SIGABRT, unless the program or the
+// user set another disposition for it). SIGXFSZ is ignored once an output is made, so a write
+// past the file size limit fails with its reason ("File too large"). A failure of produce leaves its own reason; a missing
 // folder, a failed sync or rename the system's.
 bool writeOutputFile(const std::string& path, const OutputProducer& produce, std::string& reason);
 
@@ -63,6 +66,10 @@ bool writeOutputFile(const std::string& path, const OutputProducer& produce, std
 // replacing a file that holds an export recording.
 bool writeExportFile(const std::string& path, const std::string& recording, bool replaceRecording,
                      const OutputProducer& produce, std::string& error);
+
+// Removes every temporary output file that exists right now (async-signal-safe): for a process
+// that must end at once, e.g. on an allocation failure nothing can catch.
+void removeLiveOutputTemporaries();
 
 // A refused export's line, e.g. "PATH is the open recording; it is never written to"; empty when
 // check is Writable.
