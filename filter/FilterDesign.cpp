@@ -1,5 +1,7 @@
 #include "filter/FilterDesign.h"
 
+#include "recording/OneLineText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -251,7 +253,9 @@ std::string shortFilterText(const LeadFilter& filter) {
     return text;
 }
 
-bool parseFilterText(const std::string& given, double rate, LeadFilter& filter, std::string& why) {
+bool parseFilterText(const std::string& typed, double rate, LeadFilter& filter, std::string& why) {
+    // A reason quotes the text on one line, whatever it holds.
+    const std::string given = oneLineUtf8(typed);
     // Each part sets what it names once: a second high-pass, or off beside a cut-off, is a
     // contradiction, refused rather than one of them silently kept.
     LeadFilter made;

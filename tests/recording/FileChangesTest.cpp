@@ -251,3 +251,32 @@ TEST_F(FileChanges, AnInjectedSystemErrorAtAnyCallIsReported) {
 
 }  // namespace
 }  // namespace velundia
+
+namespace velundia {
+namespace {
+
+// The frames of a file's bytes in memory (what the fuzzers read) are the frames read from the
+// file, also where the file ends inside its last frame.
+TEST(ExportFileFramesFromBytes, ReadTheFramesTheFileGives) {
+    const std::string path = ::testing::TempDir() + "frames-from-bytes.dat";
+    std::vector<unsigned char> bytes = recordingBytes(3, 500);
+    bytes.resize(bytes.size() - 7);  // cut inside the last frames
+    writeFile(path, bytes);
+    const ReadResult read = readExportBytes(bytes.data(), bytes.size());
+    ASSERT_TRUE(read.accepted()) << read.message;
+    std::string error;
+    const auto fromFile = ExportFileFrames::open(path, read.file->header, error);
+    const auto fromMemory = ExportFileFrames::fromBytes(bytes.data(), bytes.size(), read.file->header, error);
+    ASSERT_NE(fromFile, nullptr) << error;
+    ASSERT_NE(fromMemory, nullptr) << error;
+    EXPECT_EQ(fromMemory->framesHeld(), fromFile->framesHeld());
+    EXPECT_EQ(fromMemory->frameCount(), 500);
+    std::vector<int16_t> a, b;
+    ASSERT_TRUE(fromFile->read(0, 500, a, error));
+    ASSERT_TRUE(fromMemory->read(0, 500, b, error));
+    EXPECT_EQ(a, b);
+    std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace velundia
