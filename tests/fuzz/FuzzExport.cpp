@@ -21,8 +21,10 @@
 
 namespace {
 
-// Frames the export may span at most: enough to cross a section, little enough for a run.
+// Frames the export may span at most: enough to cross a section of one channel, and at most
+// about 24000 samples in all, so that an execution stays small whatever the channel count.
 constexpr int64_t MostFrames = 12000;
+constexpr int64_t MostSamples = 24000;
 
 int64_t takeNumber(const uint8_t* data, std::size_t size, std::size_t from) {
     int64_t value = 0;
@@ -57,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::size_t tail = size >= 8 ? size - 8 : 0;
     const uint8_t flags = size > 0 ? data[size - 1] : 0;
     job.from = count > 0 ? takeNumber(data, size, tail) % count : 0;
-    job.to = std::min(count, job.from + 1 + takeNumber(data, size, tail + 3) % MostFrames);
+    const int64_t most = std::clamp<int64_t>(MostSamples / std::max(1, frames->channelCount()), 1, MostFrames);
+    job.to = std::min(count, job.from + 1 + takeNumber(data, size, tail + 3) % most);
     job.anonymize = (flags & 1) != 0;
     job.milliRate = (flags & 2) != 0 ? 1000 * 1000 : 2000 * 1000;
     if (!exportStretch(count, job.from, job.to, error)) return 0;
