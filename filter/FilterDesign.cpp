@@ -84,9 +84,9 @@ bool cutoffPossible(CutoffKind kind, double hertz, double rate, std::string& why
     }
     const double lowest = lowestCutoff(kind == CutoffKind::Notch, rate);
     if (!(hertz >= lowest)) {
-        why = std::string(what) + " " + hertzText(hertz) + " Hz lies outside the range this program filters exactly: " +
-              what + " from " + hertzText(lowest) + " Hz up to below " + hertzText(nyquist(rate)) +
-              " Hz (half the sampling rate)";
+        why = std::string(what) + " " + hertzText(hertz) +
+              " Hz lies outside the range this program filters exactly: " + what + " from " + hertzText(lowest) +
+              " Hz up to below " + hertzText(nyquist(rate)) + " Hz (half the sampling rate)";
         return false;
     }
     return true;

@@ -105,9 +105,9 @@ CleanupSlot cleanupSlots[CleanupSlots];
 // Every signal whose default action ends the process (the real-time signals are added below).
 // SIGXFSZ is not among them: it is ignored instead, so that a write past the file size limit
 // fails with EFBIG and the output fails cleanly with its reason.
-constexpr int CleanupSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
-                                  SIGVTALRM, SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR,  SIGSYS,  SIGABRT, SIGBUS,
-                                  SIGFPE,  SIGILL,  SIGSEGV, SIGTRAP,  SIGXCPU};
+constexpr int CleanupSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE,   SIGALRM, SIGUSR1,
+                                  SIGUSR2, SIGVTALRM, SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR,  SIGSYS,
+                                  SIGABRT, SIGBUS,    SIGFPE,  SIGILL,  SIGSEGV,   SIGTRAP, SIGXCPU};
 
 std::vector<int> cleanupSignals() {
     std::vector<int> all(std::begin(CleanupSignals), std::end(CleanupSignals));

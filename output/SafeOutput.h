@@ -55,8 +55,8 @@ using OutputProducer = std::function<bool(const std::string& temporaryPath, std:
 // ended by any signal whose default would end it (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
 // SIGALRM, SIGUSR1/2, the real-time signals, the faults and SIGABRT, unless the program or the
 // user set another disposition for it). SIGXFSZ is ignored once an output is made, so a write
-// past the file size limit fails with its reason ("File too large"). A failure of produce leaves its own reason; a missing
-// folder, a failed sync or rename the system's.
+// past the file size limit fails with its reason ("File too large"). A failure of produce
+// leaves its own reason; a missing folder, a failed sync or rename the system's.
 bool writeOutputFile(const std::string& path, const OutputProducer& produce, std::string& reason);
 
 // The way of every export to the disk (the window's and velundia-cli export): checkOutputTarget's

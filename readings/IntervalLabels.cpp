@@ -43,7 +43,8 @@ std::string markTextProblem(const std::string& text) {
             std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
             const bool lineBreak = c == '\t' || c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x85 ||
                                    c == 0x2028 || c == 0x2029;
-            return std::string(lineBreak ? "holds a line break or tab (" : "holds an invisible control or format character (") +
+            return std::string(lineBreak ? "holds a line break or tab ("
+                                         : "holds an invisible control or format character (") +
                    code + ")";
         }
     }

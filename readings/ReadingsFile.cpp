@@ -59,7 +59,8 @@ bool frameNumber(const QJsonObject& o, const char* key, int64_t& out, std::strin
     else if (!value.isDouble())
         problem = std::string("has a \"") + key + "\" that is not a number";
     else
-        problem = std::string("has a \"") + key + "\" of " + QByteArray::number(value.toDouble(), 'g', 17).toStdString() +
+        problem = std::string("has a \"") + key + "\" of " +
+                  QByteArray::number(value.toDouble(), 'g', 17).toStdString() +
                   ", not a whole frame number of 0 or more";
     return false;
 }
@@ -256,17 +257,13 @@ ReadingsLoad loadReadingsFile(const std::string& path, const RecordingIdentity& 
     // A FIFO or a device is refused before it is opened: reading one could wait for ever.
     const RegularFileBytes file = readRegularFile(path, MaxReadingsFileBytes);
     switch (file.outcome) {
-    case RegularRead::Read:
-        break;
-    case RegularRead::NotRegular:
-        return refused("it " + file.why + ", not a regular file");
+    case RegularRead::Read: break;
+    case RegularRead::NotRegular: return refused("it " + file.why + ", not a regular file");
     case RegularRead::TooLarge:
         return refused("it is larger than " + std::to_string(MaxReadingsFileBytes) +
                        " bytes, too large for a readings file");
-    case RegularRead::CannotOpen:
-        return refused("it cannot be opened: " + file.why);
-    case RegularRead::Failed:
-        return refused("it cannot be read: " + file.why);
+    case RegularRead::CannotOpen: return refused("it cannot be opened: " + file.why);
+    case RegularRead::Failed: return refused("it cannot be read: " + file.why);
     }
     return parseReadingsFile(QByteArray::fromStdString(file.bytes), open, frameCount);
 }

@@ -46,7 +46,11 @@ inline std::string oneLineUtf8(const std::string& text) {
     std::size_t k = 0;
     while (k < text.size()) {
         const auto lead = static_cast<unsigned char>(text[k]);
-        std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        std::size_t length = lead < 0x80             ? 1
+                             : (lead & 0xE0) == 0xC0 ? 2
+                             : (lead & 0xF0) == 0xE0 ? 3
+                             : (lead & 0xF8) == 0xF0 ? 4
+                                                     : 0;
         char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
         for (std::size_t n = 1; n < length; ++n) {
             if (k + n >= text.size() || (static_cast<unsigned char>(text[k + n]) & 0xC0) != 0x80) {

@@ -17,7 +17,8 @@ std::string trimmedName(const std::string& text) {
 bool sameLeadName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t k = 0; k < a.size(); ++k)
-        if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k])))
+            return false;
     return true;
 }
 
@@ -32,8 +33,8 @@ std::vector<int> channelsOfLeadName(const std::string& name, const Recording& re
     return channels;
 }
 
-bool channelsOfOption(const char* option, const std::string& given, const Recording& recording, std::vector<int>& channels,
-                      std::string& error) {
+bool channelsOfOption(const char* option, const std::string& given, const Recording& recording,
+                      std::vector<int>& channels, std::string& error) {
     int number = 0;
     if (parseNumber(given, number)) {
         if (number >= 0 && number < recording.channelCount) {

@@ -14,7 +14,7 @@ std::vector<int> channelsOfLeadName(const std::string& name, const Recording& re
 // A channel option's channel: a whole number counted from 0 (0 = the first channel in the
 // file), or a lead name (every channel of that name). False with a one-line reason naming the
 // option, the text and how channels are counted.
-bool channelsOfOption(const char* option, const std::string& given, const Recording& recording, std::vector<int>& channels,
-                      std::string& error);
+bool channelsOfOption(const char* option, const std::string& given, const Recording& recording,
+                      std::vector<int>& channels, std::string& error);
 
 }  // namespace velundia::cli

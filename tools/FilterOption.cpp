@@ -1,7 +1,7 @@
 #include "tools/FilterOption.h"
 
-#include "interaction/SamplingRate.h"
 #include "filter/FilteredFrames.h"
+#include "interaction/SamplingRate.h"
 #include "recording/ExportFileFrames.h"
 #include "tools/ChannelNames.h"
 #include "tools/CommandLine.h"
@@ -77,9 +77,9 @@ std::optional<int> readFilterOptions(const CommandLine& line, const Recording& r
             if (!filters.setFilter(k, filter, rate, why)) return line.usageError(err, "--filter " + value + ": " + why);
         // The window says so beside the filter; the command line says it here.
         if (filter.lowPassAboveNyquist)
-            err << "velundia-cli: warning: --filter " << value << ": the preset's low-pass " << hertzText(filter.droppedLowPass)
-                << " Hz lies at or above half the sampling rate (" << hertzText(nyquist(rate))
-                << " Hz) and is left off\n";
+            err << "velundia-cli: warning: --filter " << value << ": the preset's low-pass "
+                << hertzText(filter.droppedLowPass) << " Hz lies at or above half the sampling rate ("
+                << hertzText(nyquist(rate)) << " Hz) and is left off\n";
     }
     return std::nullopt;
 }

@@ -172,7 +172,8 @@ const ViewOption ViewOptionTable[] = {
          o.ruler = false;
          return true;
      }},
-    {{"shown", "I,J,...", "the channels shown, counted from 0 (0 = first in the file) or lead names (an empty list: none)"},
+    {{"shown", "I,J,...",
+      "the channels shown, counted from 0 (0 = first in the file) or lead names (an empty list: none)"},
      [](const std::string& v, ViewOptions& o, std::string& e) {
          if (parseChannelList(v, o.shown)) {
              o.shownGiven = true;
