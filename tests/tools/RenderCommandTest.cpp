@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QImage>
 #include <QString>
 
@@ -123,6 +126,23 @@ TEST_F(RenderCommand, ChannelOptionsTakeLeadNamesAndNumbersFromZero) {
     EXPECT_EQ(render({"--shown", "3"}, png_), 2);
     EXPECT_NE(err_.str().find("--shown: channel 3 is not in the file (3 channels, counted from 0)"), std::string::npos)
         << err_.str();
+}
+
+// A readings file that is a FIFO (or a device) is refused at once, never waited on.
+TEST_F(RenderCommand, AReadingsFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    writeRecording(1, 2000, 1000);
+    const std::string fifo = ::testing::TempDir() + "velundia_render.readings";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& readings : {fifo, std::string("/dev/zero")}) {
+        EXPECT_EQ(render({"--readings", readings}, png_), 1);
+        EXPECT_NE(err_.str().find(readings + " is refused: it is " +
+                                  (readings == fifo ? "a FIFO" : "a device") + ", not a regular file"),
+                  std::string::npos)
+            << err_.str();
+        EXPECT_FALSE(std::filesystem::exists(png_));
+    }
+    ::unlink(fifo.c_str());
 }
 
 TEST_F(RenderCommand, FirstSampleIsClampedToTheScrollRange) {
