@@ -227,6 +227,9 @@ TEST_F(SafeOutput, AnInterruptedOutputLeavesNoTemporaryFile) {
         const std::string target = path("big.edf");
         EXPECT_EXIT(
             {
+                // As a process starts: an earlier test of this binary may have left the signal
+                // ignored (printing libraries ignore SIGPIPE), and an ignored signal is kept so.
+                ::signal(signal, SIG_DFL);
                 std::string reason;
                 writeOutputFile(
                     target,
