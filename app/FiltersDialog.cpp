@@ -156,19 +156,19 @@ private:
               false);
         table_->setItem(r, Shown, new QTableWidgetItem);
         table_->item(r, Shown)->setFlags(Qt::ItemIsEnabled);
-        nyquistOff_.push_back(row.filter.lowPassAboveNyquist);
+        nyquistOff_.push_back(row.filter.lowPassAboveNyquist ? row.filter.droppedLowPass : 0);
         setRow(r, row.filter);
     }
 
     QComboBox* box(int r, int column) const { return static_cast<QComboBox*>(table_->cellWidget(r, column)); }
 
     void setRow(int r, const LeadFilter& f) {
-        nyquistOff_[static_cast<std::size_t>(r)] = false;
+        nyquistOff_[static_cast<std::size_t>(r)] = 0;
         box(r, HighPass)->setCurrentText(hertz(f.highPass));
         box(r, LowPass)->setCurrentText(hertz(f.lowPass));
         box(r, Notch)->setCurrentText(hertz(f.notch));
         box(r, Mode)->setCurrentIndex(f.mode == FilterMode::Causal ? 1 : 0);
-        nyquistOff_[static_cast<std::size_t>(r)] = f.lowPassAboveNyquist;
+        nyquistOff_[static_cast<std::size_t>(r)] = f.lowPassAboveNyquist ? f.droppedLowPass : 0;
         describe(r);
     }
 
@@ -178,14 +178,15 @@ private:
         f.lowPass = cutoffOf(box(r, LowPass)->currentText());
         f.notch = cutoffOf(box(r, Notch)->currentText());
         f.mode = box(r, Mode)->currentIndex() == 1 ? FilterMode::Causal : FilterMode::ZeroPhase;
-        f.lowPassAboveNyquist = f.lowPass == 0 && nyquistOff_[static_cast<std::size_t>(r)];
+        f.lowPassAboveNyquist = f.lowPass == 0 && nyquistOff_[static_cast<std::size_t>(r)] > 0;
+        f.droppedLowPass = f.lowPassAboveNyquist ? nyquistOff_[static_cast<std::size_t>(r)] : 0;
         return f;
     }
 
     void describe(int r) {
         if (!table_->item(r, Shown) || !box(r, Mode)) return;
         if (box(r, LowPass) && cutoffOf(box(r, LowPass)->currentText()) != 0)
-            nyquistOff_[static_cast<std::size_t>(r)] = false;
+            nyquistOff_[static_cast<std::size_t>(r)] = 0;
         const LeadFilter f = rowFilter(r);
         std::string why;
         const bool possible = filterPossible(f, rate_, why);
@@ -253,7 +254,7 @@ private:
     double rate_;
     QTableWidget* table_ = nullptr;
     QComboBox* mains_ = nullptr;
-    std::vector<bool> nyquistOff_;
+    std::vector<double> nyquistOff_;  // the preset low-pass left off at this rate, 0: none
 };
 
 }  // namespace

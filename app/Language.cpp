@@ -1,6 +1,7 @@
 #include "app/Language.h"
 
 #include "output/SafeOutput.h"
+#include "recording/RegularFile.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -204,9 +205,11 @@ QString rememberedLanguagePath() {
 }
 
 std::optional<UiLanguage> rememberedLanguage() {
-    QFile file(rememberedLanguagePath());
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return languageFromCode(QString::fromLatin1(file.read(16)).trimmed());
+    // A FIFO or a device at the file's place is passed over unread (opening it could block the
+    // start for ever), as a missing file is.
+    const RegularFileBytes file = readRegularFile(QFile::encodeName(rememberedLanguagePath()).toStdString(), 64);
+    if (!file.ok()) return std::nullopt;
+    return languageFromCode(QString::fromLatin1(file.bytes.substr(0, 16).c_str()).trimmed());
 }
 
 bool rememberLanguage(UiLanguage language, QString& error) {

@@ -1,6 +1,7 @@
 #include "filter/FilterDesign.h"
 
 #include "filter/AppliedFiltering.h"
+#include "recording/OneLineText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -64,18 +65,29 @@ double poleRadius(const Biquad& s) {
     return std::max(std::abs((-s.a1 + root) / 2.0), std::abs((-s.a1 - root) / 2.0));
 }
 
-bool cutoffPossible(const char* what, double hertz, double rate, std::string& why) {
+// A cut-off's kind as the texts name it.
+enum class CutoffKind { HighPass, LowPass, Notch };
+
+const char* kindName(CutoffKind kind) {
+    return kind == CutoffKind::HighPass ? "high-pass" : kind == CutoffKind::LowPass ? "low-pass" : "notch";
+}
+
+bool cutoffPossible(CutoffKind kind, double hertz, double rate, std::string& why) {
+    const char* what = kindName(kind);
     if (!(hertz == hertz)) {
         why = std::string(what) + " is not a number";
-        return false;
-    }
-    if (hertz <= 0) {
-        why = std::string(what) + " " + hertzText(hertz) + " Hz: a cut-off must be above 0 Hz";
         return false;
     }
     if (!(hertz < nyquist(rate))) {
         why = std::string(what) + " " + hertzText(hertz) + " Hz lies at or above half the sampling rate (" +
               hertzText(nyquist(rate)) + " Hz)";
+        return false;
+    }
+    const double lowest = lowestCutoff(kind == CutoffKind::Notch, rate);
+    if (!(hertz >= lowest)) {
+        why = std::string(what) + " " + hertzText(hertz) +
+              " Hz lies outside the range this program filters exactly: " + what + " from " + hertzText(lowest) +
+              " Hz up to below " + hertzText(nyquist(rate)) + " Hz (half the sampling rate)";
         return false;
     }
     return true;
@@ -114,14 +126,18 @@ bool FilterDesign::sameAs(const FilterDesign& o) const {
 
 double nyquist(double rate) { return rate / 2.0; }
 
+double lowestCutoff(bool notch, double rate) {
+    return notch ? std::max(LowestNotch, rate / NotchRatePerLowest) : std::max(LowestPass, rate / PassRatePerLowest);
+}
+
 bool filterPossible(const LeadFilter& filter, double rate, std::string& why) {
     if (!(rate > 0) || !std::isfinite(rate)) {
         why = "the sampling rate is not known";
         return false;
     }
-    if (filter.highPass != 0 && !cutoffPossible("high-pass", filter.highPass, rate, why)) return false;
-    if (filter.lowPass != 0 && !cutoffPossible("low-pass", filter.lowPass, rate, why)) return false;
-    if (filter.notch != 0 && !cutoffPossible("notch", filter.notch, rate, why)) return false;
+    if (filter.highPass != 0 && !cutoffPossible(CutoffKind::HighPass, filter.highPass, rate, why)) return false;
+    if (filter.lowPass != 0 && !cutoffPossible(CutoffKind::LowPass, filter.lowPass, rate, why)) return false;
+    if (filter.notch != 0 && !cutoffPossible(CutoffKind::Notch, filter.notch, rate, why)) return false;
     if (filter.highPass > 0 && filter.lowPass > 0 && filter.highPass >= filter.lowPass) {
         why = "the high-pass (" + hertzText(filter.highPass) + " Hz) must lie below the low-pass (" +
               hertzText(filter.lowPass) + " Hz)";
@@ -153,6 +169,11 @@ bool designFilter(const LeadFilter& filter, double rate, FilterDesign& design, s
     made.slowestPole = slowest;
     const double timeConstant = slowest > 0 && slowest < 1 ? -1.0 / std::log(slowest) : 0.0;
     made.margin = static_cast<int64_t>(std::ceil(SettlingTimeConstants * timeConstant)) + made.padding + 1;
+    if (made.margin > MaxFilterMargin) {
+        why = "the filter would need " + std::to_string(made.margin) + " frames on each side of a stretch, more than " +
+              std::to_string(MaxFilterMargin) + "; choose a cut-off farther from 0 Hz and from half the sampling rate";
+        return false;
+    }
     design = std::move(made);
     return true;
 }
@@ -178,10 +199,12 @@ LeadFilter presetFilter(const FilterPreset& preset, double rate, double mains) {
     LeadFilter filter;
     filter.highPass = preset.highPass;
     if (preset.usualNotch && mains > 0 && mains < nyquist(rate)) filter.notch = mains;
-    if (preset.lowPass < nyquist(rate))
+    if (preset.lowPass < nyquist(rate)) {
         filter.lowPass = preset.lowPass;
-    else
+    } else {
         filter.lowPassAboveNyquist = true;
+        filter.droppedLowPass = preset.lowPass;
+    }
     return filter;
 }
 
@@ -250,16 +273,20 @@ std::string shortFilterText(const LeadFilter& filter) {
     return text;
 }
 
-bool parseFilterText(const std::string& given, double rate, LeadFilter& filter, std::string& why) {
-    const std::string whole = lowered(trimmedText(given));
-    for (const FilterPreset& preset : filterPresets()) {
-        if (whole == lowered(preset.name) || whole == preset.key) {
-            filter = presetFilter(preset, rate);
-            return true;
-        }
-    }
+bool parseFilterText(const std::string& typed, double rate, LeadFilter& filter, std::string& why) {
+    // A reason quotes the text on one line, whatever it holds.
+    const std::string given = oneLineUtf8(typed);
+    // Each part sets what it names once: a second high-pass, or off beside a cut-off, is a
+    // contradiction, refused rather than one of them silently kept.
     LeadFilter made;
-    bool any = false;
+    bool any = false, off = false, modeGiven = false;
+    std::string presetPart, highPart, lowPart, notchPart, offPart, modePart;
+    auto clash = [&](const std::string& first, const std::string& second) {
+        why = "\"" + first + "\" and \"" + second +
+              "\" contradict each other: give each of hpF, lpF, notchF, a preset, causal or zerophase at most once, "
+              "a preset with causal, zerophase or notchF only, and off alone";
+        return false;
+    };
     std::size_t start = 0;
     while (start <= given.size()) {
         const std::size_t comma = given.find(',', start);
@@ -267,8 +294,11 @@ bool parseFilterText(const std::string& given, double rate, LeadFilter& filter, 
         const std::string part = lowered(trimmedText(raw));
         start = comma == std::string::npos ? given.size() + 1 : comma + 1;
         if (part.empty()) continue;
+        if (off) return clash(offPart, trimmedText(raw));
         double value = 0;
-        auto number = [&](std::size_t skip, const char* what, double& target) {
+        auto number = [&](std::size_t skip, const char* what, double& target, std::string& seen) {
+            if (!seen.empty()) return clash(seen, trimmedText(raw));
+            if (!presetPart.empty() && &target != &made.notch) return clash(presetPart, trimmedText(raw));
             std::string digits = part.substr(skip);
             if (digits.size() > 2 && digits.compare(digits.size() - 2, 2, "hz") == 0)
                 digits.resize(digits.size() - 2);
@@ -281,22 +311,42 @@ bool parseFilterText(const std::string& given, double rate, LeadFilter& filter, 
                 return false;
             }
             target = value;
+            seen = trimmedText(raw);
             return true;
         };
-        if (part.rfind("notch", 0) == 0) {
-            if (!number(5, "notch", made.notch)) return false;
+        const auto preset = std::find_if(filterPresets().begin(), filterPresets().end(), [&](const FilterPreset& p) {
+            return part == lowered(p.name) || part == p.key;
+        });
+        if (preset != filterPresets().end()) {
+            if (!presetPart.empty()) return clash(presetPart, trimmedText(raw));
+            if (!highPart.empty()) return clash(highPart, trimmedText(raw));
+            if (!lowPart.empty()) return clash(lowPart, trimmedText(raw));
+            const LeadFilter p = presetFilter(*preset, rate);
+            made.highPass = p.highPass;
+            made.lowPass = p.lowPass;
+            made.lowPassAboveNyquist = p.lowPassAboveNyquist;
+            made.droppedLowPass = p.droppedLowPass;
+            presetPart = trimmedText(raw);
+        } else if (part.rfind("notch", 0) == 0) {
+            if (!number(5, "notch", made.notch, notchPart)) return false;
         } else if (part.rfind("hp", 0) == 0) {
-            if (!number(2, "hp", made.highPass)) return false;
+            if (!number(2, "hp", made.highPass, highPart)) return false;
         } else if (part.rfind("lp", 0) == 0) {
-            if (!number(2, "lp", made.lowPass)) return false;
-        } else if (part == "causal") {
-            made.mode = FilterMode::Causal;
-            continue;
-        } else if (part == "zerophase" || part == "zero-phase") {
-            made.mode = FilterMode::ZeroPhase;
+            if (!number(2, "lp", made.lowPass, lowPart)) return false;
+        } else if (part == "causal" || part == "zerophase" || part == "zero-phase") {
+            if (modeGiven) return clash(modePart, trimmedText(raw));
+            made.mode = part == "causal" ? FilterMode::Causal : FilterMode::ZeroPhase;
+            modeGiven = true;
+            modePart = trimmedText(raw);
             continue;
         } else if (part == "off" || part == "none") {
+            if (any || modeGiven) {
+                for (const std::string* earlier : {&presetPart, &highPart, &lowPart, &notchPart, &modePart})
+                    if (!earlier->empty()) return clash(*earlier, trimmedText(raw));
+            }
             made = LeadFilter{};
+            off = true;
+            offPart = trimmedText(raw);
             any = true;
             continue;
         } else {

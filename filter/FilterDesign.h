@@ -20,11 +20,13 @@ struct LeadFilter {
     FilterMode mode = FilterMode::ZeroPhase;
     // A preset asked for a low-pass the sampling rate cannot carry: it is left off and named so.
     bool lowPassAboveNyquist = false;
+    // That low-pass, in hertz (0 when none was left off), so every text can say which was dropped.
+    double droppedLowPass = 0;
 
     bool active() const { return highPass > 0 || lowPass > 0 || notch > 0; }
     bool operator==(const LeadFilter& o) const {
         return highPass == o.highPass && lowPass == o.lowPass && notch == o.notch && mode == o.mode &&
-               lowPassAboveNyquist == o.lowPassAboveNyquist;
+               lowPassAboveNyquist == o.lowPassAboveNyquist && droppedLowPass == o.droppedLowPass;
     }
     bool operator!=(const LeadFilter& o) const { return !(*this == o); }
 };
@@ -61,10 +63,24 @@ int64_t zeroPhaseEdgeFrames(const FilterDesign& design);
 // The highest cut-off a rate (in samples a second) carries: a filter needs f < rate / 2.
 double nyquist(double rate);
 
+// The lowest cut-off a rate carries. A filter's margins (FilterDesign::margin) grow as its
+// cut-off falls: about 3.2 x rate / f frames on each side of a stretch for a high-pass or
+// low-pass of f Hz, about 134 x rate / f for a notch. The range keeps them within
+// MaxFilterMargin frames (at 2000/s: 630,000 frames, 5 minutes; at most about 0.8 GB for 80
+// channels of doubles on both sides), and keeps every coefficient far from the cancellation a
+// pole at 1 brings in double precision: high-pass and low-pass from 0.01 Hz (from rate /
+// 200000 above 2000/s), notch from 1 Hz (from rate / 2000 above 2000/s).
+constexpr double LowestPass = 0.01;
+constexpr double PassRatePerLowest = 200000;
+constexpr double LowestNotch = 1;
+constexpr double NotchRatePerLowest = 2000;
+constexpr int64_t MaxFilterMargin = 700000;
+double lowestCutoff(bool notch, double rate);
+
 // Makes the filter for rate: Butterworth high-pass and low-pass of order 2 (bilinear, with the
-// cut-off prewarped) and a notch of quality 30. False with the reason when a cut-off is zero,
-// negative or not a number, at or above half the rate, or the high-pass is not below the
-// low-pass; design is then left as it was.
+// cut-off prewarped) and a notch of quality 30. False with the reason when a cut-off is not a
+// number or outside its range (lowestCutoff up to below half the rate), the high-pass is not
+// below the low-pass, or the margins would pass MaxFilterMargin; design is then left as it was.
 bool designFilter(const LeadFilter& filter, double rate, FilterDesign& design, std::string& why);
 
 // Whether filter can be made at rate; why says what is wrong.
@@ -82,7 +98,8 @@ struct FilterPreset {
 };
 const std::vector<FilterPreset>& filterPresets();
 // The preset's filter at rate (zero-phase); a low-pass at or above half the rate is left off and
-// marked. The notch is mains (50 or 60 Hz) where the preset usually has one, else off; 0: off.
+// marked (lowPassAboveNyquist, droppedLowPass). The notch is mains (50 or 60 Hz) where the preset
+// usually has one, else off; 0: off.
 LeadFilter presetFilter(const FilterPreset& preset, double rate, double mains = 0);
 // Whether a lead name is one of the twelve standard leads (I, II, III, aVR, aVL, aVF, V1..V6),
 // spaces and case aside.
@@ -104,8 +121,10 @@ std::string filterDescription(const LeadFilter& filter);
 std::string shortFilterText(const LeadFilter& filter);
 
 // A filter written as comma-separated parts: hpF, lpF, notchF (F in hertz), causal,
-// zerophase, off, or one preset by its name or key
-// ("surface-diagnostic"). False with the part that is wrong.
+// zerophase, off, or one preset by its name or key ("surface-diagnostic"). A preset combines
+// with causal, zerophase and notchF ("surface-diagnostic,causal"), not with hpF or lpF; each
+// part is given at most once, and off stands alone: a contradiction ("hp1,hp2", "hp1,off") is
+// refused naming both parts. False with the part that is wrong.
 bool parseFilterText(const std::string& given, double rate, LeadFilter& filter, std::string& why);
 
 }  // namespace velundia

@@ -99,7 +99,7 @@ void PrinterCanvas::textOut(int x, int y, const std::string& text) {
     }
     // The canvas places text by its top-left corner; Qt by the baseline.
     const QFontMetrics metrics = painter_.fontMetrics();
-    painter_.drawText(QPoint(x, y + metrics.ascent()), QString::fromStdString(oneLineText(text)));
+    painter_.drawText(QPoint(x, y + metrics.ascent()), QString::fromStdString(oneLineUtf8(text)));
 }
 
 void PrinterCanvas::draw(int x, int y, const RasterSurface& source) { painter_.drawImage(QPoint(x, y), source.image()); }

@@ -94,9 +94,9 @@ bool injected(OutputCall call) { return outputFaults.fails(call); }
 
 std::string systemReason(int error) { return std::generic_category().message(error != 0 ? error : EIO); }
 
-// Temporary files that exist right now, for the signal handler: a process stopped by SIGINT,
-// SIGTERM or SIGHUP removes them on its way out. Plain arrays and atomics only, since the
-// handler may run in the middle of anything.
+// Temporary files that exist right now, for the signal handler: a process ended by a signal
+// removes them on its way out. Plain arrays and atomics only, since the handler may run in the
+// middle of anything.
 constexpr int CleanupSlots = 64;  // the parts of a split series are live together
 struct CleanupSlot {
     std::atomic<bool> taken{false};
@@ -104,12 +104,27 @@ struct CleanupSlot {
     char path[PATH_MAX] = {};
 };
 CleanupSlot cleanupSlots[CleanupSlots];
-constexpr int CleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process (the real-time signals are added below).
+// SIGXFSZ is not among them: it is ignored instead, so that a write past the file size limit
+// fails with EFBIG and the output fails cleanly with its reason.
+constexpr int CleanupSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE,   SIGALRM, SIGUSR1,
+                                  SIGUSR2, SIGVTALRM, SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR,  SIGSYS,
+                                  SIGABRT, SIGBUS,    SIGFPE,  SIGILL,  SIGSEGV,   SIGTRAP, SIGXCPU};
+
+std::vector<int> cleanupSignals() {
+    std::vector<int> all(std::begin(CleanupSignals), std::end(CleanupSignals));
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) all.push_back(signal);
+    return all;
+}
+
+void removeLiveTemporaries() {
+    for (CleanupSlot& slot : cleanupSlots)
+        if (slot.armed.load()) ::unlink(slot.path);
+}
 
 extern "C" void removeTemporariesAndDie(int signal) {
     const int saved = errno;
-    for (CleanupSlot& slot : cleanupSlots)
-        if (slot.armed.load()) ::unlink(slot.path);
+    removeLiveTemporaries();
     errno = saved;
     // Die of the signal as the process would have without this handler.
     ::signal(signal, SIG_DFL);
@@ -121,7 +136,8 @@ extern "C" void removeTemporariesAndDie(int signal) {
 void installCleanupHandlers() {
     static std::once_flag once;
     std::call_once(once, [] {
-        for (const int signal : CleanupSignals) {
+        const std::vector<int> handled = cleanupSignals();
+        for (const int signal : handled) {
             struct sigaction current {};
             if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
                 (current.sa_flags & SA_SIGINFO) != 0)
@@ -129,9 +145,13 @@ void installCleanupHandlers() {
             struct sigaction handler {};
             handler.sa_handler = removeTemporariesAndDie;
             sigemptyset(&handler.sa_mask);
-            for (const int other : CleanupSignals) sigaddset(&handler.sa_mask, other);
+            for (const int other : handled) sigaddset(&handler.sa_mask, other);
             ::sigaction(signal, &handler, nullptr);
         }
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+            (current.sa_flags & SA_SIGINFO) == 0)
+            ::signal(SIGXFSZ, SIG_IGN);
     });
 }
 
@@ -155,7 +175,7 @@ constexpr std::size_t RandomLetters = 8;
 
 // A new empty file beside the target, hidden and marked as unfinished, whose name always fits
 // the system's limit: ".NAME.RANDOM.velundia-partial", with NAME shortened where needed. It is
-// removed when the object goes, unless kept, and on SIGINT, SIGTERM and SIGHUP.
+// removed when the object goes, unless kept, and on every signal that ends the process.
 class TemporaryOutput {
 public:
     TemporaryOutput(const std::string& folder, const std::string& targetName) {
@@ -276,6 +296,8 @@ std::string nameOf(const std::string& path) {
 }
 
 }  // namespace
+
+void removeLiveOutputTemporaries() { removeLiveTemporaries(); }
 
 void injectOutputFault(OutputCall call, int nth, int error) { outputFaults.plan(call, nth, error); }
 

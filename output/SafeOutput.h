@@ -53,8 +53,11 @@ using OutputProducer = std::function<bool(const std::string& temporaryPath, std:
 // The same for an output a producer writes itself: the temporary file lies in path's folder (a
 // hidden name ending in ".velundia-partial" that always fits the system's limit), is synced and
 // renamed over path once produce succeeded, and is removed otherwise, also when the process is
-// ended by SIGINT, SIGTERM or SIGHUP. A failure of produce leaves its own reason; a missing
-// folder, a failed sync or rename the system's.
+// ended by any signal whose default would end it (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE,
+// SIGALRM, SIGUSR1/2, the real-time signals, the faults and SIGABRT, unless the program or the
+// user set another disposition for it). SIGXFSZ is ignored once an output is made, so a write
+// past the file size limit fails with its reason ("File too large"). A failure of produce
+// leaves its own reason; a missing folder, a failed sync or rename the system's.
 bool writeOutputFile(const std::string& path, const OutputProducer& produce, std::string& reason);
 
 // The way of every export to the disk (the window's and velundia-cli export): checkOutputTarget's
@@ -69,11 +72,15 @@ bool writeExportFile(const std::string& path, const std::string& recording, bool
 // is checked first as above; each part is made by produce(index, temporaryPath, reason) under its
 // temporary name, then every part is synced, then they are renamed in order. A failure anywhere
 // (a part, a sync, a rename) removes every part of the run, those already renamed too, and so
-// does SIGINT, SIGTERM or SIGHUP before the last rename. One path is writeExportFile.
+// does a signal that ends the process before the last rename. One path is writeExportFile.
 using OutputPartProducer =
     std::function<bool(std::size_t index, const std::string& temporaryPath, std::string& reason)>;
 bool writeExportFiles(const std::vector<std::string>& paths, const std::string& recording, bool replaceRecording,
                       const OutputPartProducer& produce, std::string& error);
+
+// Removes every temporary output file that exists right now (async-signal-safe): for a process
+// that must end at once, e.g. on an allocation failure nothing can catch.
+void removeLiveOutputTemporaries();
 
 // A refused export's line, e.g. "PATH is the open recording; it is never written to"; empty when
 // check is Writable.

@@ -2,6 +2,7 @@
 
 #include "output/SafeOutput.h"
 #include "readings/IntervalLabels.h"
+#include "recording/RegularFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,8 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-
-#include <sys/stat.h>
+#include <new>
 
 namespace velundia {
 
@@ -50,6 +50,21 @@ bool wholeNumber(const QJsonValue& value, int64_t& out) {
     return true;
 }
 
+// A mark's frame under key: false with what is wrong with it, in words.
+bool frameNumber(const QJsonObject& o, const char* key, int64_t& out, std::string& problem) {
+    const QJsonValue value = o.value(key);
+    if (wholeNumber(value, out)) return true;
+    if (value.isUndefined())
+        problem = std::string("has no \"") + key + "\"";
+    else if (!value.isDouble())
+        problem = std::string("has a \"") + key + "\" that is not a number";
+    else
+        problem = std::string("has a \"") + key + "\" of " +
+                  QByteArray::number(value.toDouble(), 'g', 17).toStdString() +
+                  ", not a whole frame number of 0 or more";
+    return false;
+}
+
 ReadingsLoad refused(std::string why) {
     ReadingsLoad load;
     load.error = std::move(why);
@@ -66,14 +81,8 @@ bool readMark(const QJsonValue& value, bool interval, int64_t frameCount, EventM
     const char* startKey = interval ? "start" : "frame";
     const char* textKey = interval ? "label" : "text";
     int64_t start = 0, end = 0;
-    if (!wholeNumber(o.value(startKey), start)) {
-        problem = std::string("has no whole \"") + startKey + "\" frame";
-        return false;
-    }
-    if (interval && !wholeNumber(o.value("end"), end)) {
-        problem = "has no whole \"end\" frame";
-        return false;
-    }
+    if (!frameNumber(o, startKey, start, problem)) return false;
+    if (interval && !frameNumber(o, "end", end, problem)) return false;
     if (!interval) end = start;
     if (end < start) {
         problem = "ends before it starts";
@@ -89,9 +98,9 @@ bool readMark(const QJsonValue& value, bool interval, int64_t frameCount, EventM
         return false;
     }
     const std::string s = t.toString().toStdString();
-    if (s.size() > MaxMarkText || cleanMarkText(s) != s) {
-        problem = std::string("has a \"") + textKey + "\" with line breaks, tabs or more than " +
-                  std::to_string(MaxMarkText) + " bytes";
+    const std::string wrong = markTextProblem(s);
+    if (!wrong.empty()) {
+        problem = std::string("has a \"") + textKey + "\" that " + wrong;
         return false;
     }
     mark = {start, end - start, s};
@@ -122,6 +131,43 @@ bool readList(const QJsonObject& top, const char* key, bool interval, int64_t fr
     }
     return true;
 }
+
+// The document's shape, counted in one pass over its bytes before anything is parsed: the
+// objects and lists it opens and the commas between values, strings aside. The parser's
+// memory grows with these (a few dozen bytes a value, some more a container), so a file
+// within the limits below is parsed in memory proportional to what a readings file of
+// MaxEventMarks markers and intervals needs, whatever it holds.
+struct JsonShape {
+    int64_t containers = 0;
+    int64_t separators = 0;
+};
+
+JsonShape shapeOf(const QByteArray& bytes) {
+    JsonShape shape;
+    bool inString = false, escaped = false;
+    for (const char c : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++shape.containers;
+        } else if (c == ',') {
+            ++shape.separators;
+        }
+    }
+    return shape;
+}
+
+// The top object, "recording", the two lists and one object for each mark; a marker holds two
+// values and an interval three, with room for a few keys of a later version.
+constexpr int64_t MaxReadingsContainers = int64_t{MaxEventMarks} + 64;
+constexpr int64_t MaxReadingsValues = 8 * int64_t{MaxEventMarks} + 64;
 
 }  // namespace
 
@@ -163,8 +209,21 @@ QByteArray readingsFileBytes(const Readings& readings) {
 }
 
 ReadingsLoad parseReadingsFile(const QByteArray& bytes, const RecordingIdentity& open, int64_t frameCount) {
+    if (bytes.size() > MaxReadingsFileBytes)
+        return refused("it is larger than " + std::to_string(MaxReadingsFileBytes) +
+                       " bytes, too large for a readings file");
+    const JsonShape shape = shapeOf(bytes);
+    if (shape.containers > MaxReadingsContainers || shape.separators > MaxReadingsValues)
+        return refused("it holds more objects, lists or values (" + std::to_string(shape.containers) + " and " +
+                       std::to_string(shape.separators + 1) + ") than a readings file of " +
+                       std::to_string(MaxEventMarks) + " markers and intervals");
     QJsonParseError parse{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parse);
+    QJsonDocument doc;
+    try {
+        doc = QJsonDocument::fromJson(bytes, &parse);
+    } catch (const std::bad_alloc&) {
+        return refused("there is not memory enough to read it");
+    }
     if (parse.error != QJsonParseError::NoError)
         return refused("it is not JSON: " + parse.errorString().toStdString() + " at byte " +
                        std::to_string(parse.offset));
@@ -196,25 +255,18 @@ ReadingsLoad parseReadingsFile(const QByteArray& bytes, const RecordingIdentity&
 }
 
 ReadingsLoad loadReadingsFile(const std::string& path, const RecordingIdentity& open, int64_t frameCount) {
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    const std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return refused(std::string("it cannot be opened: ") + std::strerror(errno));
-    struct stat st {};
-    const bool tooLarge = ::fstat(::fileno(file.get()), &st) == 0 && st.st_size > MaxReadingsFileBytes;
-    QByteArray bytes;
-    char block[65536];
-    for (;;) {
-        const std::size_t n = std::fread(block, 1, sizeof block, file.get());
-        bytes.append(block, static_cast<qsizetype>(n));
-        if (tooLarge || bytes.size() > MaxReadingsFileBytes)
-            return refused("it is larger than " + std::to_string(MaxReadingsFileBytes) +
-                           " bytes, too large for a readings file");
-        if (n < sizeof block) break;
+    // A FIFO or a device is refused before it is opened: reading one could wait for ever.
+    const RegularFileBytes file = readRegularFile(path, MaxReadingsFileBytes);
+    switch (file.outcome) {
+    case RegularRead::Read: break;
+    case RegularRead::NotRegular: return refused("it " + file.why + ", not a regular file");
+    case RegularRead::TooLarge:
+        return refused("it is larger than " + std::to_string(MaxReadingsFileBytes) +
+                       " bytes, too large for a readings file");
+    case RegularRead::CannotOpen: return refused("it cannot be opened: " + file.why);
+    case RegularRead::Failed: return refused("it cannot be read: " + file.why);
     }
-    if (std::ferror(file.get())) return refused(std::string("it cannot be read: ") + std::strerror(errno));
-    return parseReadingsFile(bytes, open, frameCount);
+    return parseReadingsFile(QByteArray::fromStdString(file.bytes), open, frameCount);
 }
 
 bool saveReadingsFile(const std::string& path, const std::string& recordingPath, const Readings& readings,

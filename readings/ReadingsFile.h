@@ -23,8 +23,9 @@ namespace velundia {
 // is in it.
 constexpr int ReadingsFileVersion = 1;
 extern const char* const ReadingsFormatName;  // "VELUNDIA readings"
-// A file larger than this is refused unread.
-constexpr int64_t MaxReadingsFileBytes = 64 * 1024 * 1024;
+// A file larger than this is refused unread: 100,000 intervals with labels of 80 bytes take
+// about 28 MB written as the program writes them.
+constexpr int64_t MaxReadingsFileBytes = 32 * 1024 * 1024;
 
 struct RecordingIdentity {
     int64_t bytes = -1;  // -1: not known

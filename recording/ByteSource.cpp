@@ -79,13 +79,19 @@ bool sameState(const FileIdentity& a, const struct stat& st) {
            a.modifiedNanoseconds == st.st_mtim.tv_nsec;
 }
 
-// Whether the file behind fd, found in state st, is still the expected one: the same device
-// and inode, and unless nothing about it changed, the same first bytes. A file cut inside its
-// first bytes cannot be compared; the readers report where it ends.
-bool isExpected(int fd, const struct stat& st, const FileIdentity& expected) {
-    if (!expected.known() || sameState(expected, st)) return true;
+// Whether the file behind fd, found in state st, is still the expected one, last seen in state
+// seen. The rule: the same device and inode; and when anything changed since it was last seen,
+// the same first bytes, and a size that changed too. A file that grew or was cut short is a
+// recording still being written or copied: it is read on, and the readers say where it ends.
+// A file whose size stayed while its modification time moved was written in place, somewhere
+// the first bytes do not show: the frames already read and those to come may not belong
+// together, so it is refused. A file cut inside its first bytes cannot be compared; the
+// readers report where it ends.
+bool isExpected(int fd, const struct stat& st, const FileIdentity& expected, const FileIdentity& seen) {
+    if (!expected.known() || sameState(seen, st)) return true;
     if (expected.device != static_cast<uint64_t>(st.st_dev) || expected.inode != static_cast<uint64_t>(st.st_ino))
         return false;
+    if (static_cast<int64_t>(st.st_size) == seen.size) return false;  // rewritten in place
     if (static_cast<int64_t>(st.st_size) < expected.headBytes) return true;
     return headHash(fd, expected.headBytes) == expected.headHash;
 }
@@ -137,7 +143,7 @@ FileByteSource::FileByteSource(const std::string& path, const FileIdentity& expe
         ::close(fd);
         return;
     }
-    if (!isExpected(fd, st, expected_)) {
+    if (!isExpected(fd, st, expected_, expected_)) {
         openError_ = FileChangedMessage;
         failChanged(0);
         ::close(fd);
@@ -159,8 +165,7 @@ bool FileByteSource::stillTheFile(int64_t offset) {
         fail(offset, systemReason(errno, "read failed"));
         return false;
     }
-    if (sameState(lastSeen_, st)) return true;
-    if (!isExpected(fd_, st, expected_)) {
+    if (!isExpected(fd_, st, expected_, lastSeen_)) {
         failChanged(offset);
         return false;
     }

@@ -76,8 +76,10 @@ struct FileIdentity {
 //
 // Opened with the identity the file had when the recording was opened, it refuses a file that
 // is no longer that one, at the open and before every read: another file (device and inode),
-// or the same one rewritten (its first bytes differ after its size or time changed). A file
-// that only grew or was cut short is still read; the readers say where it now ends.
+// the same one rewritten (its first bytes differ after its size or time changed), or the same
+// one written in place (its modification time changed while its size did not, since it was
+// last seen). A file that only grew or was cut short is still read; the readers say where it
+// now ends.
 class FileByteSource final : public ByteSource {
 public:
     // Check isOpen(); openError() then holds the system's reason.

@@ -9,31 +9,42 @@
 
 namespace velundia {
 
-std::unique_ptr<ExportFileFrames> ExportFileFrames::open(const std::string& path, const ExportHeader& header,
-                                                         std::string& error, const FileIdentity& opened) {
+bool ExportFileFrames::layOut(const ExportHeader& header, int64_t byteCount, std::string& error) {
     const int64_t channels = decimalValue(header.exportedChannels.text());
     const int64_t frames = decimalValue(header.samplesPerChannel.text());
     const int64_t offset = decimalValue(header.waveformOffset.text());
     if (channels < 0 || channels > MaxChannels || frames < 0 || offset < 0) {
         error = "the header's counts lie outside what can be read";
+        return false;
+    }
+    channels_ = static_cast<int>(channels);
+    frames_ = frames;
+    waveformOffset_ = offset;
+    held_ = frames;
+    if (byteCount >= 0 && channels > 0) held_ = std::clamp<int64_t>((byteCount - offset) / (2 * channels), 0, frames);
+    return true;
+}
+
+std::unique_ptr<ExportFileFrames> ExportFileFrames::open(const std::string& path, const ExportHeader& header,
+                                                         std::string& error, const FileIdentity& opened) {
+    auto owned = std::make_unique<FileByteSource>(path, opened);
+    const FileByteSource& file = *owned;
+    std::unique_ptr<ExportFileFrames> source(new ExportFileFrames(std::move(owned)));
+    if (!source->layOut(header, -1, error)) return nullptr;
+    if (!file.isOpen()) {
+        error = file.changed() ? file.failureMessage() : "cannot open " + path + ": " + file.openError();
         return nullptr;
     }
-    std::unique_ptr<ExportFileFrames> source(new ExportFileFrames(path, opened));
-    if (!source->file_.isOpen()) {
-        error = source->file_.changed() ? source->file_.failureMessage()
-                                        : "cannot open " + path + ": " + source->file_.openError();
-        return nullptr;
-    }
-    source->channels_ = static_cast<int>(channels);
-    source->frames_ = frames;
-    source->waveformOffset_ = offset;
-    source->held_ = frames;
     std::error_code sizeError;
     const auto size = std::filesystem::file_size(path, sizeError);
-    if (!sizeError && channels > 0) {
-        const int64_t bytes = static_cast<int64_t>(size) - offset;
-        source->held_ = std::clamp<int64_t>(bytes / (2 * channels), 0, frames);
-    }
+    if (!sizeError) source->layOut(header, static_cast<int64_t>(size), error);
+    return source;
+}
+
+std::unique_ptr<ExportFileFrames> ExportFileFrames::fromBytes(const unsigned char* data, std::size_t size,
+                                                              const ExportHeader& header, std::string& error) {
+    std::unique_ptr<ExportFileFrames> source(new ExportFileFrames(std::make_unique<MemoryByteSource>(data, size)));
+    if (!source->layOut(header, static_cast<int64_t>(size), error)) return nullptr;
     return source;
 }
 
@@ -45,9 +56,9 @@ bool ExportFileFrames::read(int64_t from, int64_t to, std::vector<int16_t>& fram
     frames.assign(size / 2, 0);
     if (size == 0) return true;
     bytes_.assign(size, 0);
-    const std::size_t got = file_.readAt(waveformOffset_ + from * frameBytes, bytes_.data(), size);
-    if (file_.failed()) {
-        error = file_.failureMessage();
+    const std::size_t got = file_->readAt(waveformOffset_ + from * frameBytes, bytes_.data(), size);
+    if (file_->failed()) {
+        error = file_->failureMessage();
         return false;
     }
     // The file ends inside the stretch (it may have been cut since it was opened).

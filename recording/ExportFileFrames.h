@@ -21,6 +21,10 @@ public:
     // when the file cannot be opened, or is no longer the file `opened` describes (when known).
     static std::unique_ptr<ExportFileFrames> open(const std::string& path, const ExportHeader& header,
                                                   std::string& error, const FileIdentity& opened = {});
+    // The same over a file's bytes in memory (kept by the caller while the frames are read), as
+    // the reader's readExportBytes reads them: for the fuzzers, which need no file on disk.
+    static std::unique_ptr<ExportFileFrames> fromBytes(const unsigned char* data, std::size_t size,
+                                                       const ExportHeader& header, std::string& error);
 
     int channelCount() const override { return channels_; }
     int64_t frameCount() const override { return frames_; }
@@ -28,8 +32,10 @@ public:
     int64_t framesHeld() const override { return held_; }
 
 private:
-    ExportFileFrames(const std::string& path, const FileIdentity& opened) : file_(path, opened) {}
-    FileByteSource file_;
+    explicit ExportFileFrames(std::unique_ptr<ByteSource> bytes) : file_(std::move(bytes)) {}
+    // The counts and offset from the header and the frames the bytes hold; false with a reason.
+    bool layOut(const ExportHeader& header, int64_t byteCount, std::string& error);
+    std::unique_ptr<ByteSource> file_;
     int channels_ = 0;
     int64_t frames_ = 0;
     int64_t held_ = 0;

@@ -22,7 +22,14 @@ int runPrint(const std::vector<std::string>& args, std::ostream& out, std::ostre
 int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runAnalyse(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// Dispatch on argv[1]; also what the tests call.
+// Dispatch on argv[1]; also what the tests call. An allocation failure a command throws ends it
+// with ExitFileProblem and "out of memory".
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// For main: an allocation failure that reaches std::terminate (thrown where nothing may catch
+// it, e.g. inside a library's noexcept code) removes the live temporary outputs and ends the
+// process with ExitFileProblem and one line on stderr, instead of an abort. Other failures
+// that reach std::terminate abort as before.
+void endOnOutOfMemory();
 
 }  // namespace velundia::cli

@@ -1,13 +1,13 @@
 #include "tools/FilterOption.h"
 
-#include "interaction/SamplingRate.h"
 #include "filter/FilteredFrames.h"
+#include "interaction/SamplingRate.h"
 #include "recording/ExportFileFrames.h"
+#include "tools/ChannelNames.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/NumberText.h"
 
-#include <cctype>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -15,19 +15,6 @@
 namespace velundia::cli {
 
 namespace {
-
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-bool sameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k)
-        if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k]))) return false;
-    return true;
-}
 
 // The file channels C names: all of them, the number's, or those of that lead name.
 std::vector<int> channelsNamed(const std::string& c, const Recording& recording) {
@@ -41,9 +28,7 @@ std::vector<int> channelsNamed(const std::string& c, const Recording& recording)
         if (number >= 1 && number <= recording.channelCount) channels.push_back(number - 1);
         return channels;
     }
-    for (int k = 0; k < recording.channelCount; ++k)
-        if (sameName(trimmed(recording.channelTable.leadName(k)), trimmed(c))) channels.push_back(k);
-    return channels;
+    return channelsOfLeadName(c, recording);
 }
 
 // The recording's rate in samples a second, as the program reads it.
@@ -57,9 +42,10 @@ double filterRate(const Recording& recording, const LeadSettings& leads) {
 
 void addFilterOption(CommandLine& line) {
     line.add({"filter", "C=FILTERS",
-              "display filter of channel C (1 = first in the file, a lead name, or all): hpF,lpF,notchF with "
-              "causal, off, or a preset (surface-diagnostic, surface-monitor, intracardiac-bipolar, "
-              "intracardiac-unipolar) (repeatable)"});
+              "display filter of channel C (counted from 1: 1 = first in the file; a lead name; or all): "
+              "hpF,lpF,notchF with causal or zerophase, or a preset (surface-diagnostic, surface-monitor, "
+              "intracardiac-bipolar, intracardiac-unipolar) with causal, zerophase or notchF, or off alone; "
+              "hp and lp from 0.01 Hz, notch from 1 Hz (higher above 2000/s), below half the rate (repeatable)"});
 }
 
 std::unique_ptr<FrameSource> shownFrames(FrameSource& recorded, const DisplayFilters& filters, double rate,
@@ -89,6 +75,11 @@ std::optional<int> readFilterOptions(const CommandLine& line, const Recording& r
             return line.usageError(err, "--filter " + value + ": " + why);
         for (const int k : channels)
             if (!filters.setFilter(k, filter, rate, why)) return line.usageError(err, "--filter " + value + ": " + why);
+        // The window says so beside the filter; the command line says it here.
+        if (filter.lowPassAboveNyquist)
+            err << "velundia-cli: warning: --filter " << value << ": the preset's low-pass "
+                << hertzText(filter.droppedLowPass) << " Hz lies at or above half the sampling rate ("
+                << hertzText(nyquist(rate)) << " Hz) and is left off\n";
     }
     return std::nullopt;
 }

@@ -52,13 +52,16 @@ SampleStats statsOf(const Recording& recording, int channel) {
 }
 
 // A file's text made safe for a terminal: each byte one character (Latin-1), control
-// characters (C0, DEL, C1) as \xHH so that a hostile file cannot steer the terminal.
+// characters (C0, DEL, C1) as \xHH so that a hostile file cannot steer the terminal, and a
+// backslash as \\ so that a name holding the text "\x0a" never reads as an escaped byte.
 std::string terminalText(const std::string& bytes) {
     static const char hex[] = "0123456789abcdef";
     std::string out;
     for (char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x20 && b < 0x7F) {
+        if (ch == '\\') {
+            out += "\\\\";
+        } else if (b >= 0x20 && b < 0x7F) {
             out += ch;
         } else if (b >= 0xA0) {
             out += static_cast<char>(0xC0 | (b >> 6));

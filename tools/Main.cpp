@@ -33,6 +33,7 @@ int finishStandardOutput(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    velundia::cli::endOnOutOfMemory();
     std::vector<std::string> args(argv + 1, argv + argc);
     const int status = velundia::cli::runCli(args, std::cout, std::cerr);
     return finishStandardOutput(status);

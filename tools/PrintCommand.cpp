@@ -40,7 +40,8 @@ constexpr const char* PrintUsage =
     "[--anonymize] "
     "[--page "
     "A4|Letter] "
-    "[--landscape] [--paper-speed MM_PER_S] [--paper-gain MM_PER_MV] [--force]";
+    "[--landscape] [--paper-speed MM_PER_S] [--paper-gain MM_PER_MV] [--filter C=FILTERS ...] [--readings FILE] "
+    "[--force]";
 
 struct PrintOptions {
     ViewOptions view;

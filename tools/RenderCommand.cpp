@@ -33,7 +33,8 @@ constexpr const char* RenderUsage =
     "usage: velundia-cli render FILE --out PICTURE.png|PICTURE.ppm [--size WxH] [--sweep 0.25|0.5|1|2|4] "
     "[--gain 1..50] [--pos N] [--brush 1..5] [--round] [--clip] [--no-ruler] [--shown I,J,...] "
     "[--lead-gain C=STEP] [--clip-width C=W] [--colour C=0xBBGGRR] [--measure X1,X2,Y] [--grey-back] [--axis] "
-    "[--overview [--overview-lead I] [--strip WxH]] [--twelve [--cal N=POS]] [--section-start S] [--force]";
+    "[--overview [--overview-lead I] [--strip WxH]] [--twelve [--cal N=POS]] [--section-start S] "
+    "[--filter C=FILTERS ...] [--readings FILE] [--force]";
 
 enum class PictureFormat { Png, Ppm };
 
@@ -156,7 +157,9 @@ int runRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (const int written = writeOutput(options.out, [&](QIODevice& file) { return image.save(&file, format); }, err);
         written != ExitOk)
         return written;
-    out << "wrote " << options.out << ": " << picture->width() << "x" << picture->height() << '\n';
+    // The note goes to stderr: a render writes nothing to standard output, so a full or closed
+    // standard output cannot fail a picture that was written.
+    err << "wrote " << options.out << ": " << picture->width() << "x" << picture->height() << '\n';
     return ExitOk;
 }
 

@@ -8,6 +8,7 @@
 #include "view/ViewControls.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace velundia::cli {
 
@@ -66,18 +67,48 @@ struct Sweep {
 };
 constexpr Sweep Sweeps[] = {{"0.25", 1, 4}, {"0.5", 1, 2}, {"1", 1, 1}, {"2", 2, 1}, {"4", 4, 1}};
 
+// A channel as given: a whole number from 0, or a lead name (not empty, not a negative number).
+bool channelText(const std::string& text) {
+    int number = 0;
+    return !text.empty() && (!parseInt(text, number) || number >= 0);
+}
+
+template <class Channel>
 bool channelValue(const std::string& option, const std::string& value, int low, int high,
-                  std::vector<std::pair<int, int>>& into, std::string& error) {
+                  std::vector<std::pair<Channel, int>>& into, std::string& error) {
     std::string channel, number;
-    int c = 0, v = 0;
-    if (!parsePair(value, '=', channel, number) || !parseInt(channel, c) || c < 0 || !parseInt(number, v) || v < low ||
+    int v = 0;
+    if (!parsePair(value, '=', channel, number) || !channelText(channel) || !parseInt(number, v) || v < low ||
         v > high) {
-        error = option + " takes C=N with a channel C and N in " + std::to_string(low) + ".." + std::to_string(high) +
-                ", not '" + value + "'";
+        error = option + " takes C=N with a channel C (counted from 0, or a lead name) and N in " +
+                std::to_string(low) + ".." + std::to_string(high) + ", not '" + value + "'";
         return false;
     }
-    into.emplace_back(c, v);
+    if constexpr (std::is_same_v<Channel, int>) {
+        int c = 0;
+        if (!parseInt(channel, c)) {
+            error = option + " takes N=POS with a number N, not '" + value + "'";
+            return false;
+        }
+        into.emplace_back(c, v);
+    } else {
+        into.emplace_back(channel, v);
+    }
     return true;
+}
+
+// Comma-separated channels as given; an empty text is an empty list.
+bool parseChannelList(const std::string& text, std::vector<std::string>& channels) {
+    channels.clear();
+    if (text.empty()) return true;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', from);
+        channels.push_back(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (!channelText(channels.back())) return false;
+        if (comma == std::string::npos) return true;
+        from = comma + 1;
+    }
 }
 
 // One view option: its name, value and help line, and how a value (or the flag) sets the options.
@@ -141,33 +172,33 @@ const ViewOption ViewOptionTable[] = {
          o.ruler = false;
          return true;
      }},
-    {{"shown", "I,J,...", "the channels shown (an empty list: none)"},
+    {{"shown", "I,J,...",
+      "the channels shown, counted from 0 (0 = first in the file) or lead names (an empty list: none)"},
      [](const std::string& v, ViewOptions& o, std::string& e) {
-         if (parseList(v, o.shown) && std::all_of(o.shown.begin(), o.shown.end(), [](int c) { return c >= 0; })) {
+         if (parseChannelList(v, o.shown)) {
              o.shownGiven = true;
              return true;
          }
-         e = "--shown takes channel indices I,J,..., not '" + v + "'";
+         e = "--shown takes channels I,J,... counted from 0 or lead names, not '" + v + "'";
          return false;
      }},
-    {{"lead-gain", "C=STEP", "gain step 0..7 of channel C (repeatable)"},
+    {{"lead-gain", "C=STEP", "gain step 0..7 of channel C (counted from 0, or a lead name) (repeatable)"},
      [](const std::string& v, ViewOptions& o, std::string& e) {
          return channelValue("--lead-gain", v, 0, 7, o.leadGainSteps, e);
      }},
-    {{"clip-width", "C=W", "clip width 10..200 of channel C (repeatable)"},
+    {{"clip-width", "C=W", "clip width 10..200 of channel C (counted from 0, or a lead name) (repeatable)"},
      [](const std::string& v, ViewOptions& o, std::string& e) {
          return channelValue("--clip-width", v, 10, 200, o.clipWidths, e);
      }},
-    {{"colour", "C=0xBBGGRR", "colour of channel C (repeatable)"},
+    {{"colour", "C=0xBBGGRR", "colour of channel C (counted from 0, or a lead name) (repeatable)"},
      [](const std::string& v, ViewOptions& o, std::string& e) {
          std::string channel, colour;
-         int c = 0;
          int32_t bgr = 0;
-         if (parsePair(v, '=', channel, colour) && parseInt(channel, c) && c >= 0 && parseColour(colour, bgr)) {
-             o.colours.emplace_back(c, bgr);
+         if (parsePair(v, '=', channel, colour) && channelText(channel) && parseColour(colour, bgr)) {
+             o.colours.emplace_back(channel, bgr);
              return true;
          }
-         e = "--colour takes C=0xBBGGRR, not '" + v + "'";
+         e = "--colour takes C=0xBBGGRR with a channel C counted from 0 or a lead name, not '" + v + "'";
          return false;
      }},
     {{"measure", "X1,X2,Y", "a measurement in trace-box pixels (repeatable)"},
@@ -190,16 +221,18 @@ const ViewOption ViewOptionTable[] = {
      [](const std::string&, ViewOptions& o, std::string&) { return o.axis = true; }},
     {{"overview", nullptr, "the overview strip instead of the trace box"},
      [](const std::string&, ViewOptions& o, std::string&) { return o.overview = true; }},
-    {{"overview-lead", "I", "the channel of the overview strip"},
+    {{"overview-lead", "I", "the channel of the overview strip, counted from 0 (0 = first in the file) or a lead name"},
      [](const std::string& v, ViewOptions& o, std::string& e) {
-         if (parseInt(v, o.overviewLead) && o.overviewLead >= 0) return true;
-         e = "--overview-lead must be a channel index, not '" + v + "'";
-         o.overviewLead = -2;
+         if (channelText(v)) {
+             o.overviewLead = v;
+             return true;
+         }
+         e = "--overview-lead must be a channel counted from 0 or a lead name, not '" + v + "'";
          return false;
      }},
     {{"twelve", nullptr, "the twelve-lead sheet"},
      [](const std::string&, ViewOptions& o, std::string&) { return o.twelveLead = true; }},
-    {{"cal", "N=POS", "calibration position 0..2 of sheet lead N (repeatable)"},
+    {{"cal", "N=POS", "calibration position 0..2 of sheet lead N, counted from 0 (0 = I .. 11 = V6) (repeatable)"},
      [](const std::string& v, ViewOptions& o, std::string& e) {
          if (!channelValue("--cal", v, 0, 2, o.calibration, e)) return false;
          if (o.calibration.back().first < SheetLeads) return true;

@@ -20,11 +20,13 @@ struct ViewOptions {
     bool roundBrush = false;  // --round
     bool clipping = false;    // --clip
     bool ruler = true;        // --no-ruler
+    // Channels as given: a number counted from 0 (0 = the first in the file) or a lead name;
+    // loadViewScene finds them in the file.
     bool shownGiven = false;  // --shown I,J,...
-    std::vector<int> shown;
-    std::vector<std::pair<int, int>> leadGainSteps;  // --lead-gain C=STEP
-    std::vector<std::pair<int, int>> clipWidths;     // --clip-width C=W
-    std::vector<std::pair<int, int32_t>> colours;    // --colour C=0xBBGGRR
+    std::vector<std::string> shown;
+    std::vector<std::pair<std::string, int>> leadGainSteps;  // --lead-gain C=STEP
+    std::vector<std::pair<std::string, int>> clipWidths;     // --clip-width C=W
+    std::vector<std::pair<std::string, int32_t>> colours;    // --colour C=0xBBGGRR
     struct MeasureSpec {
         int x1, x2, y;
     };
@@ -32,7 +34,7 @@ struct ViewOptions {
     bool greyBack = false;              // --grey-back
     bool axis = false;                  // --axis: the time axis and the 1 mV bars
     bool overview = false;              // --overview
-    int overviewLead = -2;              // --overview-lead I; -2: the program's default
+    std::string overviewLead;           // --overview-lead I; empty: the program's default
     int stripWidth = 643;               // --strip WxH
     int stripHeight = 56;
     bool twelveLead = false;            // --twelve

@@ -1,6 +1,7 @@
 #include "tools/ViewScene.h"
 
 #include "recording/ExportReader.h"
+#include "tools/ChannelNames.h"
 #include "tools/Commands.h"
 #include "tools/FileProblems.h"
 #include "tools/SectionOption.h"
@@ -13,23 +14,39 @@ namespace velundia::cli {
 
 namespace {
 
-// Whether every channel the options name is one the file has; else a one-line reason.
-bool channelsFit(const ViewOptions& o, int channelCount, std::string& error) {
-    auto check = [&](const char* option, int c) {
-        if (c < channelCount) return true;
-        error = std::string(option) + ": channel " + std::to_string(c) + " is not in the file (" +
-                std::to_string(channelCount) + " channels)";
-        return false;
+// The channels the options name, found in the file: numbers counted from 0, or lead names.
+struct NamedChannels {
+    std::vector<int> shown;
+    std::vector<std::pair<int, int>> leadGainSteps, clipWidths;
+    std::vector<std::pair<int, int32_t>> colours;
+    int overviewLead = -2;  // the program's default
+};
+
+bool findChannels(const ViewOptions& o, const Recording& recording, NamedChannels& found, std::string& error) {
+    std::vector<int> channels;
+    for (const std::string& c : o.shown) {
+        if (!channelsOfOption("--shown", c, recording, channels, error)) return false;
+        found.shown.insert(found.shown.end(), channels.begin(), channels.end());
+    }
+    auto each = [&](const char* option, const auto& given, auto& into) {
+        for (const auto& [c, value] : given) {
+            if (!channelsOfOption(option, c, recording, channels, error)) return false;
+            for (const int k : channels) into.emplace_back(k, value);
+        }
+        return true;
     };
-    for (const int c : o.shown)
-        if (!check("--shown", c)) return false;
-    for (const auto& [c, step] : o.leadGainSteps)
-        if (!check("--lead-gain", c)) return false;
-    for (const auto& [c, width] : o.clipWidths)
-        if (!check("--clip-width", c)) return false;
-    for (const auto& [c, colour] : o.colours)
-        if (!check("--colour", c)) return false;
-    if (o.overviewLead >= 0 && !check("--overview-lead", o.overviewLead)) return false;
+    if (!each("--lead-gain", o.leadGainSteps, found.leadGainSteps) ||
+        !each("--clip-width", o.clipWidths, found.clipWidths) || !each("--colour", o.colours, found.colours))
+        return false;
+    if (!o.overviewLead.empty()) {
+        if (!channelsOfOption("--overview-lead", o.overviewLead, recording, channels, error)) return false;
+        if (channels.size() > 1) {
+            error = "--overview-lead: " + std::to_string(channels.size()) + " channels are named '" + o.overviewLead +
+                    "'; give its number, counted from 0";
+            return false;
+        }
+        found.overviewLead = channels.front();
+    }
     return true;
 }
 
@@ -46,7 +63,8 @@ int loadViewScene(const ViewOptions& options, ViewScene& scene, std::ostream& er
     Recording& recording = session.recording();
 
     std::string error;
-    if (!channelsFit(options, recording.channelCount, error)) {
+    NamedChannels named;
+    if (!findChannels(options, recording, named, error)) {
         err << "velundia-cli: " << error << '\n';
         return ExitUsage;
     }
@@ -73,16 +91,16 @@ int loadViewScene(const ViewOptions& options, ViewScene& scene, std::ostream& er
 
     if (options.shownGiven) {
         leads.shown.fill(0);
-        for (const int c : options.shown) leads.shown[static_cast<std::size_t>(c)] = 1;
+        for (const int c : named.shown) leads.shown[static_cast<std::size_t>(c)] = 1;
         recording.shownCount = static_cast<int32_t>(std::count(leads.shown.begin(), leads.shown.end(), 1));
     }
-    for (const auto& [c, step] : options.leadGainSteps) {
+    for (const auto& [c, step] : named.leadGainSteps) {
         leads.gainStep[static_cast<std::size_t>(c)] = step;
         leads.gainDivisor[static_cast<std::size_t>(c)] = GainTable[static_cast<std::size_t>(step)];
     }
-    for (const auto& [c, width] : options.clipWidths) leads.clipWidth[static_cast<std::size_t>(c)] = width;
-    for (const auto& [c, colour] : options.colours) leads.colour[static_cast<std::size_t>(c)] = colour;
-    if (options.overviewLead >= 0) controls.overviewLead = options.overviewLead;
+    for (const auto& [c, width] : named.clipWidths) leads.clipWidth[static_cast<std::size_t>(c)] = width;
+    for (const auto& [c, colour] : named.colours) leads.colour[static_cast<std::size_t>(c)] = colour;
+    if (named.overviewLead >= 0) controls.overviewLead = named.overviewLead;
 
     // ScrollBarX holds the first visible sample within its range, as the trace box's window sets it.
     const int maximum = scrollMaximum(recording.loadedSamples, visibleWindow(controls.traceWidth, settings));

@@ -599,7 +599,7 @@ void RasterSurface::textOut(int x, int y, const std::string& text) {
     QImage& target = paintTarget();
     QPainter painter(&target);
     painter.setFont(textFont(fontName(), fontSize(), fontBold()));
-    const QString s = QString::fromStdString(oneLineText(text));
+    const QString s = QString::fromStdString(oneLineUtf8(text));
     const QFontMetrics metrics = painter.fontMetrics();
     if (brushStyle() == BrushStyle::Solid)
         painter.fillRect(x, y, metrics.horizontalAdvance(s), metrics.height(), toQColor(brushColour()));

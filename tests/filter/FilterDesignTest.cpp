@@ -23,7 +23,8 @@ TEST(FilterDesign, RefusesFiltersThatCannotBeBuiltAndSaysWhy) {
         double rate;
         const char* because;
     } cases[] = {
-        {filterOf(-1, 0, 0), 1000, "above 0 Hz"},
+        {filterOf(-1, 0, 0), 1000, "high-pass -1 Hz lies outside the range this program filters exactly: high-pass "
+                                   "from 0.01 Hz up to below 500 Hz (half the sampling rate)"},
         {filterOf(nan, 0, 0), 1000, "not a number"},
         {filterOf(0, 500, 0), 1000, "at or above half the sampling rate (500 Hz)"},
         {filterOf(0, 900, 0), 2000, ""},  // fine at 2000 per second
@@ -43,6 +44,58 @@ TEST(FilterDesign, RefusesFiltersThatCannotBeBuiltAndSaysWhy) {
             EXPECT_EQ(design.margin, 12345) << "a refused filter leaves the design as it was";
         }
     }
+}
+
+// The cut-offs filtered exactly, at the ends of their range and just past them: below the range
+// the sections lose their cut-off to cancellation in double precision (full-scale garbage was
+// written) and their margins outgrow the memory budget.
+TEST(FilterDesign, OnlyCutoffsOfTheStatedRangeAreMadeAndTheirMarginsFitTheBudget) {
+    struct Case {
+        LeadFilter filter;
+        double rate;
+        const char* because;  // empty: made
+    } cases[] = {
+        {filterOf(1e-6, 0, 0), 2000, "high-pass 1e-06 Hz lies outside the range this program filters exactly: high-pass "
+                                     "from 0.01 Hz up to below 1000 Hz"},
+        {filterOf(1e-7, 0, 0), 2000, "from 0.01 Hz"},
+        {filterOf(0, 1e-9, 0), 2000, "low-pass 1e-09 Hz lies outside the range"},
+        {filterOf(0, 0, 1e-6), 2000, "notch 1e-06 Hz lies outside the range this program filters exactly: notch from 1 Hz"},
+        {filterOf(0.0099, 0, 0), 1000, "from 0.01 Hz"},
+        {filterOf(0, 0, 0.99), 1000, "notch from 1 Hz"},
+        {filterOf(0.05, 0, 0), 20000, "high-pass from 0.1 Hz up to below 10000 Hz"},  // rate / 200000
+        {filterOf(0, 0, 5), 20000, "notch from 10 Hz"},                                // rate / 2000
+        {filterOf(0.01, 0, 0), 1000, ""},
+        {filterOf(0.01, 0, 0), 2000, ""},
+        {filterOf(0, 0.01, 0), 2000, ""},
+        {filterOf(0.01, 0.02, 1), 2000, ""},
+        {filterOf(0.05, 0, 0), 10000, ""},
+        {filterOf(0, 0, 10), 20000, ""},
+        {filterOf(0, 999.9, 0), 2000, ""},
+    };
+    for (const Case& c : cases) {
+        FilterDesign design;
+        std::string why;
+        const bool made = designFilter(c.filter, c.rate, design, why);
+        EXPECT_EQ(made, std::string(c.because).empty()) << c.filter.highPass << " " << c.filter.lowPass << " "
+                                                         << c.filter.notch << " at " << c.rate << ": " << why;
+        if (!made) {
+            EXPECT_NE(why.find(c.because), std::string::npos) << why;
+            continue;
+        }
+        EXPECT_LE(design.margin, MaxFilterMargin);
+        // Each section's gain at 0 Hz is what it must be (1, or 0 for a high-pass) to a millionth.
+        for (std::size_t k = 0; k < design.sections.size(); ++k) {
+            const Biquad& q = design.sections[k];
+            const double gain = (q.b0 + q.b1 + q.b2) / (1.0 + q.a1 + q.a2);
+            EXPECT_NEAR(gain, k == 0 && c.filter.highPass > 0 ? 0.0 : 1.0, 1e-6) << "section " << k << " at " << c.rate;
+        }
+    }
+    // 0.01 Hz at 2000 per second: about 5 minutes of margin on each side, within the budget.
+    FilterDesign lowest;
+    std::string why;
+    ASSERT_TRUE(designFilter(filterOf(0.01, 0, 0), 2000, lowest, why));
+    EXPECT_GT(lowest.margin, 600000);
+    EXPECT_LE(lowest.margin, MaxFilterMargin);
 }
 
 TEST(FilterDesign, SectionsAreScipysButterworthAndNotch) {
@@ -75,6 +128,7 @@ TEST(FilterDesign, PresetLowPassAtNyquistIsLeftOffAndNamed) {
     EXPECT_EQ(at1000.lowPass, 0);
     EXPECT_TRUE(at1000.lowPassAboveNyquist);
     EXPECT_EQ(filterDescription(at1000), "HP 30 Hz, LP off (at or above Nyquist)");
+    EXPECT_EQ(at1000.droppedLowPass, 500);  // which low-pass was left off, for every text that says so
     EXPECT_EQ(edfPrefilterText(at1000), "HP:30Hz");
     const LeadFilter at2000 = presetFilter(bipolar, 2000);
     EXPECT_EQ(at2000.lowPass, 500);
@@ -109,6 +163,21 @@ TEST(FilterDesign, SpecsFromTheCommandLine) {
         {"bandpass", 1000, false, "\"bandpass\" is not a filter part"},
         {"hp40,lp30", 1000, false, "must lie below the low-pass"},
         {"", 1000, false, "names no filter"},
+        {"hp1e-6", 1000, false, "lies outside the range this program filters exactly: high-pass from 0.01 Hz"},
+        {"notch1e-6", 1000, false, "notch from 1 Hz"},
+        // A preset combines with the mode and a notch; the preset's low-pass left off is named.
+        {"surface-diagnostic,causal", 1000, true, "HP 0.05 Hz, LP 150 Hz, causal"},
+        {"causal, intracardiac-bipolar, notch50", 1000, true, "HP 30 Hz, LP off (at or above Nyquist), notch 50 Hz, causal"},
+        {"surface monitor 0.5-40 Hz,zerophase", 1000, true, "HP 0.5 Hz, LP 40 Hz"},
+        // Contradictions are refused naming both parts, never settled by keeping the last.
+        {"hp1,hp2,hp3", 1000, false, "\"hp1\" and \"hp2\" contradict each other"},
+        {"hp1,off", 1000, false, "\"hp1\" and \"off\" contradict each other"},
+        {"off,lp40", 1000, false, "\"off\" and \"lp40\" contradict each other"},
+        {"causal,zerophase", 1000, false, "\"causal\" and \"zerophase\" contradict each other"},
+        {"surface-diagnostic,lp40", 1000, false, "\"surface-diagnostic\" and \"lp40\" contradict each other"},
+        {"hp1,surface-monitor", 1000, false, "\"hp1\" and \"surface-monitor\" contradict each other"},
+        {"surface-monitor,surface-diagnostic", 1000, false, "contradict each other: give each of hpF, lpF, notchF, a preset"},
+        {"off", 1000, true, ""},
     };
     for (const Case& c : cases) {
         LeadFilter f = filterOf(1, 2, 3);

@@ -201,6 +201,30 @@ TEST_F(FiltersTest, AFilterEdgeBandKeepsItsTooltipBesideTheMarks) {
     EXPECT_EQ(QToolTip::text(), QString::fromStdString(tip));
 }
 
+// A cut-off outside the range filtered exactly is refused in the dialog naming the range, as on
+// the command line; nothing is applied.
+TEST_F(FiltersTest, ACutoffOutsideTheRangeIsRefusedNamingIt) {
+    open(writeFile(wavyLeads(), QStringLiteral("wavy.dat")));
+    const QImage recorded = window->traceSurface()->toImage();
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("FilterTable"));
+        ASSERT_NE(table, nullptr);
+        auto* highPass = qobject_cast<QComboBox*>(table->cellWidget(0, 2));
+        ASSERT_NE(highPass, nullptr);
+        highPass->setCurrentText(QStringLiteral("0.001"));
+        shown = table->item(0, 6)->text();
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    child<QAction>("FiltersItem")->trigger();
+    EXPECT_TRUE(shown.contains(QStringLiteral("high-pass 0.001 Hz lies outside the range this program filters exactly: "
+                                              "high-pass from 0.01 Hz")))
+        << shown.toStdString();
+    EXPECT_EQ(window->traceSurface()->toImage(), recorded);
+}
+
 TEST_F(FiltersTest, FiltersItemStandsAfterTheReadingsItems) {
     // The markers' items come after it, behind a separator of their own.
     QList<QAction*> items = child<QMenu>("Tool")->actions();

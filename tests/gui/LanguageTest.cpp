@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
@@ -36,6 +37,8 @@
 #include <map>
 #include <ostream>
 #include <set>
+
+#include <sys/stat.h>
 
 // Texts in failure messages, as text.
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -521,6 +524,18 @@ TEST_F(LanguageTest, TheChoiceIsWrittenOnlyWhenTheUserAsksAndTheSystemLanguageCh
     EXPECT_FALSE(child<QAction>("RememberLanguage")->isChecked());
     EXPECT_FALSE(QFile::exists(remembered));
     EXPECT_TRUE(dialogs->messages.empty());
+}
+
+// A FIFO at the remembered language's place is passed over as a missing file is: opening it
+// to read would wait for a writer and the window would never come up.
+TEST_F(LanguageTest, AFifoAtTheRememberedPlaceIsNotReadAndTheWindowComesUp) {
+    const QString remembered = rememberedLanguagePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(remembered).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(remembered).constData(), 0600), 0);
+    EXPECT_EQ(rememberedLanguage(), std::nullopt);
+    remakeWindow();
+    EXPECT_EQ(child<QAction>("Clip")->text(), QString::fromUtf8("大きい電位は上下を切る"));
+    ASSERT_TRUE(QFile::remove(remembered));
 }
 
 TEST_F(LanguageTest, AMissingTranslationIsSaidAndTheWindowKeepsItsTexts) {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -216,15 +218,18 @@ TEST_F(SafeOutput, TemporaryNamesAlwaysFitAndAreMarked) {
     EXPECT_TRUE(entries().isEmpty());
 }
 
-// A process ended by SIGINT, SIGTERM or SIGHUP while an output is being made leaves no
+// A process ended by any signal whose default ends it, while an output is being made, leaves no
 // temporary file, and dies of the signal as it would have otherwise.
 TEST_F(SafeOutput, AnInterruptedOutputLeavesNoTemporaryFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGABRT, SIGRTMIN + 3}) {
         SCOPED_TRACE(signal);
         const std::string target = path("big.edf");
         EXPECT_EXIT(
             {
+                // As a process starts: an earlier test of this binary may have left the signal
+                // ignored (printing libraries ignore SIGPIPE), and an ignored signal is kept so.
+                ::signal(signal, SIG_DFL);
                 std::string reason;
                 writeOutputFile(
                     target,
@@ -238,6 +243,25 @@ TEST_F(SafeOutput, AnInterruptedOutputLeavesNoTemporaryFile) {
             ::testing::KilledBySignal(signal), "");
         EXPECT_TRUE(entries().isEmpty()) << entries().join(' ').toStdString();
     }
+}
+
+// Past the file size limit (ulimit -f) the write fails with its reason instead of the process
+// dying of SIGXFSZ with a hidden partial file: the output fails cleanly, nothing left behind.
+TEST_F(SafeOutput, AWritePastTheFileSizeLimitFailsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string target = path("big.edf");
+    EXPECT_EXIT(
+        {
+            struct rlimit limit {};
+            limit.rlim_cur = limit.rlim_max = 1 << 20;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::string reason;
+            const bool written = writeOutputFile(target, QByteArray(3 << 20, 'x'), reason);
+            std::fprintf(stderr, "%s\n", reason.c_str());
+            std::exit(written ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(1), "File too large");
+    EXPECT_TRUE(entries().isEmpty()) << entries().join(' ').toStdString();
 }
 
 }  // namespace

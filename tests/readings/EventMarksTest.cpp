@@ -89,6 +89,13 @@ TEST(EventMarks, LabelsAndTextsAsKept) {
         {accented, accented.substr(0, 80)},
         {"x" + accented, "x" + accented.substr(0, 78)},  // cut before a character, not inside it
         {"\t\n", ""},
+        // What the window's text boxes keep: a character that breaks or reorders the line is a
+        // space, as a tab is (U+2028, U+2029, U+0085, U+202E, U+200B, U+FEFF, U+00AD).
+        {"a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\xC2\x85" "d", "a b c d"},
+        {"ok\xE2\x80\xAEline2", "ok line2"},
+        {"\xEF\xBB\xBF" "AH\xE2\x80\x8B", "AH"},
+        {"HV\xC2\xAD" "1", "HV 1"},
+        {"\xC3\xA9tude \xE2\x9C\x93 \xE6\x97\xA5", "\xC3\xA9tude \xE2\x9C\x93 \xE6\x97\xA5"},  // other text stays
     };
     for (const Case& c : cases) EXPECT_EQ(cleanMarkText(c.text), c.kept) << c.text;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velundia {
@@ -103,9 +104,12 @@ TEST(ReadingsFile, EveryDamagedOrForeignFileIsRefusedNamingTheProblemAndNothingL
         EXPECT_NE(at, std::string::npos) << from;
         return at == std::string::npos ? s : s.replace(at, from.size(), to);
     };
+    std::string junkArrays, junkValues;
+    for (int k = 0; k < 100200; ++k) junkArrays += k == 0 ? "[]" : ",[]";
+    for (int k = 0; k < 800100; ++k) junkValues += k == 0 ? "0" : ",0";
     struct Case {
         std::string bytes;
-        const char* error;
+        std::string error;
     };
     const Case cases[] = {
         {"", "it is not JSON"},
@@ -121,14 +125,36 @@ TEST(ReadingsFile, EveryDamagedOrForeignFileIsRefusedNamingTheProblemAndNothingL
         {replaced("9a3c0d51e2f4b788", "9a3c0d51e2f4b78"), "its \"recording\""},
         {replaced("\"bytes\": 1615360", "\"bytes\": -1"), "its \"recording\""},
         {replaced("\"markers\": [", "\"markers\": 5, \"other\": ["), "\"markers\" is not a list"},
-        {replaced("\"frame\": 1200", "\"frame\": 1200.5"), "marker 1 has no whole \"frame\" frame"},
-        {replaced("\"frame\": 1200", "\"frame\": -3"), "marker 1 has no whole \"frame\" frame"},
-        {replaced("\"frame\": 1200", "\"frame\": \"1200\""), "marker 1 has no whole \"frame\" frame"},
+        {replaced("\"frame\": 1200", "\"frame\": 1200.5"),
+         "marker 1 has a \"frame\" of 1200.5, not a whole frame number of 0 or more"},
+        {replaced("\"frame\": 1200", "\"frame\": -3"), "marker 1 has a \"frame\" of -3, not a whole frame number"},
+        {replaced("\"frame\": 1200", "\"frame\": \"1200\""), "marker 1 has a \"frame\" that is not a number"},
+        {replaced("\"frame\": 1200", "\"frme\": 1200"), "marker 1 has no \"frame\""},
         {replaced("\"frame\": 9999", "\"frame\": 10000"), "marker 3 lies past the recording's last frame 9999"},
         {replaced("\"text\": \"start of pacing\"", "\"text\": 7"), "marker 1 has a \"text\" that is not text"},
-        {replaced("start of pacing", "start\\tof pacing"), "marker 1 has a \"text\" with line breaks, tabs"},
+        {replaced("start of pacing", "start\\tof pacing"), "marker 1 has a \"text\" that holds a line break or tab (U+0009)"},
+        // Characters that break a line or reorder it are refused as a tab is, naming the one found.
+        {replaced("start of pacing", "start\xE2\x80\xA8of pacing"), "marker 1 has a \"text\" that holds a line break or tab (U+2028)"},
+        {replaced("start of pacing", "start\xE2\x80\xA9of pacing"), "marker 1 has a \"text\" that holds a line break or tab (U+2029)"},
+        {replaced("start of pacing", "start\\u0085of pacing"), "marker 1 has a \"text\" that holds a line break or tab (U+0085)"},
+        {replaced("start of pacing", "ok\xE2\x80\xAEline2"),
+         "marker 1 has a \"text\" that holds an invisible control or format character (U+202E)"},
+        {replaced("start of pacing", "start\xE2\x80\x8Bof"),
+         "marker 1 has a \"text\" that holds an invisible control or format character (U+200B)"},
+        {replaced("start of pacing", "st\xEF\xBB\xBF" "art"),
+         "marker 1 has a \"text\" that holds an invisible control or format character (U+FEFF)"},
+        {replaced("start of pacing", "\xE2\x81\xA6start"),
+         "marker 1 has a \"text\" that holds an invisible control or format character (U+2066)"},
+        {replaced("start of pacing", " start of pacing"), "marker 1 has a \"text\" that begins or ends with a blank"},
+        {replaced("start of pacing", std::string(81, 'x')), "marker 1 has a \"text\" that is longer than 80 bytes"},
+        {replaced("\"label\": \"AH\"", "\"label\": \"AH \""), "interval 1 has a \"label\" that begins or ends with a blank"},
+        // Junk the program would ignore is refused by its count before it is parsed.
+        {replaced("\"markers\": [", "\"junk\": [" + junkArrays + "], \"markers\": ["),
+         "it holds more objects, lists or values"},
+        {replaced("\"markers\": [", "\"junk\": [" + junkValues + "], \"markers\": ["),
+         "it holds more objects, lists or values"},
         {replaced("\"end\": 3110", "\"end\": 2999"), "interval 1 ends before it starts"},
-        {replaced("\"end\": 3110", "\"stop\": 3110"), "interval 1 has no whole \"end\" frame"},
+        {replaced("\"end\": 3110", "\"stop\": 3110"), "interval 1 has no \"end\""},
         {replaced("\"intervals\": [", "\"intervals\": [3, "), "interval 1 is not an object"},
     };
     for (const Case& c : cases) {
@@ -174,10 +200,15 @@ TEST(ReadingsFile, SavedThroughSafeOutputNeverOverTheRecordingAndReadBackFromDis
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(MaxReadingsFileBytes + 1));  // sparse: nothing is written
     }
+    const std::string fifo = tempPath("readings.fifo");
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const Case cases[] = {
         {tempPath("missing.json"), "it cannot be opened: No such file or directory"},
-        {::testing::TempDir(), "it cannot be read: Is a directory"},
-        {large, "it is larger than 67108864 bytes"},
+        {::testing::TempDir(), "it is a folder, not a regular file"},
+        {"/dev/null", "it is a device, not a regular file"},
+        {fifo, "it is a FIFO, not a regular file"},  // refused at once, never waiting for a writer
+        {large, "it is larger than 33554432 bytes"},
     };
     for (const Case& c : cases) {
         const ReadingsLoad bad = loadReadingsFile(c.path, Opened, Frames);

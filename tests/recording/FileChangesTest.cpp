@@ -1,6 +1,6 @@
 // Reading a recording again after it was opened: a file that is no longer the one opened is
-// refused at every later read with one message; a file that only grew, was cut or touched is
-// still read; and a system error at any open, seek or read is reported, never taken for data.
+// refused at every later read with one message (and so is one whose modification time moved
+// while its size stayed: written in place); a file that only grew or was cut is still read; and a system error at any open, seek or read is reported, never taken for data.
 #include "recording/ByteSource.h"
 #include "recording/ExportFileBuilder.h"
 #include "recording/ExportFileFrames.h"
@@ -82,11 +82,26 @@ const Change Changes[] = {
      false},
     {"cut short inside its second section",
      [](const std::string&, const std::string& path) { fs::resize_file(path, 496 + 11000 * 6); }, false},
+    // Its size stayed and its time moved: something was written in place where the first bytes
+    // do not show it, so neither a touch nor a rewritten block is read on.
     {"touched",
      [](const std::string&, const std::string& path) {
          fs::last_write_time(path, fs::last_write_time(path) + std::chrono::hours(1));
      },
-     false},
+     true},
+    {"a block in its middle overwritten in place",
+     [](const std::string&, const std::string& path) {
+         const auto before = fs::last_write_time(path);
+         {
+             std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+             out.seekp(496 + 6000 * 6);
+             const std::vector<char> block(4096, 0x55);
+             out.write(block.data(), static_cast<std::streamsize>(block.size()));
+         }
+         // As a write a moment later stamps it (two writes within one clock tick share a time).
+         fs::last_write_time(path, before + std::chrono::seconds(1));
+     },
+     true},
 };
 
 TEST_F(FileChanges, EveryLaterReadRefusesAnotherFileAndReadsTheSameOne) {
@@ -139,6 +154,30 @@ TEST_F(FileChanges, AFileRewrittenDuringAReadStopsItAtTheNextStretch) {
     ASSERT_TRUE(frames->read(0, 1000, stretch, error)) << error;
     writeFile(path, recordingBytes(3, 12000, "Roe"));
     EXPECT_FALSE(frames->read(1000, 2000, stretch, error));
+    EXPECT_EQ(error, FileChangedMessage);
+}
+
+// The rule is kept against the state last seen, not only the one at the open: a file that grew
+// during a read goes on being read, and a block of it overwritten afterwards (its new size kept,
+// its time moved) stops the read at the next stretch.
+TEST_F(FileChanges, AFileWrittenInPlaceAfterItGrewStopsTheReadAtTheNextStretch) {
+    const ReadResult opened = readExportFile(path);
+    ASSERT_TRUE(opened.accepted());
+    std::string error;
+    const auto frames = ExportFileFrames::open(path, opened.file->header, error, opened.identity);
+    ASSERT_NE(frames, nullptr) << error;
+    std::vector<int16_t> stretch;
+    ASSERT_TRUE(frames->read(0, 1000, stretch, error)) << error;
+    writeFile(path, std::vector<unsigned char>(600, 7), std::ios::app);
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(1));
+    ASSERT_TRUE(frames->read(1000, 2000, stretch, error)) << error;
+    {
+        std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(496 + 5000 * 6);
+        out.write("\x55\x55\x55\x55", 4);
+    }
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(1));
+    EXPECT_FALSE(frames->read(2000, 3000, stretch, error));
     EXPECT_EQ(error, FileChangedMessage);
 }
 
@@ -208,6 +247,35 @@ TEST_F(FileChanges, AnInjectedSystemErrorAtAnyCallIsReported) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace velundia
+
+namespace velundia {
+namespace {
+
+// The frames of a file's bytes in memory (what the fuzzers read) are the frames read from the
+// file, also where the file ends inside its last frame.
+TEST(ExportFileFramesFromBytes, ReadTheFramesTheFileGives) {
+    const std::string path = ::testing::TempDir() + "frames-from-bytes.dat";
+    std::vector<unsigned char> bytes = recordingBytes(3, 500);
+    bytes.resize(bytes.size() - 7);  // cut inside the last frames
+    writeFile(path, bytes);
+    const ReadResult read = readExportBytes(bytes.data(), bytes.size());
+    ASSERT_TRUE(read.accepted()) << read.message;
+    std::string error;
+    const auto fromFile = ExportFileFrames::open(path, read.file->header, error);
+    const auto fromMemory = ExportFileFrames::fromBytes(bytes.data(), bytes.size(), read.file->header, error);
+    ASSERT_NE(fromFile, nullptr) << error;
+    ASSERT_NE(fromMemory, nullptr) << error;
+    EXPECT_EQ(fromMemory->framesHeld(), fromFile->framesHeld());
+    EXPECT_EQ(fromMemory->frameCount(), 500);
+    std::vector<int16_t> a, b;
+    ASSERT_TRUE(fromFile->read(0, 500, a, error));
+    ASSERT_TRUE(fromMemory->read(0, 500, b, error));
+    EXPECT_EQ(a, b);
+    std::remove(path.c_str());
 }
 
 }  // namespace

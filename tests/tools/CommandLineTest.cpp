@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <new>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -48,6 +49,22 @@ TEST(CommandLine, HelpAndVersionForEverySubcommand) {
     EXPECT_EQ(run({"frobnicate"}).exit, ExitUsage);
 }
 
+// The top-level usage names every option a user reaches for first, and says how each channel
+// option counts its channels; each command's help says it beside the option.
+TEST(CommandLine, UsageNamesTheOptionsAndHowChannelsCount) {
+    const CliRun top = run({"--help"});
+    for (const char* option : {"--filter C=FILTERS", "--readings FILE", "--axis", "--header", "--dicom OUT.dcm",
+                               "--dicom-ecg OUT.dcm", "--filter counts from 1",
+                               "--shown, --lead-gain, --clip-width, --colour and --overview-lead count from 0",
+                               "each also takes a lead name"})
+        EXPECT_NE(top.out.find(option), std::string::npos) << option;
+    const CliRun render = run({"render", "--help"});
+    for (const char* line : {"--filter", "counted from 1: 1 = first in the file", "--shown",
+                             "counted from 0 (0 = first in the file) or lead names", "--lead-gain",
+                             "channel C (counted from 0, or a lead name)", "--overview-lead", "--readings"})
+        EXPECT_NE(render.out.find(line), std::string::npos) << line;
+}
+
 // Usage errors from the parser itself: one line naming the option, exit 2.
 TEST(CommandLine, ParserErrorsNameTheOption) {
     const struct {
@@ -77,6 +94,28 @@ TEST(CommandLine, FileNamesPassByteForByte) {
     std::remove(path.c_str());
     EXPECT_EQ(r.exit, ExitOk) << r.err;
     EXPECT_NE(r.out.find("velundia_caf\\u00e9.dat"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace velundia::cli
+
+namespace velundia::cli {
+namespace {
+
+[[noreturn]] void failAnAllocation() { throw std::bad_alloc(); }
+void insideCodeThatMayNotThrow() noexcept { failAnAllocation(); }
+
+// An allocation failure where nothing may catch it (inside a library's noexcept code, as the
+// toolkit's JSON parser under a memory limit) ends the command with exit 1 and a message, never
+// an abort, and leaves no temporary output behind.
+TEST(OutOfMemory, AnAllocationFailureThatReachesTerminateIsExitOneWithAMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            endOnOutOfMemory();
+            insideCodeThatMayNotThrow();
+        },
+        ::testing::ExitedWithCode(ExitFileProblem), "velundia-cli: out of memory; nothing was written");
 }
 
 }  // namespace

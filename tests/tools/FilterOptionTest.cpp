@@ -88,6 +88,20 @@ TEST_F(FilterOption, FilteredEdfNamesItsFiltersInThePrefilterFields) {
     EXPECT_LT(largest, 100) << "the 30 Hz high-pass and the notch leave nearly nothing of the wave and the hum";
 }
 
+// A preset combines with the mode; a preset's low-pass the rate cannot carry is left off and
+// said on stderr, as the window says it beside the filter.
+TEST_F(FilterOption, APresetTakesTheModeAndADroppedLowPassIsSaid) {
+    ASSERT_EQ(run({"render", recording, "--out", path("c.png"), "--filter", "I=surface-diagnostic,causal"}), ExitOk)
+        << err.str();
+    EXPECT_EQ(err.str().find("warning"), std::string::npos) << err.str();
+    ASSERT_EQ(run({"export", recording, "--csv", path("b.csv"), "--filter", "HRA=intracardiac-bipolar"}), ExitOk)
+        << err.str();
+    EXPECT_NE(err.str().find("warning: --filter HRA=intracardiac-bipolar: the preset's low-pass 500 Hz lies at or "
+                             "above half the sampling rate (500 Hz) and is left off"),
+              std::string::npos)
+        << err.str();
+}
+
 TEST_F(FilterOption, WrongFiltersAreUsageErrorsNamingTheWrongPart) {
     struct Case {
         const char* filter;
@@ -100,6 +114,12 @@ TEST_F(FilterOption, WrongFiltersAreUsageErrorsNamingTheWrongPart) {
         {"1=hp0", "\"hp0\""},
         {"all=hp40,lp30", "must lie below the low-pass"},
         {"1=band", "\"band\" is not a filter part"},
+        {"1=hp1e-6", "high-pass 1e-06 Hz lies outside the range this program filters exactly: high-pass from 0.01 Hz"},
+        {"1=lp1e-9", "low-pass from 0.01 Hz"},
+        {"1=notch1e-6", "notch from 1 Hz"},
+        {"1=hp1,hp2,hp3", "\"hp1\" and \"hp2\" contradict each other"},
+        {"1=hp1,off", "\"hp1\" and \"off\" contradict each other"},
+        {"I=surface-diagnostic,hp1", "\"surface-diagnostic\" and \"hp1\" contradict each other"},
     };
     for (const Case& c : cases) {
         for (const char* command : {"render", "export"}) {

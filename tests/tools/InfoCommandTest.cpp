@@ -221,6 +221,9 @@ TEST_F(InfoCommand, TextFormShowsThePageRowsAndTheGridSafely) {
     EXPECT_NE(r.out.find("STAMP data?"), std::string::npos);
     EXPECT_NE(r.out.find("non-STAMP Amplifier data\n"), std::string::npos);
     EXPECT_NE(r.out.find("A\\x01B\n"), std::string::npos);  // a control byte never reaches the terminal
+    // A backslash in the file is written doubled, so an escape always stands for one byte.
+    // (the last name holds the text backslash, x: it reads \\x, never as the start of \xHH)
+    EXPECT_NE(r.out.find("M\xC3\xA9ller \"Q\" \\\\x"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("M\xC3\xA9ller"), std::string::npos);  // Latin-1 shown as UTF-8
     EXPECT_NE(r.out.find("HIS d"), std::string::npos);
     EXPECT_NE(r.out.find("amplitude divisor 215"), std::string::npos);

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -257,6 +258,18 @@ TEST_F(OutputTarget, StandardOutputThatCannotBeWrittenIsAFailure) {
         EXPECT_EQ(process.readAllStandardError(),
                   QByteArray("velundia-cli: cannot write to standard output: ") + std::strerror(ENOSPC) + "\n");
     }
+}
+
+// A render writes its picture and nothing to standard output: a full one cannot fail it.
+TEST_F(OutputTarget, ARenderIsNotFailedByAFullStandardOutput) {
+    const std::string picture = path("trace.png");
+    QProcess process;
+    process.setStandardOutputFile("/dev/full");
+    process.start(QString::fromLocal8Bit(VELUNDIA_CLI_PATH),
+                  {"render", QString::fromStdString(recording), "--out", QString::fromStdString(picture)});
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), ExitOk) << process.readAllStandardError().toStdString();
+    EXPECT_FALSE(QImage(QString::fromStdString(picture)).isNull());
 }
 
 }  // namespace

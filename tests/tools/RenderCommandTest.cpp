@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QImage>
 #include <QString>
 
@@ -90,6 +93,56 @@ TEST_F(RenderCommand, TraceBoxWithTheProgramsDefaultsAndOptions) {
     EXPECT_EQ(small.size(), QSize(300, 100));
     EXPECT_EQ(rowsOf(small, 200, White), std::vector<int>{28});  // centre 33, deflection 5
     EXPECT_EQ(picture({"--no-ruler"}).pixel(20, 339), Black);
+}
+
+// Every channel option takes a lead name as --filter does; numbers still count from 0. The
+// picture by name is the picture by number, and a name that is not in the file is a usage error
+// naming it.
+TEST_F(RenderCommand, ChannelOptionsTakeLeadNamesAndNumbersFromZero) {
+    writeRecording(3, 10000, 1000);  // leads "CH 1", "CH 2", "CH 3"
+    struct Case {
+        std::vector<std::string> byNumber, byName;
+    } cases[] = {
+        {{"--shown", "0,2"}, {"--shown", "CH 1,ch 3"}},
+        {{"--lead-gain", "1=7"}, {"--lead-gain", "CH 2=7"}},
+        {{"--lead-gain", "1=7", "--clip", "--clip-width", "1=10"}, {"--lead-gain", "CH 2=7", "--clip", "--clip-width", "CH 2=10"}},
+        {{"--colour", "2=0x00FF00"}, {"--colour", " ch 3 =0x00FF00"}},
+        {{"--overview", "--overview-lead", "1"}, {"--overview", "--overview-lead", "CH 2"}},
+    };
+    const QImage plain = picture({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.byName));
+        const QImage byNumber = picture(c.byNumber);
+        EXPECT_NE(byNumber, c.byNumber.front() == "--overview" ? QImage() : plain);
+        EXPECT_EQ(picture(c.byName), byNumber);
+    }
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{"--shown", "CH 4"}, {"--lead-gain", "V1=3"}, {"--overview-lead", "HIS"}}) {
+        EXPECT_EQ(render(wrong, png_), 2) << ::testing::PrintToString(wrong);
+        EXPECT_NE(err_.str().find("no lead named '" + wrong[1].substr(0, wrong[1].find('=')) + "' in the file"),
+                  std::string::npos)
+            << err_.str();
+    }
+    EXPECT_EQ(render({"--shown", "3"}, png_), 2);
+    EXPECT_NE(err_.str().find("--shown: channel 3 is not in the file (3 channels, counted from 0)"), std::string::npos)
+        << err_.str();
+}
+
+// A readings file that is a FIFO (or a device) is refused at once, never waited on.
+TEST_F(RenderCommand, AReadingsFileThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    writeRecording(1, 2000, 1000);
+    const std::string fifo = ::testing::TempDir() + "velundia_render.readings";
+    ::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& readings : {fifo, std::string("/dev/zero")}) {
+        EXPECT_EQ(render({"--readings", readings}, png_), 1);
+        EXPECT_NE(err_.str().find(readings + " is refused: it is " +
+                                  (readings == fifo ? "a FIFO" : "a device") + ", not a regular file"),
+                  std::string::npos)
+            << err_.str();
+        EXPECT_FALSE(std::filesystem::exists(png_));
+    }
+    ::unlink(fifo.c_str());
 }
 
 TEST_F(RenderCommand, FirstSampleIsClampedToTheScrollRange) {
