@@ -4,8 +4,6 @@
 #include "recording/DecimalText.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace velundia {
 
@@ -18,20 +16,18 @@ std::unique_ptr<ExportFileFrames> ExportFileFrames::open(const std::string& path
         error = "the header's counts lie outside what can be read";
         return nullptr;
     }
-    std::unique_ptr<ExportFileFrames> source(new ExportFileFrames(path, opened));
-    if (!source->file_.isOpen()) {
-        error = source->file_.changed() ? source->file_.failureMessage()
-                                        : "cannot open " + path + ": " + source->file_.openError();
+    std::unique_ptr<ExportFileFrames> source(new ExportFileFrames(openRecordingBytes(path, opened)));
+    RecordingBytes& file = *source->file_;
+    if (!file.isOpen()) {
+        error = file.changed() ? file.failureMessage() : "cannot open " + path + ": " + file.openError();
         return nullptr;
     }
     source->channels_ = static_cast<int>(channels);
     source->frames_ = frames;
     source->waveformOffset_ = offset;
     source->held_ = frames;
-    std::error_code sizeError;
-    const auto size = std::filesystem::file_size(path, sizeError);
-    if (!sizeError && channels > 0) {
-        const int64_t bytes = static_cast<int64_t>(size) - offset;
+    if (channels > 0) {
+        const int64_t bytes = file.identity().size - offset;
         source->held_ = std::clamp<int64_t>(bytes / (2 * channels), 0, frames);
     }
     return source;
@@ -45,9 +41,9 @@ bool ExportFileFrames::read(int64_t from, int64_t to, std::vector<int16_t>& fram
     frames.assign(size / 2, 0);
     if (size == 0) return true;
     bytes_.assign(size, 0);
-    const std::size_t got = file_.readAt(waveformOffset_ + from * frameBytes, bytes_.data(), size);
-    if (file_.failed()) {
-        error = file_.failureMessage();
+    const std::size_t got = file_->readAt(waveformOffset_ + from * frameBytes, bytes_.data(), size);
+    if (file_->failed()) {
+        error = file_->failureMessage();
         return false;
     }
     // The file ends inside the stretch (it may have been cut since it was opened).

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "recording/ByteSource.h"
+#include "recording/RecordingBytes.h"
 #include "recording/ExportHeader.h"
 #include "recording/FrameSource.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velundia {
@@ -28,8 +30,8 @@ public:
     int64_t framesHeld() const override { return held_; }
 
 private:
-    ExportFileFrames(const std::string& path, const FileIdentity& opened) : file_(path, opened) {}
-    FileByteSource file_;
+    explicit ExportFileFrames(std::unique_ptr<RecordingBytes> file) : file_(std::move(file)) {}
+    std::unique_ptr<RecordingBytes> file_;
     int channels_ = 0;
     int64_t frames_ = 0;
     int64_t held_ = 0;
