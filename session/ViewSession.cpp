@@ -1,6 +1,7 @@
 #include "session/ViewSession.h"
 
 #include "filter/FilteredFrames.h"
+#include "formats/ForeignFormats.h"
 #include "interaction/LeadFollow.h"
 #include "interaction/MeasurementEdit.h"
 #include "interaction/OpenedFile.h"
@@ -40,6 +41,7 @@ private:
 }  // namespace
 
 ViewSession::ViewSession() : recording_(std::make_unique<Recording>()) {
+    openForeignFormats();
     readings_.openFileFrames = [this](std::string& error) -> std::unique_ptr<FrameSource> {
         std::unique_ptr<ExportFileFrames> file = ExportFileFrames::open(path_, recording_->header, error, identity_);
         if (!file) return nullptr;
@@ -65,6 +67,12 @@ void ViewSession::install(ReadResult&& read, const std::string& path, ViewContro
     filters_.reset();
     filtersShown_ = false;
     readings_.opened(recordingIdentityOf(identity_));
+    foreign_ = foreignNotes(path, identity_);
+    if (foreign_) {
+        std::vector<EventMark> marks;
+        for (const ForeignAnnotation& a : foreign_->annotations) marks.push_back({a.frame, a.length, a.text});
+        readings_.marks.assign(std::move(marks));
+    }
     resetViewAfterOpen(*recording_, settings_, controls, measurements_);
     settings_.currentLead = currentLeadAfterOpen(settings_.currentLead, recording_->channelCount);
     if (samplesLoaded) samplesLoaded();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filter/DisplayFilters.h"
+#include "formats/ForeignNotes.h"
 #include "interaction/Divider.h"
 #include "interaction/Measurement.h"
 #include "interaction/MeasurementReadings.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace velundia {
@@ -132,6 +134,9 @@ public:
     std::vector<MeasurementReading> readings(const ViewControls& controls) const;
     // The markers, kept intervals, snap option and amplitude reading of the open recording; an
     // open starts them empty. What they draw goes under the measurements in every picture.
+    // What a recording of another format (EDF+, DICOM) states beyond the store: the channels
+    // left out and why, its annotations (made the marks at the open); nothing for an export file.
+    const std::optional<ForeignNotes>& foreign() const { return foreign_; }
     RecordingReadings& marks() { return readings_; }
     const RecordingReadings& marks() const { return readings_; }
     // The file frame of a store sample (or scroll position) of the loaded section.
@@ -200,6 +205,7 @@ private:
     TraceCache traces_;
     std::unique_ptr<RasterSurface> overview_;
     RecordingReadings readings_;
+    std::optional<ForeignNotes> foreign_;
 };
 
 }  // namespace velundia

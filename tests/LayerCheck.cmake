@@ -3,7 +3,8 @@
 # Fails when a source file includes a header of a layer above its own, when a layer other than
 # app/ includes a widget header, when recording/ includes anything but the standard
 # library and itself, or when the project's own includes form a cycle.
-# The arrows: recording <- filter <- view <- interaction, output <- readings <- session <- app, tools.
+# The arrows: recording <- filter <- view <- interaction, output <- readings <- session <- app, tools;
+# formats stands on recording alone, below the session.
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "LayerCheck: pass -DROOT=<source root>")
@@ -11,15 +12,16 @@ endif()
 
 # The project headers each layer may include (its own first).
 set(allowed_recording recording)
+set(allowed_formats formats recording)
 set(allowed_filter filter recording)
 set(allowed_view view filter recording)
 set(allowed_interaction interaction view filter recording)
 set(allowed_output output view filter recording)
 set(allowed_readings readings interaction output view filter recording)
-set(allowed_session session readings interaction output view filter recording)
-set(allowed_app app session readings interaction output view filter recording)
-set(allowed_tools tools session readings interaction output view filter recording)
-set(layers recording filter view interaction output readings session app tools)
+set(allowed_session session formats readings interaction output view filter recording)
+set(allowed_app app formats session readings interaction output view filter recording)
+set(allowed_tools tools formats session readings interaction output view filter recording)
+set(layers recording formats filter view interaction output readings session app tools)
 set(project_dirs ${layers} bench tests)
 
 # Widgets belong to app/ only: velundia-cli draws with QtGui on the off-screen platform.
@@ -44,7 +46,7 @@ foreach(layer IN LISTS layers)
         list(APPEND edges_${source} ${header})
       elseif(target MATCHES "^\"")
         string(APPEND failures "  ${source}: ${target} is not included from the source root\n")
-      elseif(layer MATCHES "^(recording|filter)$" AND target MATCHES "^<Q")
+      elseif(layer MATCHES "^(recording|formats|filter)$" AND target MATCHES "^<Q")
         string(APPEND failures "  ${source}: ${target}: ${layer}/ is standard C++ only\n")
       elseif(NOT layer STREQUAL "app" AND target MATCHES "${widget_pattern}")
         string(APPEND failures "  ${source}: ${target}: only app/ uses widgets\n")

@@ -1,3 +1,4 @@
+#include "formats/ForeignFormats.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
 
@@ -33,6 +34,7 @@ constexpr Subcommand Subcommands[] = {
 }  // namespace
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    openForeignFormats();  // every command reads EDF, BDF and DICOM waveform files too
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         out << Usage;
         return ExitOk;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "formats/ForeignNotes.h"
+#include "recording/ByteSource.h"
+
+#include <optional>
+#include <string>
+
+namespace velundia {
+
+// Lets every reader of a recording open EDF, EDF+, BDF, BDF+ and DICOM waveform files as well
+// as export files (setRecordingOpener). A file whose header reads as an export file's is always
+// read as one, whatever else its bytes might look like.
+void openForeignFormats();
+
+// What a foreign recording at path states beyond the store (its format, the channels left out,
+// its annotations); nothing for an export file or a file that does not open.
+std::optional<ForeignNotes> foreignNotes(const std::string& path, const FileIdentity& expected = {});
+
+}  // namespace velundia

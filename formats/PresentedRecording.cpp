@@ -1,0 +1,69 @@
+#include "formats/PresentedRecording.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace velundia {
+
+PresentedRecording::PresentedRecording(const std::string& path, const FileIdentity& expected)
+    : file_(path, expected) {
+    if (file_.changed()) failChanged(0);
+    if (!file_.isOpen()) openError_ = file_.openError();
+}
+
+void PresentedRecording::refuse(std::string reason) {
+    open_ = false;
+    openError_ = std::move(reason);
+}
+
+void PresentedRecording::present(std::vector<unsigned char> prefix, int channels, int64_t frames) {
+    prefix_ = std::move(prefix);
+    channels_ = channels;
+    frames_ = frames;
+    identity_ = file_.identity();
+    identity_.size = static_cast<int64_t>(prefix_.size()) + 2 * int64_t{channels_} * frames_;
+    open_ = true;
+}
+
+std::size_t PresentedRecording::readAt(int64_t offset, unsigned char* out, std::size_t size) {
+    if (!open_ || offset < 0 || size == 0 || failed()) return 0;
+    // One byte of the file itself, so that a file renamed over or rewritten is refused here too.
+    unsigned char probe = 0;
+    file_.readAt(0, &probe, 1);
+    if (file_.failed()) {
+        if (file_.changed())
+            failChanged(offset);
+        else
+            fail(offset, file_.failureReason());
+        return 0;
+    }
+    const auto end = std::min<int64_t>(identity_.size, offset + static_cast<int64_t>(size));
+    if (offset >= end) return 0;
+    const auto head = static_cast<int64_t>(prefix_.size());
+    int64_t at = offset;
+    if (at < head) {
+        const int64_t n = std::min(end, head) - at;
+        std::memcpy(out, prefix_.data() + at, static_cast<std::size_t>(n));
+        at += n;
+    }
+    if (at < end) {
+        const int64_t frameBytes = 2 * int64_t{channels_};
+        const int64_t first = (at - head) / frameBytes;
+        const int64_t last = (end - head + frameBytes - 1) / frameBytes;
+        std::string error;
+        if (!readFrames(first, last, block_, error)) {
+            fail(at, error);
+            return static_cast<std::size_t>(at - offset);
+        }
+        for (int64_t b = at; b < end; ++b) {
+            const int64_t k = (b - head) / 2 - first * channels_;
+            const auto value = static_cast<uint16_t>(block_[static_cast<std::size_t>(k)]);
+            out[b - offset] = static_cast<unsigned char>((b - head) % 2 == 0 ? value & 0xff : value >> 8);
+        }
+        at = end;
+    }
+    return static_cast<std::size_t>(at - offset);
+}
+
+}  // namespace velundia
