@@ -2,6 +2,7 @@
 #include "app/WindowMarks.h"
 
 #include "app/Dialogs.h"
+#include "app/ForeignFileNotice.h"
 #include "app/LeadLists.h"
 #include "app/ReadProgressBar.h"
 #include "app/SectionNavigator.h"
@@ -29,8 +30,8 @@ const char* const OpenDialogFilter = QT_TRANSLATE_NOOP("Dialog", "DATファイ�
 // The file is read and checked before anything changes: a file that cannot be opened or is
 // refused leaves the recording, the lists, the pages, the caption and the pictures as they were.
 void TSDIAppForm::FileOpen1Execute(QObject*) {
-    const std::optional<QString> chosen =
-        dialogs_->chooseOpenFile(this, QCoreApplication::translate("Dialog", OpenDialogFilter));
+    const std::optional<QString> chosen = dialogs_->chooseOpenFile(
+        this, QCoreApplication::translate("Dialog", OpenDialogFilter) + foreignOpenFilters());
     if (!chosen) return;
     repaint();  // the place the dialog covered, before the long read
     openPath(*chosen);
@@ -99,6 +100,7 @@ void TSDIAppForm::openPath(const QString& path) {
     if (!shortFile.empty())
         dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Warning"),
                               QString::fromStdString(shortFile));
+    showLeftOutChannels(*dialogs_, this, session_);
     // Opened as any file is; then the user learns that what it shows is no recording.
     if (!exportFile)
         dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Warning"),

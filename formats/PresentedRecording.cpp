@@ -14,6 +14,7 @@ PresentedRecording::PresentedRecording(const std::string& path, const FileIdenti
 
 void PresentedRecording::refuse(std::string reason) {
     open_ = false;
+    refused_ = true;
     openError_ = std::move(reason);
 }
 

@@ -21,6 +21,7 @@ public:
     bool isOpen() const override { return open_; }
     const std::string& openError() const override { return openError_; }
     const FileIdentity& identity() const override { return identity_; }
+    std::string refusal() const override { return refused_ ? openError_ : std::string(); }
     std::size_t readAt(int64_t offset, unsigned char* out, std::size_t size) override;
 
 protected:
@@ -38,6 +39,7 @@ protected:
 private:
     FileByteSource file_;
     bool open_ = false;
+    bool refused_ = false;
     std::string openError_;
     FileIdentity identity_;
     std::vector<unsigned char> prefix_;

@@ -72,6 +72,8 @@ public:
     virtual bool isOpen() const = 0;
     virtual const std::string& openError() const = 0;
     virtual const FileIdentity& identity() const = 0;
+    // Not open because the file is of a format it reads but cannot be shown: the reason.
+    virtual std::string refusal() const { return {}; }
 };
 
 // Reads a file opened read-only, unbuffered: each range is one seek and as many system reads

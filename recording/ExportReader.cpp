@@ -189,6 +189,12 @@ ReadResult readExportFile(const std::string& path, const ReadProgress& progress,
 
     const std::unique_ptr<RecordingBytes> source = openRecordingBytes(path, expected);
     if (source->changed()) return readFailure(*source);
+    if (!source->isOpen() && !source->refusal().empty()) {
+        ReadResult refused;
+        refused.outcome = ReadOutcome::Refused;
+        refused.message = source->refusal();
+        return refused;
+    }
     if (!source->isOpen()) return cannotOpen(source->openError());
     ReadResult result = readExportSource(*source, progress);
     result.identity = source->identity();

@@ -1,5 +1,6 @@
 #include "tools/FileProblems.h"
 
+#include "formats/ForeignFormats.h"
 #include "recording/ExportFileCheck.h"
 #include "tools/Commands.h"
 
@@ -21,6 +22,8 @@ bool readRecording(const std::string& path, ReadResult& read, std::ostream& err)
         err << "velundia-cli: " << path << " is refused: " << NotAnExportFileMessage << '\n';
         return false;
     }
+    if (const std::optional<ForeignNotes> notes = foreignNotes(path, read.identity))
+        for (const std::string& line : notes->leftOut) err << "velundia-cli: " << path << ": left out: " << line << '\n';
     return true;
 }
 

@@ -218,6 +218,10 @@
         <source>Text:</source>
         <translation>Text:</translation>
     </message>
+    <message>
+        <source>|EDF, EDF+, BDF(*.edf *.bdf *.rec)|*.edf;*.bdf;*.rec|DICOM waveform(*.dcm)|*.dcm</source>
+        <translation>|EDF, EDF+, BDF(*.edf *.bdf *.rec)|*.edf;*.bdf;*.rec|DICOM waveform(*.dcm)|*.dcm</translation>
+    </message>
 </context>
 <context>
     <name>Hint</name>
@@ -824,6 +828,10 @@ Install a printer on this computer to print from here. A PDF of the printed page
     <message>
         <source>%1 is refused: %2</source>
         <translation>%1 is refused: %2</translation>
+    </message>
+    <message>
+        <source>Not shown from this %1 file:</source>
+        <translation>Not shown from this %1 file:</translation>
     </message>
 </context>
 <context>
