@@ -1,5 +1,6 @@
 #include "formats/ForeignFormats.h"
 
+#include "formats/DicomRecording.h"
 #include "formats/EdfRecording.h"
 #include "recording/ExportFileCheck.h"
 #include "recording/ExportHeader.h"
@@ -47,6 +48,7 @@ Kind kindOf(const std::string& path) {
 std::unique_ptr<RecordingBytes> openForeign(const std::string& path, const FileIdentity& expected) {
     switch (kindOf(path)) {
     case Kind::Edf: return std::make_unique<EdfRecording>(path, expected);
+    case Kind::Dicom: return std::make_unique<DicomRecording>(path, expected);
     default: return nullptr;
     }
 }
@@ -61,6 +63,11 @@ std::optional<ForeignNotes> foreignNotes(const std::string& path, const FileIden
         EdfRecording edf(path, expected);
         if (!edf.isOpen()) return std::nullopt;
         return edf.notes();
+    }
+    case Kind::Dicom: {
+        DicomRecording dicom(path, expected);
+        if (!dicom.isOpen()) return std::nullopt;
+        return dicom.notes();
     }
     default: return std::nullopt;
     }

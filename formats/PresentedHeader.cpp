@@ -58,10 +58,10 @@ PresentedLayout presentedLayout(const PresentedHeader& in) {
     put(h.versionNumber, HeaderRow::VersionNumber, "");
     put(h.hospitalId, HeaderRow::HospitalId, in.hospitalId);
     put(h.firstName, HeaderRow::FirstName, in.firstName);
-    put(h.middleName, HeaderRow::MiddleName, "");
+    put(h.middleName, HeaderRow::MiddleName, in.middleName);
     put(h.lastName, HeaderRow::LastName, in.lastName);
     put(h.birthDate, HeaderRow::BirthDate, in.birthDate);
-    put(h.studyNumber, HeaderRow::StudyNumber, "");
+    put(h.studyNumber, HeaderRow::StudyNumber, in.studyNumber);
     put(h.studyId, HeaderRow::StudyId, in.studyId);
     put(h.protocolNumber, HeaderRow::ProtocolNumber, "");
     put(h.protocolId, HeaderRow::ProtocolId, in.protocolId);

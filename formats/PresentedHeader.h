@@ -21,7 +21,7 @@ struct PresentedChannel {
 // texts; an empty text is not in the file).
 struct PresentedHeader {
     std::string format;
-    std::string hospitalId, firstName, lastName, birthDate, studyId, protocolId;
+    std::string hospitalId, firstName, middleName, lastName, birthDate, studyNumber, studyId, protocolId;
     int startYear = 0, startMonth = 0, startDay = 0;  // 0: no date
     int startSeconds = -1;                             // seconds after midnight; -1: no time
     int64_t frames = 0;
