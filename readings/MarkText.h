@@ -21,4 +21,9 @@ std::string markTableText(const std::vector<EventMark>& marks, MilliRate rate);
 // The marks as an export's annotations: a marker at its frame, a kept interval over its frames.
 std::vector<ExportAnnotation> markAnnotations(const std::vector<EventMark>& marks, MilliRate rate);
 
+// A file's annotation as a mark: the mark whose description the text is (so an export's
+// "AH 55.0 ms" over its frames reads back as the interval labelled AH, "marker" as a marker
+// without text), else the text as it stands.
+EventMark markFromAnnotation(int64_t frame, int64_t length, const std::string& text, MilliRate rate);
+
 }  // namespace velundia

@@ -70,7 +70,9 @@ void ViewSession::install(ReadResult&& read, const std::string& path, ViewContro
     foreign_ = foreignNotes(path, identity_);
     if (foreign_) {
         std::vector<EventMark> marks;
-        for (const ForeignAnnotation& a : foreign_->annotations) marks.push_back({a.frame, a.length, a.text});
+        const MilliRate rate = samplingRate().milliPerSecond;
+        for (const ForeignAnnotation& a : foreign_->annotations)
+            marks.push_back(markFromAnnotation(a.frame, a.length, a.text, rate));
         readings_.marks.assign(std::move(marks));
     }
     resetViewAfterOpen(*recording_, settings_, controls, measurements_);

@@ -2,6 +2,7 @@
 #include "filter/FilteredFrames.h"
 #include "output/CsvExport.h"
 #include "output/DicomExport.h"
+#include "tools/FileProblems.h"
 #include "output/EdfExport.h"
 #include "output/SafeOutput.h"
 #include "recording/ExportFileCheck.h"
@@ -126,6 +127,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return ExitFileProblem;
     }
     for (const std::string& warning : read.file->warnings) err << ExportPrefix << "warning: " << warning << '\n';
+    reportLeftOut(options.file, read.identity, err);
 
     // The file's own header and channels; the rate as the program gives it right after opening
     // the file (every channel shown), through the same session and job as the window's export.

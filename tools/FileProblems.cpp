@@ -22,9 +22,13 @@ bool readRecording(const std::string& path, ReadResult& read, std::ostream& err)
         err << "velundia-cli: " << path << " is refused: " << NotAnExportFileMessage << '\n';
         return false;
     }
-    if (const std::optional<ForeignNotes> notes = foreignNotes(path, read.identity))
-        for (const std::string& line : notes->leftOut) err << "velundia-cli: " << path << ": left out: " << line << '\n';
+    reportLeftOut(path, read.identity, err);
     return true;
+}
+
+void reportLeftOut(const std::string& path, const FileIdentity& identity, std::ostream& err) {
+    if (const std::optional<ForeignNotes> notes = foreignNotes(path, identity))
+        for (const std::string& line : notes->leftOut) err << "velundia-cli: " << path << ": left out: " << line << '\n';
 }
 
 int cannotWrite(std::ostream& err, const std::string& path, const std::string& reason) {

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""EDF+ exports of export files opened back through velundia-cli: the same frames, leads and
-clock as the .dat, the same trace box and overview pixels at the same settings, and every value
-as MNE-Python reads the EDF+ file.  usage: foreign_round_trip.py VELUNDIA_CLI WORK_DIR"""
+"""The EDF+, DICOM EP study and DICOM 12-lead ECG exports of export files opened back through
+velundia-cli: the same frames, leads, clock and markers as the .dat, the same trace box and
+overview pixels at the same settings, and every EDF+ value as MNE-Python reads it.
+usage: foreign_round_trip.py VELUNDIA_CLI WORK_DIR"""
 import csv
 import os
 import subprocess
@@ -31,29 +32,43 @@ TABLE = [
     (80, 12000, [["--size", "1200x900"], ["--section-start", "2000", "--sweep", "0.25"]]),
 ]
 
+# A marker and a kept interval, exported as annotations: the opened export draws them itself.
+readings = os.path.join(work, "marks.json")
+with open(readings, "w") as f:
+    f.write('{"format": "VELUNDIA readings", "version": 1, "recording": {"bytes": 1, "head_bytes": 1, '
+            '"head_fnv1a": "0000000000000000"}, "markers": [{"frame": 300, "text": "start of pacing"}], '
+            '"intervals": [{"start": 1000, "end": 1110, "label": "AH"}]}')
+start = lambda text: [l.split()[-1] for l in text.splitlines() if "systime export starts" in l]
+TWELVE = ["--shown", "0,1,2,3,4,5,6,7,8,9,10,11"]
+
 for channels, frames, settings in TABLE:
     name = f"rt{channels}x{frames}"
-    dat, edf = os.path.join(work, name + ".dat"), os.path.join(work, name + ".edf")
+    dat = os.path.join(work, name + ".dat")
     run("synth", "--out", dat, "--channels", str(channels), "--samples", str(frames), "--force")
-    run("export", dat, "--edf", edf, "--force")
-    for i, extra in enumerate(settings):
-        pictures = []
-        for source in (dat, edf):
-            out = f"{source}.{i}.png"
-            run("render", source, "--out", out, "--force", *extra)
-            pictures.append(read_bytes(out) if os.path.exists(out) else b"")
-        if pictures[0] != pictures[1] or not pictures[0]:
-            failures.append(f"{name} {' '.join(extra)}: the EDF+ draws other pixels than the .dat")
-    # The frames, and the clock of the first frame (the CSV's times count from it, the info states it).
-    run("export", dat, "--csv", dat + ".csv", "--force")
-    run("export", edf, "--csv", edf + ".csv", "--force")
-    if read_bytes(dat + ".csv") != read_bytes(edf + ".csv"):
-        failures.append(f"{name}: the EDF+ opens to other frames or leads than the .dat")
-    dat_info = run("info", dat).stdout
-    edf_info = run("info", edf).stdout
-    start = lambda text: [l.split()[-1] for l in text.splitlines() if "systime export starts" in l]
-    if start(dat_info) != start(edf_info):
-        failures.append(f"{name}: the clock differs: {start(dat_info)} vs {start(edf_info)}")
+    exports = {"edf": ("--edf", settings), "dcm": ("--dicom", settings)}
+    if channels >= 12:  # the 12-lead ECG: its first ten seconds, the twelve leads
+        exports["ecg.dcm"] = ("--dicom-ecg", [TWELVE, TWELVE + ["--sweep", "0.5"]])
+    for suffix, (option, pictures_at) in exports.items():
+        out = f"{dat}.{suffix}"
+        run("export", dat, "--readings", readings, option, out, "--force")
+        for i, extra in enumerate(pictures_at):
+            pictures = []
+            for source, marks in ((dat, ["--readings", readings]), (out, [])):
+                picture = f"{source}.{suffix}.{i}.png"
+                run("render", source, "--out", picture, "--force", *marks, *extra)
+                pictures.append(read_bytes(picture) if os.path.exists(picture) else b"")
+            if pictures[0] != pictures[1] or not pictures[0]:
+                failures.append(f"{name}.{suffix} {' '.join(extra)}: other pixels than the .dat")
+        if start(run("info", dat).stdout) != start(run("info", out).stdout):
+            failures.append(f"{name}.{suffix}: the clock differs")
+        if suffix == "ecg.dcm":
+            continue
+        # The frames and leads: the CSV of the whole recording, byte for byte.
+        run("export", dat, "--csv", dat + ".csv", "--force")
+        run("export", out, "--csv", out + ".csv", "--force")
+        if read_bytes(dat + ".csv") != read_bytes(out + ".csv"):
+            failures.append(f"{name}.{suffix}: opens to other frames or leads than the .dat")
+    edf = dat + ".edf"
 
     # MNE-Python reads the same file; every value velundia shows must be its value to within the
     # file's own resolution (the EDF+ step, 1/6880 mV at "1mv").
