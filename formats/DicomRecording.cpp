@@ -198,7 +198,7 @@ void DicomRecording::describe() {
         Group& group = dicom_->groups[g];
         if (group.channels == 0) continue;
         if (group.milliRate != milliRate || group.samples != samples) {
-            notes_.leftOut.push_back(group.label + ": " + std::to_string(group.channels) + " channels of " +
+            notes_.leftOut.push_back(group.label + ": " + std::to_string(group.channels) + (group.channels == 1 ? " channel of " : " channels of ") +
                                      std::to_string(group.samples) + " samples at " +
                                      samplingText(group.milliRate).value_or("?") + "/s, not the " +
                                      std::to_string(samples) + " at " + *rateText + "/s of the leads shown");

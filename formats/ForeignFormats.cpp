@@ -55,6 +55,17 @@ std::unique_ptr<RecordingBytes> openForeign(const std::string& path, const FileI
 
 }  // namespace
 
+const char* const NotInThisFileText = "not in this file";
+
+std::array<std::string, HeaderPageRows> shownHeaderPageValues(const ExportHeader& header,
+                                                              const std::optional<ForeignNotes>& foreign) {
+    std::array<std::string, HeaderPageRows> values = headerPageValues(header);
+    if (foreign)
+        for (const int row : foreign->fieldsNotInFile)
+            if (row >= 0 && row < HeaderPageRows) values[static_cast<std::size_t>(row)] = NotInThisFileText;
+    return values;
+}
+
 void openForeignFormats() { setRecordingOpener(&openForeign); }
 
 std::optional<ForeignNotes> foreignNotes(const std::string& path, const FileIdentity& expected) {

@@ -2,6 +2,10 @@
 
 #include "formats/ForeignNotes.h"
 #include "recording/ByteSource.h"
+#include "recording/ExportHeader.h"
+#include "recording/HeaderPage.h"
+
+#include <array>
 
 #include <optional>
 #include <string>
@@ -16,5 +20,13 @@ void openForeignFormats();
 // What a foreign recording at path states beyond the store (its format, the channels left out,
 // its annotations); nothing for an export file or a file that does not open.
 std::optional<ForeignNotes> foreignNotes(const std::string& path, const FileIdentity& expected = {});
+
+// What the HEADER page says of a field the file's format does not state.
+extern const char* const NotInThisFileText;
+
+// The HEADER page's values (headerPageValues), with NotInThisFileText for every field a foreign
+// file does not state; an export file's, unchanged.
+std::array<std::string, HeaderPageRows> shownHeaderPageValues(const ExportHeader& header,
+                                                              const std::optional<ForeignNotes>& foreign);
 
 }  // namespace velundia

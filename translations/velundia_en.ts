@@ -906,5 +906,9 @@ Install a printer on this computer to print from here. A PDF of the printed page
         <source>Printed pages carry no header</source>
         <translation>Printed pages carry no header</translation>
     </message>
+    <message>
+        <source>not in this file</source>
+        <translation>not in this file</translation>
+    </message>
 </context>
 </TS>

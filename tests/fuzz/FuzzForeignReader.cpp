@@ -1,4 +1,4 @@
-// libFuzzer target of the readers of other formats (EDF, EDF+, BDF, BDF+): every input is
+// libFuzzer target of the readers of other formats (EDF, EDF+, BDF, BDF+, DICOM waveforms): each input is
 // written to a file and opened through the same seam as every recording; an accepted one is
 // installed, a later section read and every frame read again as the exports read them. A file
 // may be refused with its reason; nothing may crash, hang or read out of bounds.
