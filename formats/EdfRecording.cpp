@@ -23,6 +23,7 @@ public:
         if (handle >= 0) edfclose_file(handle);
     }
     int handle = -1;
+    std::string path;
     edf_hdr_struct header{};
 };
 
@@ -52,12 +53,21 @@ std::string edflibReason(int code) {
 // Caller holds the lock.
 std::shared_ptr<EdfFile> sharedEdfFile(const std::string& path, const FileIdentity& file, std::string& error) {
     static std::map<std::string, std::weak_ptr<EdfFile>> open;
+    // The last file stays open: the open, its notes, the sections and the overview pass of one
+    // recording each make a source, and EDFlib reads all of a file's annotations at its open.
+    static std::shared_ptr<EdfFile> last;
     const std::string key = path + '\n' + std::to_string(file.device) + ':' + std::to_string(file.inode) + ':' +
                             std::to_string(file.size) + ':' + std::to_string(file.modifiedSeconds) + '.' +
                             std::to_string(file.modifiedNanoseconds);
     for (auto it = open.begin(); it != open.end();) it = it->second.expired() ? open.erase(it) : std::next(it);
-    if (auto known = open[key].lock()) return known;
+    if (auto known = open[key].lock()) return last = known;
+    if (last && last->path == path) {  // another state of the same file: EDFlib opens a path once
+        open.erase(key);
+        last.reset();
+        for (auto it = open.begin(); it != open.end();) it = it->second.expired() ? open.erase(it) : std::next(it);
+    }
     auto edf = std::make_shared<EdfFile>();
+    edf->path = path;
     if (edfopen_file_readonly(path.c_str(), &edf->header, EDFLIB_READ_ALL_ANNOTATIONS) != 0) {
         error = "not opened as EDF or BDF: " + edflibReason(edf->header.filetype);
         open.erase(key);
@@ -65,7 +75,7 @@ std::shared_ptr<EdfFile> sharedEdfFile(const std::string& path, const FileIdenti
     }
     edf->handle = edf->header.handle;
     open[key] = edf;
-    return edf;
+    return last = edf;
 }
 
 const char* formatName(int type) {
@@ -105,7 +115,7 @@ EdfRecording::EdfRecording(const std::string& path, const FileIdentity& expected
     std::string error;
     {
         std::lock_guard<std::mutex> hold(edflibLock());
-        file_ = sharedEdfFile(path, identity().known() ? identity() : FileIdentity{}, error);
+        file_ = sharedEdfFile(path, fileIdentity(), error);
     }
     if (!file_) {
         refuse(error);

@@ -45,9 +45,12 @@ std::string clockText(int64_t seconds) {
 
 PresentedLayout presentedLayout(const PresentedHeader& in) {
     const auto channels = static_cast<int>(in.channels.size());
-    ExportFileBuilder b = ExportFileBuilder::standard(channels, static_cast<int>(in.frames));
-    b.samples.clear();  // the frames are made when read
+    // Laid out for no frames (the builder would hold them all), then stating the file's count:
+    // the frames are made when read.
+    ExportFileBuilder b = ExportFileBuilder::standard(channels, 0);
+    b.samples.clear();
     ExportHeader& h = b.header;
+    h.samplesPerChannel.assign(ExportFileBuilder::rightAligned(in.frames, h.samplesPerChannel.width));
     PresentedLayout layout;
     auto put = [&](auto& field, int row, const std::string& text) {
         const std::string value = fieldText(text, field.width);

@@ -28,6 +28,8 @@ protected:
     PresentedRecording(const std::string& path, const FileIdentity& expected);
     // Whether the file opened; when not, openError() and changed() say why.
     bool fileOpened() const { return file_.isOpen(); }
+    // The file itself as found at the open.
+    const FileIdentity& fileIdentity() const { return file_.identity(); }
     void refuse(std::string reason);
     // Ready to be read: prefix holds the header and the records, the frames follow it.
     void present(std::vector<unsigned char> prefix, int channels, int64_t frames);
