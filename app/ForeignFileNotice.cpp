@@ -9,8 +9,8 @@
 namespace velundia {
 
 namespace {
-const char* const ForeignFilters = QT_TRANSLATE_NOOP(
-    "Dialog", "|EDF, EDF+, BDF(*.edf *.bdf *.rec)|*.edf;*.bdf;*.rec|DICOM waveform(*.dcm)|*.dcm");
+const char* const ForeignFilters =
+    QT_TRANSLATE_NOOP("Dialog", "|EDF, EDF+, BDF(*.edf *.bdf *.rec)|*.edf;*.bdf;*.rec|DICOM waveform(*.dcm)|*.dcm");
 }  // namespace
 
 QString foreignOpenFilters() { return QCoreApplication::translate("Dialog", ForeignFilters); }

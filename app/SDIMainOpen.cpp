@@ -30,8 +30,8 @@ const char* const OpenDialogFilter = QT_TRANSLATE_NOOP("Dialog", "DATファイ�
 // The file is read and checked before anything changes: a file that cannot be opened or is
 // refused leaves the recording, the lists, the pages, the caption and the pictures as they were.
 void TSDIAppForm::FileOpen1Execute(QObject*) {
-    const std::optional<QString> chosen = dialogs_->chooseOpenFile(
-        this, QCoreApplication::translate("Dialog", OpenDialogFilter) + foreignOpenFilters());
+    const std::optional<QString> chosen =
+        dialogs_->chooseOpenFile(this, QCoreApplication::translate("Dialog", OpenDialogFilter) + foreignOpenFilters());
     if (!chosen) return;
     repaint();  // the place the dialog covered, before the long read
     openPath(*chosen);

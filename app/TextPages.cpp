@@ -96,7 +96,7 @@ void TextPages::fillHeader(const ExportHeader& header, const std::optional<Forei
     const char* const notInFile = QT_TRANSLATE_NOOP("Window", "not in this file");
     for (std::size_t row = 0; row < values.size(); ++row)
         setCaption(values_[row], values[row] == NotInThisFileText ? QCoreApplication::translate("Window", notInFile)
-                                                                 : fromFileText(values[row]));
+                                                                  : fromFileText(values[row]));
 }
 
 }  // namespace velundia

@@ -10,9 +10,7 @@ namespace {
 constexpr double OneMv = 80.0 * 86.0;
 constexpr double TwoMv = 80.0 * 215.0;
 
-bool fits(double lowMv, double highMv, double perMv) {
-    return highMv * perMv <= 32767.5 && lowMv * perMv >= -32768.5;
-}
+bool fits(double lowMv, double highMv, double perMv) { return highMv * perMv <= 32767.5 && lowMv * perMv >= -32768.5; }
 
 // Whether a stated value (8 characters of text in the file) is the one meant, to its digits.
 bool sameToDigits(double stated, double meant) {

@@ -15,7 +15,9 @@ struct Calibration {
     bool exact = false;        // raw = digital: the file states this very calibration
     bool mayClip = false;      // the stated range reaches past 16 bits: every value is checked
     double perMv = 80.0 * 86;  // raw units a mV at this gain
-    double millivolts(int64_t digital) const { return (rawAtZero + rawPerDigital * static_cast<double>(digital)) / perMv; }
+    double millivolts(int64_t digital) const {
+        return (rawAtZero + rawPerDigital * static_cast<double>(digital)) / perMv;
+    }
     // The raw value of a digital one; nothing when it lies outside the store's 16 bits.
     std::optional<int16_t> raw(int64_t digital) const;
 };

@@ -151,7 +151,8 @@ void DicomRecording::describe() {
         group.item->findAndGetUint16(DCM_WaveformBitsAllocated, bits);
         group.item->findAndGetElement(DCM_WaveformData, group.data);
         group.label = text(*group.item, DCM_MultiplexGroupLabel);
-        group.label = "multiplex group " + std::to_string(g + 1) + (group.label.empty() ? "" : " (" + group.label + ")");
+        group.label =
+            "multiplex group " + std::to_string(g + 1) + (group.label.empty() ? "" : " (" + group.label + ")");
         group.channels = channels;
         group.samples = samples;
         group.bytes = bits / 8;
@@ -198,7 +199,8 @@ void DicomRecording::describe() {
         Group& group = dicom_->groups[g];
         if (group.channels == 0) continue;
         if (group.milliRate != milliRate || group.samples != samples) {
-            notes_.leftOut.push_back(group.label + ": " + std::to_string(group.channels) + (group.channels == 1 ? " channel of " : " channels of ") +
+            notes_.leftOut.push_back(group.label + ": " + std::to_string(group.channels) +
+                                     (group.channels == 1 ? " channel of " : " channels of ") +
                                      std::to_string(group.samples) + " samples at " +
                                      samplingText(group.milliRate).value_or("?") + "/s, not the " +
                                      std::to_string(samples) + " at " + *rateText + "/s of the leads shown");
@@ -226,7 +228,8 @@ void DicomRecording::describe() {
                 continue;
             }
             if (dicom_->shown.size() == static_cast<std::size_t>(MaxChannels)) {
-                notes_.leftOut.push_back(where + ": only the first " + std::to_string(MaxChannels) + " leads are shown");
+                notes_.leftOut.push_back(where + ": only the first " + std::to_string(MaxChannels) +
+                                         " leads are shown");
                 continue;
             }
             const double correction = decimal(*def, DCM_ChannelSensitivityCorrectionFactor).value_or(1.0);
@@ -236,8 +239,9 @@ void DicomRecording::describe() {
             shown.group = g;
             shown.channel = c;
             shown.name = name;
-            shown.calibration = calibrate((-digitalMax - 1 + baseline) * mvPerDigital, (digitalMax + baseline) * mvPerDigital,
-                                          static_cast<int64_t>(-digitalMax - 1), static_cast<int64_t>(digitalMax));
+            shown.calibration =
+                calibrate((-digitalMax - 1 + baseline) * mvPerDigital, (digitalMax + baseline) * mvPerDigital,
+                          static_cast<int64_t>(-digitalMax - 1), static_cast<int64_t>(digitalMax));
             // The low frequency is where the high-pass lets through, the high one the low-pass's corner.
             shown.highPass = text(*def, DCM_FilterLowFrequency);
             shown.lowPass = text(*def, DCM_FilterHighFrequency);
@@ -329,7 +333,8 @@ bool DicomRecording::readFrames(int64_t from, int64_t to, std::vector<int16_t>& 
             const ShownChannel& s = d.shown[c];
             if (s.group != g) continue;
             for (std::size_t k = 0; k < count; ++k) {
-                const unsigned char* p = d.block.data() + k * frameBytes + static_cast<std::size_t>(s.channel * group.bytes);
+                const unsigned char* p =
+                    d.block.data() + k * frameBytes + static_cast<std::size_t>(s.channel * group.bytes);
                 int64_t value = 0;
                 if (group.bytes == 2) {
                     int16_t v;
@@ -344,7 +349,8 @@ bool DicomRecording::readFrames(int64_t from, int64_t to, std::vector<int16_t>& 
                 if (!raw) {
                     error = "the value of " + s.name + " at frame " + std::to_string(from + static_cast<int64_t>(k)) +
                             " is " + std::to_string(s.calibration.millivolts(value)) +
-                            " mV, more than the 16-bit store holds at " + s.calibration.gain + " (it is not shown clipped)";
+                            " mV, more than the 16-bit store holds at " + s.calibration.gain +
+                            " (it is not shown clipped)";
                     return false;
                 }
                 frames[k * channels + c] = *raw;

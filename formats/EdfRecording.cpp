@@ -155,7 +155,8 @@ void EdfRecording::describe() {
     const int64_t scaled = int64_t{chosen} * 10000000000LL;
     if (chosen <= 0 || scaled % h.datarecord_duration != 0)
         return refuse("its sampling rate (" + std::to_string(chosen) + " samples in " +
-                      std::to_string(h.datarecord_duration / 1e7) + " s) is not a whole number of thousandths a second");
+                      std::to_string(h.datarecord_duration / 1e7) +
+                      " s) is not a whole number of thousandths a second");
     const int64_t milliRate = scaled / h.datarecord_duration;
     const std::optional<std::string> rateText = samplingText(milliRate);
     if (!rateText) return refuse("its sampling rate " + std::to_string(milliRate / 1000.0) + "/s cannot be stated");
@@ -165,8 +166,9 @@ void EdfRecording::describe() {
         const std::string name = trimmedText(p.label);
         if (p.smp_in_datarecord != chosen) {
             const int64_t other = int64_t{p.smp_in_datarecord} * 10000000000LL / h.datarecord_duration;
-            notes_.leftOut.push_back(name + ": sampled at " + samplingText(other).value_or(std::to_string(other / 1000)) +
-                                     "/s, not at the " + *rateText + "/s of the leads shown");
+            notes_.leftOut.push_back(name + ": sampled at " +
+                                     samplingText(other).value_or(std::to_string(other / 1000)) + "/s, not at the " +
+                                     *rateText + "/s of the leads shown");
             continue;
         }
         if (static_cast<int>(leads_.size()) == MaxChannels) {
@@ -248,8 +250,8 @@ bool EdfRecording::readFrames(int64_t from, int64_t to, std::vector<int16_t>& fr
         }
         const int got = edfread_digital_samples(file_->handle, lead.signal, static_cast<int>(count), digital_.data());
         if (got < 0) {
-            error = "EDFlib could not read samples " + std::to_string(from) + " to " + std::to_string(to - 1) +
-                    " of " + lead.name;
+            error = "EDFlib could not read samples " + std::to_string(from) + " to " + std::to_string(to - 1) + " of " +
+                    lead.name;
             return false;
         }
         for (int k = 0; k < got; ++k) {

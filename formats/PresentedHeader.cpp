@@ -20,7 +20,7 @@ struct NamedColour {
     const char* colour;
 };
 constexpr NamedColour LeadColours[] = {
-    {"V", true, "GREEN"}, {"HRA", false, "YELLOW"}, {"HIS", false, "CYAN"},
+    {"V", true, "GREEN"},       {"HRA", false, "YELLOW"}, {"HIS", false, "CYAN"},
     {"CS", false, "GREENCYAN"}, {"RV", false, "MAGENTA"},
 };
 
@@ -76,9 +76,9 @@ PresentedLayout presentedLayout(const PresentedHeader& in) {
     put(h.exportStart, HeaderRow::ExportStart, timed ? clockText(in.startSeconds) : "");
     put(h.exportEnd, HeaderRow::ExportEnd,
         timed && in.milliRate > 0 ? clockText(in.startSeconds + in.frames * 1000 / in.milliRate) : "");
-    for (const int row : {HeaderRow::ChannelHeaderOffset, HeaderRow::WaveformOffset, HeaderRow::SampleFormat,
-                          HeaderRow::MultiplexMode, HeaderRow::SamplesPerMuxBlock, HeaderRow::StampFlag,
-                          HeaderRow::ChannelInfoOffset})
+    for (const int row :
+         {HeaderRow::ChannelHeaderOffset, HeaderRow::WaveformOffset, HeaderRow::SampleFormat, HeaderRow::MultiplexMode,
+          HeaderRow::SamplesPerMuxBlock, HeaderRow::StampFlag, HeaderRow::ChannelInfoOffset})
         layout.fieldsNotInFile.push_back(row);
     for (int c = 0; c < channels; ++c) {
         const PresentedChannel& from = in.channels[static_cast<std::size_t>(c)];

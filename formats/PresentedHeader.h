@@ -23,7 +23,7 @@ struct PresentedHeader {
     std::string format;
     std::string hospitalId, firstName, middleName, lastName, birthDate, studyNumber, studyId, protocolId;
     int startYear = 0, startMonth = 0, startDay = 0;  // 0: no date
-    int startSeconds = -1;                             // seconds after midnight; -1: no time
+    int startSeconds = -1;                            // seconds after midnight; -1: no time
     int64_t frames = 0;
     int64_t milliRate = 0;
     std::vector<PresentedChannel> channels;

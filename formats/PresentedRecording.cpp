@@ -6,8 +6,7 @@
 
 namespace velundia {
 
-PresentedRecording::PresentedRecording(const std::string& path, const FileIdentity& expected)
-    : file_(path, expected) {
+PresentedRecording::PresentedRecording(const std::string& path, const FileIdentity& expected) : file_(path, expected) {
     if (file_.changed()) failChanged(0);
     if (!file_.isOpen()) openError_ = file_.openError();
 }

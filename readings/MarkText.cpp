@@ -23,7 +23,8 @@ EventMark markFromAnnotation(int64_t frame, int64_t length, const std::string& t
     std::string label;
     if (mark.isInterval()) {
         const std::size_t unit = text.size() >= 3 ? text.rfind(" ms") : std::string::npos;
-        const std::size_t number = unit == std::string::npos || unit == 0 ? std::string::npos : text.rfind(' ', unit - 1);
+        const std::size_t number =
+            unit == std::string::npos || unit == 0 ? std::string::npos : text.rfind(' ', unit - 1);
         if (number == std::string::npos) return mark;
         label = text.substr(0, number);
         if (label == "interval") label.clear();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "recording/ByteSource.h"
-#include "recording/RecordingBytes.h"
 #include "recording/ExportHeader.h"
 #include "recording/FrameSource.h"
+#include "recording/RecordingBytes.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,7 @@
-#include "interaction/SamplingRate.h"
 #include "filter/FilteredFrames.h"
+#include "interaction/SamplingRate.h"
 #include "output/CsvExport.h"
 #include "output/DicomExport.h"
-#include "tools/FileProblems.h"
 #include "output/EdfExport.h"
 #include "output/SafeOutput.h"
 #include "recording/ExportFileCheck.h"
@@ -10,11 +9,12 @@
 #include "recording/ExportReader.h"
 #include "session/ViewSession.h"
 #include "tools/CommandLine.h"
-#include "tools/FilterOption.h"
-#include "tools/ReadingsOption.h"
 #include "tools/Commands.h"
+#include "tools/FileProblems.h"
+#include "tools/FilterOption.h"
 #include "tools/NumberText.h"
 #include "tools/OutputFile.h"
+#include "tools/ReadingsOption.h"
 
 #include <memory>
 #include <optional>

@@ -28,7 +28,8 @@ bool readRecording(const std::string& path, ReadResult& read, std::ostream& err)
 
 void reportLeftOut(const std::string& path, const FileIdentity& identity, std::ostream& err) {
     if (const std::optional<ForeignNotes> notes = foreignNotes(path, identity))
-        for (const std::string& line : notes->leftOut) err << "velundia-cli: " << path << ": left out: " << line << '\n';
+        for (const std::string& line : notes->leftOut)
+            err << "velundia-cli: " << path << ": left out: " << line << '\n';
 }
 
 int cannotWrite(std::ostream& err, const std::string& path, const std::string& reason) {

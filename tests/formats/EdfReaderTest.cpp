@@ -123,7 +123,8 @@ TEST_F(EdfReader, OpensTheLeadsOfTheCommonRateCalibratedByTheMillivoltRule) {
 // A second section is read from the file at the frames it starts at.
 TEST_F(EdfReader, LaterSectionsReadTheirOwnFrames) {
     const std::string path = tempPath("long.edf");
-    writeEdf(path, EDFLIB_FILETYPE_EDFPLUS, {{"I", 1000, "mV", -4, 4, -32768, 32767, [](int n) { return n % 30000; }}}, 25);
+    writeEdf(path, EDFLIB_FILETYPE_EDFPLUS, {{"I", 1000, "mV", -4, 4, -32768, 32767, [](int n) { return n % 30000; }}},
+             25);
     ReadResult read = readExportFile(path);
     ASSERT_TRUE(read.accepted()) << read.message;
     Recording recording;

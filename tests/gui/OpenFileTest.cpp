@@ -204,8 +204,9 @@ TEST_F(OpenFileTest, AnEdfPlusFileOpensAndNamesWhatItLeavesOut) {
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("V1"));
     ASSERT_EQ(dialogs->messages.size(), 1u);
-    EXPECT_EQ(dialogs->messages[0].text,
-              QStringLiteral("Not shown from this EDF+ file:\nResp: sampled at 25/s, not at the 500/s of the leads shown"));
+    EXPECT_EQ(
+        dialogs->messages[0].text,
+        QStringLiteral("Not shown from this EDF+ file:\nResp: sampled at 25/s, not at the 500/s of the leads shown"));
 }
 
 }  // namespace
