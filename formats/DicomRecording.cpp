@@ -5,12 +5,14 @@
 #include "recording/Constants.h"
 
 #include <dcmtk/dcmdata/dctk.h>
+#include <dcmtk/oflog/oflog.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <utility>
 
 namespace velundia {
@@ -68,6 +70,13 @@ std::string latin1(const std::string& utf8) {
     return out;
 }
 
+// The reasons the parts of the file were left out, for a refusal that leaves nothing.
+std::string reasons(const std::vector<std::string>& leftOut) {
+    std::string text;
+    for (const std::string& line : leftOut) text += (text.empty() ? ": " : "; ") + line;
+    return text;
+}
+
 std::string isoDate(const std::string& da) {
     if (da.size() < 8 || da.find_first_not_of("0123456789") < 8) return {};
     return da.substr(0, 4) + "-" + da.substr(4, 2) + "-" + da.substr(6, 2);
@@ -105,6 +114,13 @@ struct DicomWaveform {
 DicomRecording::DicomRecording(const std::string& path, const FileIdentity& expected)
     : PresentedRecording(path, expected), dicom_(std::make_unique<DicomWaveform>()) {
     if (!fileOpened()) return;
+    // What DCMTK would log of a damaged file is in the refusal's reason.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { OFLog::configure(OFLogger::FATAL_LOG_LEVEL); });
+    if (!dcmDataDict.isDictionaryLoaded()) {
+        refuse("DCMTK's data dictionary could not be loaded (Debian installs it with libdcmtk17)");
+        return;
+    }
     const OFCondition loaded = dicom_->file.loadFile(path.c_str(), EXS_Unknown, EGL_noChange, LoadedValueBytes);
     if (loaded.bad()) {
         refuse(std::string("not read as DICOM: ") + loaded.text());
@@ -178,7 +194,7 @@ void DicomRecording::describe() {
         dicom_->groups.push_back(group);
     }
     if (channelsAtRate.empty()) {
-        refuse("none of its multiplex groups can be read");
+        refuse("none of its multiplex groups can be read" + reasons(notes_.leftOut));
         return;
     }
     int64_t milliRate = channelsAtRate.begin()->first;
@@ -249,7 +265,7 @@ void DicomRecording::describe() {
         }
     }
     if (dicom_->shown.empty()) {
-        refuse("none of its channels is a calibrated voltage");
+        refuse("none of its channels is a calibrated voltage" + reasons(notes_.leftOut));
         return;
     }
 

@@ -51,6 +51,8 @@ void writeEdf(const std::string& path, int type, const std::vector<Signal>& sign
     ASSERT_EQ(0, edf_set_startdatetime(h, 2023, 5, 6, 7, 8, 9));
     ASSERT_EQ(0, edf_set_patientname(h, "Doe, Ann"));
     ASSERT_EQ(0, edf_set_admincode(h, "STUDY-7"));
+    // Several notes go into several annotation signals, as other programs write them.
+    if (notes.size() > 1) ASSERT_EQ(0, edf_set_number_of_annotation_signals(h, 2));
     for (int second = 0; second < seconds; ++second)
         for (const Signal& g : signals) {
             std::vector<int> record(static_cast<std::size_t>(g.rate));
@@ -78,7 +80,8 @@ TEST_F(EdfReader, OpensTheLeadsOfTheCommonRateCalibratedByTheMillivoltRule) {
         {"Resp", 25, "uV", -5000, 5000, -32768, 32767, wave},
         {"V1", 500, "uV", -5000, 5000, -32768, 32767, [](int n) { return -wave(n); }},
     };
-    writeEdf(path, EDFLIB_FILETYPE_EDFPLUS, signals, 3, {{15000, 2500, "Stim"}, {20000, -1, "Mark"}});
+    writeEdf(path, EDFLIB_FILETYPE_EDFPLUS, signals, 3,
+             {{15000, 2500, "Stim"}, {20000, -1, "Mark"}, {20000, -1, "Two at once"}, {25000, 100, "Last"}});
 
     ReadResult read = readExportFile(path);
     ASSERT_TRUE(read.accepted()) << read.message;
@@ -112,12 +115,15 @@ TEST_F(EdfReader, OpensTheLeadsOfTheCommonRateCalibratedByTheMillivoltRule) {
     ASSERT_EQ(2u, notes->leftOut.size());
     EXPECT_NE(std::string::npos, notes->leftOut[0].find("Pleth"));
     EXPECT_NE(std::string::npos, notes->leftOut[1].find("Resp: sampled at 25/s"));
-    ASSERT_EQ(2u, notes->annotations.size());
+    ASSERT_EQ(4u, notes->annotations.size());
     EXPECT_EQ(750, notes->annotations[0].frame);
     EXPECT_EQ(125, notes->annotations[0].length);
     EXPECT_EQ("Stim", notes->annotations[0].text);
     EXPECT_EQ(1000, notes->annotations[1].frame);
     EXPECT_EQ(0, notes->annotations[1].length);
+    EXPECT_EQ("Two at once", notes->annotations[2].text);
+    EXPECT_EQ(1250, notes->annotations[3].frame);
+    EXPECT_EQ(5, notes->annotations[3].length);
 }
 
 // A second section is read from the file at the frames it starts at.

@@ -131,6 +131,34 @@ for name, kind, groups, channels, left_out in CASES:
     if worst > 0.5 / 6880 + 1e-9:
         failures.append(f"{name}: a value differs from pydicom's by {worst} mV")
 
+# Damaged and hostile objects: refused with the reason (exit 1), never a crash.
+base = os.path.join(work, "general-uV.dcm")
+whole = open(base, "rb").read()
+def damaged(name, change):
+    ds = pydicom.dcmread(base)
+    change(ds)
+    path = os.path.join(work, name + ".dcm")
+    ds.save_as(path, write_like_original=False)
+    return path
+hostile = {
+    "cut": None,
+    "image-class": lambda ds: setattr(ds, "SOPClassUID", "1.2.840.10008.5.1.4.1.1.7"),
+    "more-samples-than-data": lambda ds: setattr(ds.WaveformSequence[0], "NumberOfWaveformSamples", 10 ** 9),
+    "no-rate": lambda ds: [setattr(g, "SamplingFrequency", "0") for g in ds.WaveformSequence],
+    "8-bit": lambda ds: [setattr(g, "WaveformSampleInterpretation", "SB") for g in ds.WaveformSequence],
+    "no-sensitivity": lambda ds: [delattr(c, "ChannelSensitivity") for g in ds.WaveformSequence
+                                  for c in g.ChannelDefinitionSequence],
+}
+for name, change in hostile.items():
+    if change is None:
+        path = os.path.join(work, name + ".dcm")
+        open(path, "wb").write(whole[:len(whole) // 2])
+    else:
+        path = damaged(name, change)
+    run = subprocess.run([cli, "info", path], capture_output=True, text=True)
+    if run.returncode != 1 or "is refused:" not in run.stderr:
+        failures.append(f"hostile {name}: exit {run.returncode}, stderr {run.stderr.strip()!r}")
+
 for f in failures:
     print("FAIL:", f)
 sys.exit(1 if failures else 0)
