@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -144,6 +145,26 @@ TEST_F(EdfReader, LaterSectionsReadTheirOwnFrames) {
         const int n = 15000 + k;
         EXPECT_NEAR((-4 + (n % 30000 + 32768) * step) * perMv, samples.row(0)[k], 0.5) << n;
     }
+}
+
+// Another file renamed over the recording is refused as an export file's replacement is, even
+// though EDFlib keeps the file it opened.
+TEST_F(EdfReader, AnotherFileAtThePathIsRefusedAsChanged) {
+    const std::string path = tempPath("changing.edf"), other = tempPath("other.edf");
+    writeEdf(path, EDFLIB_FILETYPE_EDFPLUS, {{"I", 1000, "mV", -4, 4, -32768, 32767, wave}}, 25);
+    writeEdf(other, EDFLIB_FILETYPE_EDFPLUS, {{"I", 1000, "mV", -4, 4, -32768, 32767, [](int) { return 7; }}}, 25);
+    ReadResult read = readExportFile(path);
+    ASSERT_TRUE(read.accepted()) << read.message;
+    Recording recording;
+    LeadSettings leads;
+    installExportFile(std::move(*read.file), recording, leads);
+    SampleMatrix samples;
+    ASSERT_EQ(SectionOutcome::Loaded, readSectionFile(path, read.identity, recording, 15000, samples).outcome);
+
+    ASSERT_EQ(0, std::rename(other.c_str(), path.c_str()));
+    const SectionRead section = readSectionFile(path, read.identity, recording, 15000, samples);
+    EXPECT_EQ(SectionOutcome::ReadError, section.outcome);
+    EXPECT_EQ(FileChangedMessage, section.message);
 }
 
 std::vector<char> fileBytes(const std::string& path) {
