@@ -305,6 +305,7 @@ void DicomRecording::describe() {
         header.channels.push_back({s.name, s.calibration.gain, *rateText, s.lowPass, s.highPass});
     const PresentedLayout layout = presentedLayout(header);
     notes_.fieldsNotInFile = layout.fieldsNotInFile;
+    notes_.leftOut.insert(notes_.leftOut.end(), layout.cut.begin(), layout.cut.end());
 
     // Annotations at sample positions (1 = the first) of the groups shown.
     DcmSequenceOfItems* notes = nullptr;

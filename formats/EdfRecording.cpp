@@ -216,6 +216,7 @@ void EdfRecording::describe() {
     }
     const PresentedLayout layout = presentedLayout(header);
     notes_.fieldsNotInFile = layout.fieldsNotInFile;
+    notes_.leftOut.insert(notes_.leftOut.end(), layout.cut.begin(), layout.cut.end());
     if (h.starttime_subsecond != 0)
         notes_.leftOut.push_back("the start time's fraction of a second (" +
                                  std::to_string(h.starttime_subsecond / 1e7) + " s) is not in the clock shown");

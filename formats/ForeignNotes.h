@@ -16,7 +16,7 @@ struct ForeignAnnotation {
 // What a foreign file says beyond the store's header and records.
 struct ForeignNotes {
     std::string format;                          // "EDF+", "BDF", "DICOM 12-lead ECG", ...
-    std::vector<std::string> leftOut;            // one line per channel not shown, with the reason
+    std::vector<std::string> leftOut;  // one line per channel or text not shown (whole), with the reason
     std::vector<ForeignAnnotation> annotations;  // in the file's order
     std::vector<int> fieldsNotInFile;            // HeaderRow rows the format does not state
 };

@@ -52,8 +52,16 @@ PresentedLayout presentedLayout(const PresentedHeader& in) {
     ExportHeader& h = b.header;
     h.samplesPerChannel.assign(ExportFileBuilder::rightAligned(in.frames, h.samplesPerChannel.width));
     PresentedLayout layout;
+    auto keep = [&](const char* what, const std::string& text, std::size_t width) {
+        const std::string value = fieldText(text, width);
+        std::string whole = fieldText(text, text.size());
+        if (value != whole)
+            layout.cut.push_back(std::string(what) + " \"" + whole + "\" is cut to " + std::to_string(width) +
+                                 " characters");
+        return value;
+    };
     auto put = [&](auto& field, int row, const std::string& text) {
-        const std::string value = fieldText(text, field.width);
+        const std::string value = keep(headerFieldInfo()[static_cast<std::size_t>(row)].name, text, field.width);
         field.assign(value);
         if (value.empty()) layout.fieldsNotInFile.push_back(row);
     };
@@ -83,10 +91,10 @@ PresentedLayout presentedLayout(const PresentedHeader& in) {
     for (int c = 0; c < channels; ++c) {
         const PresentedChannel& from = in.channels[static_cast<std::size_t>(c)];
         ChannelRecord& r = b.channels[static_cast<std::size_t>(c)];
-        r.leadName.assign(fieldText(from.name, r.leadName.width));
+        r.leadName.assign(keep("lead name", from.name, r.leadName.width));
         r.gain.assign(from.gain);
-        r.lowPass.assign(fieldText(from.lowPass, r.lowPass.width));
-        r.highPass.assign(fieldText(from.highPass, r.highPass.width));
+        r.lowPass.assign(keep("low-pass", from.lowPass, r.lowPass.width));
+        r.highPass.assign(keep("high-pass", from.highPass, r.highPass.width));
         r.sampling.assign(from.sampling);
         r.scale.assign("");
         r.colourName.assign(leadColourName(from.name));

@@ -34,6 +34,8 @@ struct PresentedHeader {
 struct PresentedLayout {
     std::vector<unsigned char> bytes;
     std::vector<int> fieldsNotInFile;
+    // Texts longer than their field, whole: "lead name \"...\" is cut to 16 characters".
+    std::vector<std::string> cut;
 };
 PresentedLayout presentedLayout(const PresentedHeader& header);
 

@@ -35,7 +35,7 @@ std::size_t PresentedRecording::readAt(int64_t offset, unsigned char* out, std::
         if (file_.changed())
             failChanged(offset);
         else
-            fail(offset, file_.failureReason());
+            failStated(offset, file_.failureMessage());  // the byte of the file itself
         return 0;
     }
     const auto end = std::min<int64_t>(identity_.size, offset + static_cast<int64_t>(size));
@@ -53,7 +53,7 @@ std::size_t PresentedRecording::readAt(int64_t offset, unsigned char* out, std::
         const int64_t last = (end - head + frameBytes - 1) / frameBytes;
         std::string error;
         if (!readFrames(first, last, block_, error)) {
-            fail(at, error);
+            failStated(at, error);
             return static_cast<std::size_t>(at - offset);
         }
         for (int64_t b = at; b < end; ++b) {

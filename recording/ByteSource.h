@@ -31,10 +31,14 @@ public:
 protected:
     void fail(int64_t at, std::string reason);
     void failChanged(int64_t at);
+    // A failure whose reason is the whole message (a source that makes its bytes says why it
+    // could not make them; no byte of the file names the place).
+    void failStated(int64_t at, std::string message);
 
 private:
     bool failed_ = false;
     bool changed_ = false;
+    bool stated_ = false;
     int64_t failedAt_ = 0;
     std::string failureReason_;
 };

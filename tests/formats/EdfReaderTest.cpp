@@ -50,7 +50,7 @@ void writeEdf(const std::string& path, int type, const std::vector<Signal>& sign
         ASSERT_EQ(0, edf_set_physical_dimension(h, s, g.unit.c_str()));
     }
     ASSERT_EQ(0, edf_set_startdatetime(h, 2023, 5, 6, 7, 8, 9));
-    ASSERT_EQ(0, edf_set_patientname(h, "Doe, Ann"));
+    ASSERT_EQ(0, edf_set_patientname(h, "Doe-Smithfield-Longname, Annabelle"));
     ASSERT_EQ(0, edf_set_admincode(h, "STUDY-7"));
     // Several notes go into several annotation signals, as other programs write them.
     if (notes.size() > 1) ASSERT_EQ(0, edf_set_number_of_annotation_signals(h, 2));
@@ -113,9 +113,11 @@ TEST_F(EdfReader, OpensTheLeadsOfTheCommonRateCalibratedByTheMillivoltRule) {
     const std::optional<ForeignNotes> notes = foreignNotes(path);
     ASSERT_TRUE(notes);
     EXPECT_EQ("EDF+", notes->format);
-    ASSERT_EQ(2u, notes->leftOut.size());
+    ASSERT_EQ(3u, notes->leftOut.size());
     EXPECT_NE(std::string::npos, notes->leftOut[0].find("Pleth"));
     EXPECT_NE(std::string::npos, notes->leftOut[1].find("Resp: sampled at 25/s"));
+    // A text longer than its field is named whole, never cut silently.
+    EXPECT_EQ("lastName \"Doe-Smithfield-Longname, Annabelle\" is cut to 26 characters", notes->leftOut[2]);
     ASSERT_EQ(4u, notes->annotations.size());
     EXPECT_EQ(750, notes->annotations[0].frame);
     EXPECT_EQ(125, notes->annotations[0].length);
