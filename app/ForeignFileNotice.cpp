@@ -15,8 +15,10 @@ const char* const ForeignFilters =
 
 QString foreignOpenFilters() { return QCoreApplication::translate("Dialog", ForeignFilters); }
 
-void showLeftOutChannels(Dialogs& dialogs, QWidget* parent, const ViewSession& session) {
-    if (!session.foreign() || session.foreign()->leftOut.empty()) return;
+void foreignFileOpened(Dialogs& dialogs, QWidget* parent, ViewSession& session, const std::function<void()>& marksLoaded) {
+    if (!session.foreign()) return;
+    if (session.loadForeignMarks() && marksLoaded) marksLoaded();
+    if (session.foreign()->leftOut.empty()) return;
     QString text = QCoreApplication::translate("Message", "Not shown from this %1 file:")
                        .arg(QString::fromStdString(session.foreign()->format));
     for (const std::string& line : session.foreign()->leftOut) text += QLatin1Char('\n') + QString::fromStdString(line);

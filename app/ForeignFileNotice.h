@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace velundia {
@@ -12,8 +14,10 @@ class ViewSession;
 // The open dialog's filters for the other formats the window opens, after the specified ones.
 QString foreignOpenFilters();
 
-// After an open of an EDF+, BDF or DICOM waveform file: names the channels left out (another
-// rate, no voltage) in a message, so nothing of the file goes unmentioned. Nothing otherwise.
-void showLeftOutChannels(Dialogs& dialogs, QWidget* parent, const ViewSession& session);
+// After an open of an EDF+, BDF or DICOM waveform file, once its first picture is up: its
+// annotations become the marks (marksLoaded is then called to show them), and a message names
+// the channels left out (another rate, no voltage), so nothing of the file goes unmentioned.
+// Nothing for an export file.
+void foreignFileOpened(Dialogs& dialogs, QWidget* parent, ViewSession& session, const std::function<void()>& marksLoaded);
 
 }  // namespace velundia

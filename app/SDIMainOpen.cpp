@@ -100,7 +100,10 @@ void TSDIAppForm::openPath(const QString& path) {
     if (!shortFile.empty())
         dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Warning"),
                               QString::fromStdString(shortFile));
-    showLeftOutChannels(*dialogs_, this, session_);
+    foreignFileOpened(*dialogs_, this, session_, [this] {
+        marks_->opened();  // the marks as a readings file's would show: list, trace box, strip
+        if (!CheckBox3->isChecked()) redraw({DrawStep::Overlay, DrawStep::Overview, DrawStep::Frame});
+    });
     // Opened as any file is; then the user learns that what it shows is no recording.
     if (!exportFile)
         dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Warning"),

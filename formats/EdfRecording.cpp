@@ -6,6 +6,9 @@
 #include "recording/ExportHeader.h"
 
 #include <edflib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +57,7 @@ std::string edflibReason(int code) {
 std::shared_ptr<EdfFile> sharedEdfFile(const std::string& path, const FileIdentity& file, std::string& error) {
     static std::map<std::string, std::weak_ptr<EdfFile>> open;
     // The last file stays open: the open, its notes, the sections and the overview pass of one
-    // recording each make a source, and EDFlib reads all of a file's annotations at its open.
+    // recording each make a source.
     static std::shared_ptr<EdfFile> last;
     const std::string key = path + '\n' + std::to_string(file.device) + ':' + std::to_string(file.inode) + ':' +
                             std::to_string(file.size) + ':' + std::to_string(file.modifiedSeconds) + '.' +
@@ -68,7 +71,8 @@ std::shared_ptr<EdfFile> sharedEdfFile(const std::string& path, const FileIdenti
     }
     auto edf = std::make_shared<EdfFile>();
     edf->path = path;
-    if (edfopen_file_readonly(path.c_str(), &edf->header, EDFLIB_READ_ALL_ANNOTATIONS) != 0) {
+    // EDFlib finds annotations by reading every data record: the frames do without them.
+    if (edfopen_file_readonly(path.c_str(), &edf->header, EDFLIB_DO_NOT_READ_ANNOTATIONS) != 0) {
         error = "not opened as EDF or BDF: " + edflibReason(edf->header.filetype);
         open.erase(key);
         return nullptr;
@@ -221,20 +225,41 @@ void EdfRecording::describe() {
         notes_.leftOut.push_back("the start time's fraction of a second (" +
                                  std::to_string(h.starttime_subsecond / 1e7) + " s) is not in the clock shown");
 
-    for (long long n = 0; n < h.annotations_in_file; ++n) {
-        edf_annotation_struct a{};
-        {
-            std::lock_guard<std::mutex> hold(edflibLock());
-            if (edf_get_annotation(file_->handle, static_cast<int>(n), &a) != 0) continue;
-        }
-        ForeignAnnotation note;
-        note.frame = static_cast<int64_t>(std::llround(static_cast<double>(a.onset) * milliRate / 1e10));
-        if (a.duration_l > 0)
-            note.length = static_cast<int64_t>(std::llround(static_cast<double>(a.duration_l) * milliRate / 1e10));
-        note.text = a.annotation;
-        notes_.annotations.push_back(note);
-    }
+    milliRate_ = milliRate;
     present(layout.bytes, static_cast<int>(leads_.size()), frames);
+}
+
+std::vector<ForeignAnnotation> EdfRecording::annotations(const std::string& path) const {
+    std::vector<ForeignAnnotation> found;
+    if (!isOpen()) return found;
+    // EDFlib opens a path once, and the frames' handle stays open: the file is opened again under
+    // the name of a descriptor of its own, checked to be the same file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return found;
+    struct stat st {};
+    const FileIdentity& file = fileIdentity();
+    if (::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_dev) == file.device &&
+        static_cast<uint64_t>(st.st_ino) == file.inode) {
+        const std::string byDescriptor = "/proc/self/fd/" + std::to_string(fd);
+        std::lock_guard<std::mutex> hold(edflibLock());
+        static edf_hdr_struct header;  // 640 signals' worth: kept off the stack, used under the lock
+        if (edfopen_file_readonly(byDescriptor.c_str(), &header, EDFLIB_READ_ALL_ANNOTATIONS) == 0) {
+            for (long long n = 0; n < header.annotations_in_file; ++n) {
+                edf_annotation_struct a{};
+                if (edf_get_annotation(header.handle, static_cast<int>(n), &a) != 0) continue;
+                ForeignAnnotation note;
+                note.frame = static_cast<int64_t>(std::llround(static_cast<double>(a.onset) * milliRate_ / 1e10));
+                if (a.duration_l > 0)
+                    note.length =
+                        static_cast<int64_t>(std::llround(static_cast<double>(a.duration_l) * milliRate_ / 1e10));
+                note.text = a.annotation;
+                found.push_back(note);
+            }
+            edfclose_file(header.handle);
+        }
+    }
+    ::close(fd);
+    return found;
 }
 
 bool EdfRecording::readFrames(int64_t from, int64_t to, std::vector<int16_t>& frames, std::string& error) {

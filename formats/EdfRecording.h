@@ -17,7 +17,10 @@ class EdfRecording final : public PresentedRecording {
 public:
     EdfRecording(const std::string& path, const FileIdentity& expected);
     ~EdfRecording() override;
+    // notes() without annotations: EDFlib reads the whole file to find them, so they are read
+    // only when asked for, here.
     const ForeignNotes& notes() const { return notes_; }
+    std::vector<ForeignAnnotation> annotations(const std::string& path) const;
 
 private:
     bool readFrames(int64_t from, int64_t to, std::vector<int16_t>& frames, std::string& error) override;
@@ -28,6 +31,7 @@ private:
     struct Lead;
     std::vector<Lead> leads_;
     std::vector<int> digital_;
+    int64_t milliRate_ = 0;
 };
 
 // Whether the first bytes are an EDF (version "0       ") or BDF (0xff "BIOSEMI") header.

@@ -68,12 +68,14 @@ std::array<std::string, HeaderPageRows> shownHeaderPageValues(const ExportHeader
 
 void openForeignFormats() { setRecordingOpener(&openForeign); }
 
-std::optional<ForeignNotes> foreignNotes(const std::string& path, const FileIdentity& expected) {
+std::optional<ForeignNotes> foreignNotes(const std::string& path, const FileIdentity& expected, bool withAnnotations) {
     switch (kindOf(path)) {
     case Kind::Edf: {
         EdfRecording edf(path, expected);
         if (!edf.isOpen()) return std::nullopt;
-        return edf.notes();
+        ForeignNotes notes = edf.notes();
+        if (withAnnotations) notes.annotations = edf.annotations(path);
+        return notes;
     }
     case Kind::Dicom: {
         DicomRecording dicom(path, expected);

@@ -18,8 +18,10 @@ namespace velundia {
 void openForeignFormats();
 
 // What a foreign recording at path states beyond the store (its format, the channels left out,
-// its annotations); nothing for an export file or a file that does not open.
-std::optional<ForeignNotes> foreignNotes(const std::string& path, const FileIdentity& expected = {});
+// the fields it does not state; the annotations only when asked for: an EDF+ file is read whole
+// to find them); nothing for an export file or a file that does not open.
+std::optional<ForeignNotes> foreignNotes(const std::string& path, const FileIdentity& expected = {},
+                                         bool withAnnotations = true);
 
 // What the HEADER page says of a field the file's format does not state.
 extern const char* const NotInThisFileText;

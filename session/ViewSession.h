@@ -135,8 +135,12 @@ public:
     // The markers, kept intervals, snap option and amplitude reading of the open recording; an
     // open starts them empty. What they draw goes under the measurements in every picture.
     // What a recording of another format (EDF+, DICOM) states beyond the store: the channels
-    // left out and why, its annotations (made the marks at the open); nothing for an export file.
+    // left out and why, its annotations (the marks); nothing for an export file.
     const std::optional<ForeignNotes>& foreign() const { return foreign_; }
+    // After install: a foreign file's annotations become the marks (an EDF+ file is read whole
+    // to find them, so the window does it after the first picture; open() does it at once).
+    // True when there were any.
+    bool loadForeignMarks();
     RecordingReadings& marks() { return readings_; }
     const RecordingReadings& marks() const { return readings_; }
     // The file frame of a store sample (or scroll position) of the loaded section.
@@ -206,6 +210,7 @@ private:
     std::unique_ptr<RasterSurface> overview_;
     RecordingReadings readings_;
     std::optional<ForeignNotes> foreign_;
+    void assignForeignMarks();
 };
 
 }  // namespace velundia

@@ -136,6 +136,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     ViewSession session;
     ViewControls controls;
     session.install(std::move(read), options.file, controls);
+    session.loadForeignMarks();
     // Annotations are the completed measurements, of which the command line has none, and the
     // markers and kept intervals of --readings.
     if (const auto refused = readReadingsOption(line, session, err)) return *refused;

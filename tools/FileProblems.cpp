@@ -27,7 +27,7 @@ bool readRecording(const std::string& path, ReadResult& read, std::ostream& err)
 }
 
 void reportLeftOut(const std::string& path, const FileIdentity& identity, std::ostream& err) {
-    if (const std::optional<ForeignNotes> notes = foreignNotes(path, identity))
+    if (const std::optional<ForeignNotes> notes = foreignNotes(path, identity, false))
         for (const std::string& line : notes->leftOut)
             err << "velundia-cli: " << path << ": left out: " << line << '\n';
 }

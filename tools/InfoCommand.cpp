@@ -223,7 +223,7 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     OpenedFile opened;
     opened.warnings = read.file->warnings;
     opened.warning = read.message;
-    opened.foreign = foreignNotes(path, read.identity);
+    opened.foreign = foreignNotes(path, read.identity, false);
     installExportFile(std::move(*read.file), *opened.recording, opened.leads);
     const int section = loadSectionOf(path, read.identity, sectionStart, *opened.recording, opened.warnings, err);
     if (section != ExitOk) return section;
