@@ -19,13 +19,6 @@ bool sameToDigits(double stated, double meant) {
 
 }  // namespace
 
-std::optional<int16_t> Calibration::raw(int64_t digital) const {
-    if (exact) return static_cast<int16_t>(digital);
-    const double value = std::nearbyint(rawAtZero + rawPerDigital * static_cast<double>(digital));
-    if (!(value >= -32768.0 && value <= 32767.0)) return std::nullopt;
-    return static_cast<int16_t>(value);
-}
-
 std::optional<double> millivoltsPerUnit(const std::string& unit) {
     if (unit == "uV" || unit == "\xc2\xb5V" || unit == "\xb5V" || unit == "UV") return 1e-3;
     if (unit == "mV" || unit == "MV") return 1.0;

@@ -18,8 +18,18 @@ struct Calibration {
     double millivolts(int64_t digital) const {
         return (rawAtZero + rawPerDigital * static_cast<double>(digital)) / perMv;
     }
-    // The raw value of a digital one; nothing when it lies outside the store's 16 bits.
-    std::optional<int16_t> raw(int64_t digital) const;
+    // The raw value of a digital one (rounded half away from zero); false when it lies outside
+    // the store's 16 bits. Inline: it runs for every sample read.
+    bool raw(int64_t digital, int16_t& out) const {
+        if (exact) {
+            out = static_cast<int16_t>(digital);
+            return true;
+        }
+        const double value = rawAtZero + rawPerDigital * static_cast<double>(digital);
+        if (!(value > -32768.5 && value < 32767.5)) return false;
+        out = static_cast<int16_t>(static_cast<int32_t>(value + (value >= 0 ? 0.5 : -0.5)));
+        return true;
+    }
 };
 
 // Millivolts per unit of a physical dimension ("uV", "mV", "V", "nV"); nothing for a unit

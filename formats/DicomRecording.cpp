@@ -362,15 +362,13 @@ bool DicomRecording::readFrames(int64_t from, int64_t to, std::vector<int16_t>& 
                     std::memcpy(&v, p, 4);
                     value = v;
                 }
-                const std::optional<int16_t> raw = s.calibration.raw(value);
-                if (!raw) {
+                if (!s.calibration.raw(value, frames[k * channels + c])) {
                     error = "the value of " + s.name + " at frame " + std::to_string(from + static_cast<int64_t>(k)) +
                             " is " + std::to_string(s.calibration.millivolts(value)) +
                             " mV, more than the 16-bit store holds at " + s.calibration.gain +
                             " (it is not shown clipped)";
                     return false;
                 }
-                frames[k * channels + c] = *raw;
             }
         }
     }

@@ -281,15 +281,14 @@ bool EdfRecording::readFrames(int64_t from, int64_t to, std::vector<int16_t>& fr
             return false;
         }
         for (int k = 0; k < got; ++k) {
-            const std::optional<int16_t> raw = lead.calibration.raw(digital_[static_cast<std::size_t>(k)]);
-            if (!raw) {
+            int16_t& raw = frames[static_cast<std::size_t>(k) * channels + c];
+            if (!lead.calibration.raw(digital_[static_cast<std::size_t>(k)], raw)) {
                 error = "the value of " + lead.name + " at frame " + std::to_string(from + k) + " is " +
                         std::to_string(lead.calibration.millivolts(digital_[static_cast<std::size_t>(k)])) +
                         " mV, more than the 16-bit store holds at " + lead.calibration.gain +
                         " (it is not shown clipped)";
                 return false;
             }
-            frames[static_cast<std::size_t>(k) * channels + c] = *raw;
         }
     }
     return true;

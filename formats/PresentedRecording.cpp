@@ -56,10 +56,18 @@ std::size_t PresentedRecording::readAt(int64_t offset, unsigned char* out, std::
             failStated(at, error);
             return static_cast<std::size_t>(at - offset);
         }
-        for (int64_t b = at; b < end; ++b) {
-            const int64_t k = (b - head) / 2 - first * channels_;
-            const auto value = static_cast<uint16_t>(block_[static_cast<std::size_t>(k)]);
-            out[b - offset] = static_cast<unsigned char>((b - head) % 2 == 0 ? value & 0xff : value >> 8);
+        // Little-endian samples; a range may begin or end inside one.
+        const int64_t base = first * channels_;
+        for (int64_t b = at; b < end;) {
+            const auto value = static_cast<uint16_t>(block_[static_cast<std::size_t>((b - head) / 2 - base)]);
+            if ((b - head) % 2 == 0 && b + 1 < end) {
+                out[b - offset] = static_cast<unsigned char>(value & 0xff);
+                out[b + 1 - offset] = static_cast<unsigned char>(value >> 8);
+                b += 2;
+            } else {
+                out[b - offset] = static_cast<unsigned char>((b - head) % 2 == 0 ? value & 0xff : value >> 8);
+                ++b;
+            }
         }
         at = end;
     }
