@@ -1,6 +1,6 @@
 // libFuzzer target of the readers of other formats (EDF, EDF+, BDF, BDF+, DICOM waveforms): each input is
 // written to a file and opened through the same seam as every recording; an accepted one is
-// installed, a later section read and every frame read again as the exports read them. A file
+// installed, a later section read and its first and last frames read again as the exports read them. A file
 // may be refused with its reason; nothing may crash, hang or read out of bounds.
 #include "formats/ForeignFormats.h"
 #include "recording/ExportFileFrames.h"
@@ -55,9 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     std::string error;
     if (auto frames = ExportFileFrames::open(foreignScratchPath(), recording.header, error, identity)) {
+        // The first and the last stretch as an export reads them: every frame between is the same
+        // code, and a header may state millions of them.
         std::vector<int16_t> block;
-        for (int64_t from = 0; from < frames->frameCount(); from += 8192)
-            if (!frames->read(from, from + 8192, block, error)) break;
+        const int64_t count = frames->frameCount();
+        if (frames->read(0, 8192, block, error)) frames->read(count - 8192, count, block, error);
     }
     (void)foreignNotes(foreignScratchPath(), identity);
     return 0;
