@@ -192,6 +192,7 @@ TEST_F(OpenFileTest, AnEdfPlusFileOpensAndNamesWhatItLeavesOut) {
             std::vector<int> record(static_cast<std::size_t>(rate), 1000);
             ASSERT_EQ(0, edfwrite_digital_samples(h, record.data()));
         }
+    ASSERT_EQ(0, edfwrite_annotation_utf8(h, 15000, -1, "Stim"));  // 1.5 s
     ASSERT_EQ(0, edfclose_file(h));
 
     open(path);
@@ -203,6 +204,9 @@ TEST_F(OpenFileTest, AnEdfPlusFileOpensAndNamesWhatItLeavesOut) {
     const auto* list = child<QListWidget>("CheckListBox1");
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("V1"));
+    // The annotation is a marker once the first picture is up.
+    ASSERT_EQ(window->session().marks().marks.size(), 1u);
+    EXPECT_EQ(window->session().marks().marks[0], (EventMark{750, 0, "Stim"}));
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(
         dialogs->messages[0].text,
