@@ -97,7 +97,8 @@ struct Group {
     int channels = 0;
     int64_t samples = 0;
     int64_t milliRate = 0;
-    int bytes = 2;  // per sample: 2 (SS) or 4 (SL)
+    double offsetMs = 0;  // Multiplex Group Time Offset: its start after the acquisition's
+    int bytes = 2;        // per sample: 2 (SS) or 4 (SL)
     std::string label;
 };
 
@@ -166,6 +167,7 @@ void DicomRecording::describe() {
         group.item->findAndGetUint32(DCM_NumberOfWaveformSamples, samples);
         group.item->findAndGetUint16(DCM_WaveformBitsAllocated, bits);
         group.item->findAndGetElement(DCM_WaveformData, group.data);
+        group.offsetMs = decimal(*group.item, DCM_MultiplexGroupTimeOffset).value_or(0.0);
         group.label = text(*group.item, DCM_MultiplexGroupLabel);
         group.label =
             "multiplex group " + std::to_string(g + 1) + (group.label.empty() ? "" : " (" + group.label + ")");
@@ -200,11 +202,12 @@ void DicomRecording::describe() {
     int64_t milliRate = channelsAtRate.begin()->first;
     for (const auto& [rate, count] : channelsAtRate)
         if (count > channelsAtRate[milliRate]) milliRate = rate;
-    // The groups at that rate of the largest one's length; any other is named as left out.
+    // The groups at that rate of the largest one's length and start; any other is named as left out.
     int64_t samples = 0;
+    double offsetMs = 0;
     int most = 0;
     for (const Group& g : dicom_->groups)
-        if (g.channels > most && g.milliRate == milliRate) most = g.channels, samples = g.samples;
+        if (g.channels > most && g.milliRate == milliRate) most = g.channels, samples = g.samples, offsetMs = g.offsetMs;
     const std::optional<std::string> rateText = samplingText(milliRate);
     if (!rateText) {
         refuse("its sampling rate " + std::to_string(milliRate / 1000.0) + "/s cannot be stated");
@@ -214,6 +217,12 @@ void DicomRecording::describe() {
     for (std::size_t g = 0; g < dicom_->groups.size(); ++g) {
         Group& group = dicom_->groups[g];
         if (group.channels == 0) continue;
+        if (group.milliRate == milliRate && group.samples == samples && group.offsetMs != offsetMs) {
+            notes_.leftOut.push_back(group.label + ": it starts " + std::to_string(group.offsetMs) +
+                                     " ms after the acquisition, the leads shown " + std::to_string(offsetMs) + " ms");
+            group.channels = 0;
+            continue;
+        }
         if (group.milliRate != milliRate || group.samples != samples) {
             notes_.leftOut.push_back(group.label + ": " + std::to_string(group.channels) +
                                      (group.channels == 1 ? " channel of " : " channels of ") +
@@ -299,6 +308,9 @@ void DicomRecording::describe() {
             notes_.leftOut.push_back("the acquisition time's fraction of a second (" + when.substr(14) +
                                      ") is not in the clock shown");
     }
+    if (offsetMs != 0)
+        notes_.leftOut.push_back("the leads start " + std::to_string(offsetMs) +
+                                 " ms after the acquisition time; the clock shown is the acquisition's");
     header.frames = samples;
     header.milliRate = milliRate;
     for (const ShownChannel& s : dicom_->shown)

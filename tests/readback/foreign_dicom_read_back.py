@@ -81,6 +81,11 @@ def write(path, sop_class, groups, annotations=()):
     ds.save_as(path, write_like_original=False)
 
 
+def offset(g, ms):
+    g.MultiplexGroupTimeOffset = ms
+    return g
+
+
 rng = np.random.default_rng(7)
 t = np.arange(3000)
 wave = lambda k: (np.sin(t / (30.0 + k)) * 1500 + rng.integers(-40, 40, t.size)).reshape(-1, 1)
@@ -97,6 +102,10 @@ CASES = [
      [group("RHYTHM", 500, ["I", "II", "III", "aVR", "aVL", "aVF", "V1", "V2", "V3", "V4", "V5", "V6"],
             np.hstack([wave(k) for k in range(12)]), "uV", 1.0, 1, 0),
       group("MEDIAN", 500, ["I"], wave(0)[:600], "uV", 1.0, 1, 0)], 12, ["multiplex group 2 (MEDIAN)"]),
+    # Two groups of one rate and length that start at different times are never put side by side.
+    ("group-offsets", "general",
+     [group("RHYTHM", 500, ["I", "II"], np.hstack([wave(0), wave(1)]), "uV", 2.5, 1, 0),
+      offset(group("LATER", 500, ["V1"], wave(2), "uV", 2.5, 1, 0), "250")], 2, ["multiplex group 2 (LATER)"]),
     ("ep", "ep",
      [group("EP STUDY", 2000, ["HRA d", "HIS d", "CS 1-2"], np.hstack([wave(4), wave(5), wave(6)]), "mV",
             0.0002, 1.0, 0)], 3, []),
