@@ -184,7 +184,7 @@ void TSDIAppForm::TwelveClick(QObject*) { invert(CheckBox3); }
 
 void TSDIAppForm::showSheetLeadNotice() { sheetNotice_->update(); }
 
-void TSDIAppForm::FillHeaderPage() { textPages_->fillHeader(session_.recording().header); }
+void TSDIAppForm::FillHeaderPage() { textPages_->fillHeader(session_.recording().header, session_.foreign()); }
 
 void TSDIAppForm::fillChannelGrid() { textPages_->fillChannels(session_.recording().channelTable, palette().button()); }
 

@@ -2,6 +2,7 @@
 #include "app/WindowMarks.h"
 
 #include "app/Dialogs.h"
+#include "app/ForeignFileNotice.h"
 #include "app/LeadLists.h"
 #include "app/ReadProgressBar.h"
 #include "app/SectionNavigator.h"
@@ -30,7 +31,7 @@ const char* const OpenDialogFilter = QT_TRANSLATE_NOOP("Dialog", "DATファイ�
 // refused leaves the recording, the lists, the pages, the caption and the pictures as they were.
 void TSDIAppForm::FileOpen1Execute(QObject*) {
     const std::optional<QString> chosen =
-        dialogs_->chooseOpenFile(this, QCoreApplication::translate("Dialog", OpenDialogFilter));
+        dialogs_->chooseOpenFile(this, QCoreApplication::translate("Dialog", OpenDialogFilter) + foreignOpenFilters());
     if (!chosen) return;
     repaint();  // the place the dialog covered, before the long read
     openPath(*chosen);
@@ -99,6 +100,10 @@ void TSDIAppForm::openPath(const QString& path) {
     if (!shortFile.empty())
         dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Warning"),
                               QString::fromStdString(shortFile));
+    foreignFileOpened(*dialogs_, this, session_, [this] {
+        marks_->opened();  // the marks as a readings file's would show: list, trace box, strip
+        if (!CheckBox3->isChecked()) redraw({DrawStep::Overlay, DrawStep::Overview, DrawStep::Frame});
+    });
     // Opened as any file is; then the user learns that what it shows is no recording.
     if (!exportFile)
         dialogs_->showMessage(this, QMessageBox::Warning, QCoreApplication::translate("Message", "Warning"),

@@ -1,9 +1,11 @@
 #include "app/TextPages.h"
 
 #include "app/WidgetHelpers.h"
+#include "formats/ForeignFormats.h"
 #include "recording/ChannelTable.h"
 #include "recording/HeaderPage.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStringList>
@@ -88,9 +90,13 @@ void TextPages::fillChannels(const ChannelTable& table, const QBrush& fixedCell)
     }
 }
 
-void TextPages::fillHeader(const ExportHeader& header) {
-    const auto values = headerPageValues(header);
-    for (std::size_t row = 0; row < values.size(); ++row) setCaption(values_[row], fromFileText(values[row]));
+void TextPages::fillHeader(const ExportHeader& header, const std::optional<ForeignNotes>& foreign) {
+    const auto values = shownHeaderPageValues(header, foreign);
+    // The word of formats/ for a field another format does not state, as the window says it.
+    const char* const notInFile = QT_TRANSLATE_NOOP("Window", "not in this file");
+    for (std::size_t row = 0; row < values.size(); ++row)
+        setCaption(values_[row], values[row] == NotInThisFileText ? QCoreApplication::translate("Window", notInFile)
+                                                                  : fromFileText(values[row]));
 }
 
 }  // namespace velundia

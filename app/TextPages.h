@@ -1,9 +1,11 @@
 #pragma once
 
+#include "formats/ForeignNotes.h"
 #include "recording/ChannelTable.h"
 #include "recording/ExportHeader.h"
 
 #include <array>
+#include <optional>
 
 class QBrush;
 class QLabel;
@@ -18,7 +20,8 @@ class TextPages {
 public:
     TextPages(QWidget* headerPage, QWidget* channelPage);  // the widgets go on the pages, which own them
 
-    void fillHeader(const ExportHeader& header);
+    // The HEADER page of the header; a foreign file's fields it does not state say so.
+    void fillHeader(const ExportHeader& header, const std::optional<ForeignNotes>& foreign);
     void fillChannels(const ChannelTable& table, const QBrush& fixedCell);  // column 0 in the fixed colour
     QTableWidget* channelGrid() const { return grid_; }  // SGChannel
 

@@ -1,5 +1,7 @@
 #include "filter/ShownBytes.h"
 
+#include "recording/RecordingBytes.h"
+
 #include <algorithm>
 
 namespace velundia {
@@ -78,7 +80,8 @@ std::size_t ShownBytes::readAt(int64_t offset, unsigned char* out, std::size_t s
 OverviewColumns computeShownOverviewColumns(const std::string& path, const FileIdentity& opened,
                                             const SectionLayout& layout, int32_t fileChannel, int stripWidth,
                                             const FilterDesign& filter, const ColumnProgress& progress) {
-    FileByteSource file(path, opened);
+    const std::unique_ptr<RecordingBytes> bytes = openRecordingBytes(path, opened);
+    RecordingBytes& file = *bytes;
     if (filter.sections.empty() || !file.isOpen() || fileChannel < 0 || fileChannel >= layout.channelCount)
         return computeOverviewColumnsFromFile(path, opened, layout, fileChannel, stripWidth, progress);
     std::vector<FilterDesign> designs(static_cast<std::size_t>(layout.channelCount));
@@ -89,7 +92,8 @@ OverviewColumns computeShownOverviewColumns(const std::string& path, const FileI
 
 OverviewLead readShownOverviewLead(const std::string& path, const FileIdentity& opened, const SectionLayout& layout,
                                    int32_t fileChannel, const FilterDesign& filter, const ColumnProgress& progress) {
-    FileByteSource file(path, opened);
+    const std::unique_ptr<RecordingBytes> bytes = openRecordingBytes(path, opened);
+    RecordingBytes& file = *bytes;
     if (!file.isOpen()) {
         OverviewLead none;  // as computeOverviewColumnsFromFile says it: nothing of the file is drawn
         none.fileChannel = fileChannel;

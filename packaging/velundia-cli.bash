@@ -95,7 +95,7 @@ _velundia_cli() {
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
     elif [[ ${words[1]} != synth ]]; then
-        _filedir dat
+        _filedir '@(dat|edf|bdf|rec|dcm)'
     fi
 } &&
     complete -F _velundia_cli velundia-cli

@@ -24,4 +24,9 @@ std::string markTableText(const std::vector<EventMark>& marks, MilliRate rate);
 std::vector<ExportAnnotation> markAnnotations(const std::vector<EventMark>& marks, MilliRate rate,
                                               bool typedTexts = true);
 
+// A file's annotation as a mark: the mark whose description the text is (so an export's
+// "AH 55.0 ms" over its frames reads back as the interval labelled AH, "marker" as a marker
+// without text), else the text as it stands.
+EventMark markFromAnnotation(int64_t frame, int64_t length, const std::string& text, MilliRate rate);
+
 }  // namespace velundia

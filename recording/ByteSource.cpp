@@ -115,8 +115,15 @@ void ByteSource::failChanged(int64_t at) {
     changed_ = true;
 }
 
+void ByteSource::failStated(int64_t at, std::string message) {
+    if (failed_) return;
+    fail(at, std::move(message));
+    stated_ = true;
+}
+
 std::string ByteSource::failureMessage() const {
     if (changed_) return FileChangedMessage;
+    if (stated_) return failureReason_;
     return "read error at byte " + std::to_string(failedAt_) + ": " + failureReason_;
 }
 

@@ -31,10 +31,14 @@ public:
 protected:
     void fail(int64_t at, std::string reason);
     void failChanged(int64_t at);
+    // A failure whose reason is the whole message (a source that makes its bytes says why it
+    // could not make them; no byte of the file names the place).
+    void failStated(int64_t at, std::string message);
 
 private:
     bool failed_ = false;
     bool changed_ = false;
+    bool stated_ = false;
     int64_t failedAt_ = 0;
     std::string failureReason_;
 };
@@ -71,6 +75,19 @@ struct FileIdentity {
     bool known() const { return size >= 0; }
 };
 
+// The bytes of the recording at a path in the export file's layout: the file itself, or a
+// recording of another format presented in that layout (see RecordingOpener). identity() is the
+// file's, but for its size: the size of the bytes presented.
+class RecordingBytes : public ByteSource {
+public:
+    // Check isOpen(); openError() then holds the reason.
+    virtual bool isOpen() const = 0;
+    virtual const std::string& openError() const = 0;
+    virtual const FileIdentity& identity() const = 0;
+    // Not open because the file is of a format it reads but cannot be shown: the reason.
+    virtual std::string refusal() const { return {}; }
+};
+
 // Reads a file opened read-only, unbuffered: each range is one seek and as many system reads
 // as it takes, so an error is placed at the byte where it happened.
 //
@@ -80,7 +97,7 @@ struct FileIdentity {
 // one written in place (its modification time changed while its size did not, since it was
 // last seen). A file that only grew or was cut short is still read; the readers say where it
 // now ends.
-class FileByteSource final : public ByteSource {
+class FileByteSource final : public RecordingBytes {
 public:
     // Check isOpen(); openError() then holds the system's reason.
     explicit FileByteSource(const std::string& path);
@@ -89,10 +106,10 @@ public:
     FileByteSource(const FileByteSource&) = delete;
     FileByteSource& operator=(const FileByteSource&) = delete;
 
-    bool isOpen() const { return fd_ >= 0; }
-    const std::string& openError() const { return openError_; }
+    bool isOpen() const override { return fd_ >= 0; }
+    const std::string& openError() const override { return openError_; }
     // The file as it was found at the open (its size then), to be checked against later.
-    const FileIdentity& identity() const { return identity_; }
+    const FileIdentity& identity() const override { return identity_; }
     std::size_t readAt(int64_t offset, unsigned char* out, std::size_t size) override;
 
 private:

@@ -4,8 +4,6 @@
 #include "recording/DecimalText.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace velundia {
 
@@ -27,17 +25,15 @@ bool ExportFileFrames::layOut(const ExportHeader& header, int64_t byteCount, std
 
 std::unique_ptr<ExportFileFrames> ExportFileFrames::open(const std::string& path, const ExportHeader& header,
                                                          std::string& error, const FileIdentity& opened) {
-    auto owned = std::make_unique<FileByteSource>(path, opened);
-    const FileByteSource& file = *owned;
+    std::unique_ptr<RecordingBytes> owned = openRecordingBytes(path, opened);
+    const RecordingBytes& file = *owned;
     std::unique_ptr<ExportFileFrames> source(new ExportFileFrames(std::move(owned)));
     if (!source->layOut(header, -1, error)) return nullptr;
     if (!file.isOpen()) {
         error = file.changed() ? file.failureMessage() : "cannot open " + path + ": " + file.openError();
         return nullptr;
     }
-    std::error_code sizeError;
-    const auto size = std::filesystem::file_size(path, sizeError);
-    if (!sizeError) source->layOut(header, static_cast<int64_t>(size), error);
+    source->layOut(header, file.identity().size, error);  // the bytes it holds as it was found at the open
     return source;
 }
 

@@ -3,10 +3,12 @@
 #include "recording/ByteSource.h"
 #include "recording/ExportHeader.h"
 #include "recording/FrameSource.h"
+#include "recording/RecordingBytes.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velundia {

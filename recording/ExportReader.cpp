@@ -3,6 +3,7 @@
 #include "recording/ByteSource.h"
 #include "recording/ChannelDefaults.h"
 #include "recording/DecimalText.h"
+#include "recording/RecordingBytes.h"
 #include "recording/SampleBytes.h"
 
 #include <algorithm>
@@ -186,11 +187,17 @@ ReadResult readExportFile(const std::string& path, const ReadProgress& progress,
     // Pipes and devices could block or never end; an export file is always a regular file.
     if (!std::filesystem::is_regular_file(status)) return cannotOpen("not a regular file");
 
-    FileByteSource source(path, expected);
-    if (source.changed()) return readFailure(source);
-    if (!source.isOpen()) return cannotOpen(source.openError());
-    ReadResult result = readExportSource(source, progress);
-    result.identity = source.identity();
+    const std::unique_ptr<RecordingBytes> source = openRecordingBytes(path, expected);
+    if (source->changed()) return readFailure(*source);
+    if (!source->isOpen() && !source->refusal().empty()) {
+        ReadResult refused;
+        refused.outcome = ReadOutcome::Refused;
+        refused.message = source->refusal();
+        return refused;
+    }
+    if (!source->isOpen()) return cannotOpen(source->openError());
+    ReadResult result = readExportSource(*source, progress);
+    result.identity = source->identity();
     return result;
 }
 

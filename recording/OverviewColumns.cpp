@@ -1,5 +1,7 @@
 #include "recording/OverviewColumns.h"
 
+#include "recording/RecordingBytes.h"
+
 #include <algorithm>
 
 namespace velundia {
@@ -168,15 +170,15 @@ OverviewColumns overviewColumnsOf(const OverviewLead& lead, int stripWidth) {
 OverviewColumns computeOverviewColumnsFromFile(const std::string& path, const FileIdentity& opened,
                                                const SectionLayout& layout, int32_t fileChannel, int stripWidth,
                                                const ColumnProgress& progress) {
-    FileByteSource source(path, opened);
-    if (!source.isOpen()) {
+    const std::unique_ptr<RecordingBytes> source = openRecordingBytes(path, opened);
+    if (!source->isOpen()) {
         OverviewColumns none;
         none.fileChannel = fileChannel;
         none.error =
-            source.changed() ? source.failureMessage() : "the recording cannot be read again: " + source.openError();
+            source->changed() ? source->failureMessage() : "the recording cannot be read again: " + source->openError();
         return none;  // not complete: the strip shows the loaded section only
     }
-    return computeOverviewColumns(source, layout, fileChannel, stripWidth, progress);
+    return computeOverviewColumns(*source, layout, fileChannel, stripWidth, progress);
 }
 
 }  // namespace velundia

@@ -1,6 +1,7 @@
 #include "recording/SectionReader.h"
 
 #include "recording/DecimalText.h"
+#include "recording/RecordingBytes.h"
 #include "recording/SampleBytes.h"
 
 #include <algorithm>
@@ -84,15 +85,16 @@ SectionRead readSection(ByteSource& source, const SectionLayout& layout, int64_t
 
 SectionRead readSectionFile(const std::string& path, const FileIdentity& opened, const Recording& recording,
                             int64_t start, SampleMatrix& samples) {
-    FileByteSource source(path, opened);
-    if (!source.isOpen()) {
+    const std::unique_ptr<RecordingBytes> source = openRecordingBytes(path, opened);
+    if (!source->isOpen()) {
         SectionRead read;
-        read.outcome = source.changed() ? SectionOutcome::ReadError : SectionOutcome::CannotOpen;
+        read.outcome = source->changed() ? SectionOutcome::ReadError : SectionOutcome::CannotOpen;
         read.message =
-            source.changed() ? source.failureMessage() : "the recording cannot be read again: " + source.openError();
+            source->changed() ? source->failureMessage() : "the recording cannot be read again: " + source->openError();
         return read;
     }
-    return readSection(source, sectionLayout(recording, source.identity().size), start, recording.fileChannel, samples);
+    return readSection(*source, sectionLayout(recording, source->identity().size), start, recording.fileChannel,
+                       samples);
 }
 
 void installSection(SampleMatrix&& samples, const SectionRead& read, int64_t start, Recording& recording) {

@@ -1,6 +1,7 @@
 #include "session/ViewSession.h"
 
 #include "filter/FilteredFrames.h"
+#include "formats/ForeignFormats.h"
 #include "interaction/LeadFollow.h"
 #include "interaction/MeasurementEdit.h"
 #include "interaction/OpenedFile.h"
@@ -46,6 +47,7 @@ private:
 }  // namespace
 
 ViewSession::ViewSession() : recording_(std::make_unique<Recording>()) {
+    openForeignFormats();
     readings_.openFileFrames = [this](std::string& error) -> std::unique_ptr<FrameSource> {
         std::unique_ptr<ExportFileFrames> file = ExportFileFrames::open(path_, recording_->header, error, identity_);
         if (!file) return nullptr;
@@ -71,6 +73,9 @@ void ViewSession::install(ReadResult&& read, const std::string& path, ViewContro
     filters_.reset();
     filtersShown_ = false;
     readings_.opened(recordingIdentityOf(identity_));
+    // An EDF+ file's annotations come with loadForeignMarks: EDFlib reads the whole file for them.
+    foreign_ = foreignNotes(path, identity_, false);
+    if (foreign_ && !foreign_->annotations.empty()) assignForeignMarks();
     resetViewAfterOpen(*recording_, settings_, controls, measurements_);
     settings_.currentLead = currentLeadAfterOpen(settings_.currentLead, recording_->channelCount);
     if (samplesLoaded) samplesLoaded();
@@ -78,8 +83,28 @@ void ViewSession::install(ReadResult&& read, const std::string& path, ViewContro
 
 ReadResult ViewSession::open(const std::string& path, ViewControls& controls) {
     ReadResult result = read(path);
-    if (result.accepted() && result.file) install(std::move(result), path, controls);
+    if (result.accepted() && result.file) {
+        install(std::move(result), path, controls);
+        loadForeignMarks();
+    }
     return result;
+}
+
+bool ViewSession::loadForeignMarks() {
+    if (!foreign_) return false;
+    const std::optional<ForeignNotes> full = foreignNotes(path_, identity_, true);
+    if (!full || full->annotations.empty()) return false;
+    foreign_->annotations = full->annotations;
+    assignForeignMarks();
+    return true;
+}
+
+void ViewSession::assignForeignMarks() {
+    std::vector<EventMark> marks;
+    const MilliRate rate = samplingRate().milliPerSecond;
+    for (const ForeignAnnotation& a : foreign_->annotations)
+        marks.push_back(markFromAnnotation(a.frame, a.length, a.text, rate));
+    readings_.marks.assign(std::move(marks));
 }
 
 SectionRead ViewSession::showSection(int64_t start, int32_t position, ViewControls& controls) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filter/DisplayFilters.h"
+#include "formats/ForeignNotes.h"
 #include "interaction/Divider.h"
 #include "interaction/Measurement.h"
 #include "interaction/MeasurementReadings.h"
@@ -26,6 +27,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace velundia {
@@ -133,6 +135,13 @@ public:
     std::vector<MeasurementReading> readings(const ViewControls& controls) const;
     // The markers, kept intervals, snap option and amplitude reading of the open recording; an
     // open starts them empty. What they draw goes under the measurements in every picture.
+    // What a recording of another format (EDF+, DICOM) states beyond the store: the channels
+    // left out and why, its annotations (the marks); nothing for an export file.
+    const std::optional<ForeignNotes>& foreign() const { return foreign_; }
+    // After install: a foreign file's annotations become the marks (an EDF+ file is read whole
+    // to find them, so the window does it after the first picture; open() does it at once).
+    // True when there were any.
+    bool loadForeignMarks();
     RecordingReadings& marks() { return readings_; }
     const RecordingReadings& marks() const { return readings_; }
     // The file frame of a store sample (or scroll position) of the loaded section.
@@ -211,6 +220,8 @@ private:
     TraceCache traces_;
     std::unique_ptr<RasterSurface> overview_;
     RecordingReadings readings_;
+    std::optional<ForeignNotes> foreign_;
+    void assignForeignMarks();
 };
 
 }  // namespace velundia

@@ -1,10 +1,10 @@
 # cmake -DROOT=<source root> -P tests/LayerCheck.cmake
 #
 # Fails when a source file includes a header of a layer above its own, when a layer other than
-# app/ includes a widget header, when recording/, filter/ or analysis/ include a Qt header,
-# or when the project's own includes form a cycle.
-# The arrows: recording <- filter <- view <- interaction, output <- readings <- session <- app,
-# tools; analysis stands on filter and recording, below session.
+# app/ includes a widget header, when recording/, formats/, filter/ or analysis/ include a Qt
+# header, or when the project's own includes form a cycle.
+# The arrows: recording <- filter <- view <- interaction, output <- readings <- session <- app, tools;
+# formats stands on recording alone and analysis on filter and recording, both below the session.
 cmake_minimum_required(VERSION 3.25)
 if(NOT ROOT)
   message(FATAL_ERROR "LayerCheck: pass -DROOT=<source root>")
@@ -12,16 +12,17 @@ endif()
 
 # The project headers each layer may include (its own first).
 set(allowed_recording recording)
+set(allowed_formats formats recording)
 set(allowed_filter filter recording)
 set(allowed_analysis analysis filter recording)
 set(allowed_view view filter recording)
 set(allowed_interaction interaction view filter recording)
 set(allowed_output output view filter recording)
 set(allowed_readings readings interaction output view filter recording)
-set(allowed_session session analysis readings interaction output view filter recording)
-set(allowed_app app session analysis readings interaction output view filter recording)
-set(allowed_tools tools session analysis readings interaction output view filter recording)
-set(layers recording filter analysis view interaction output readings session app tools)
+set(allowed_session session formats analysis readings interaction output view filter recording)
+set(allowed_app app formats session analysis readings interaction output view filter recording)
+set(allowed_tools tools formats session analysis readings interaction output view filter recording)
+set(layers recording formats filter analysis view interaction output readings session app tools)
 set(project_dirs ${layers} bench tests)
 
 # Widgets belong to app/ only: velundia-cli draws with QtGui on the off-screen platform.
@@ -46,7 +47,7 @@ foreach(layer IN LISTS layers)
         list(APPEND edges_${source} ${header})
       elseif(target MATCHES "^\"")
         string(APPEND failures "  ${source}: ${target} is not included from the source root\n")
-      elseif(layer MATCHES "^(recording|filter|analysis)$" AND target MATCHES "^<Q")
+      elseif(layer MATCHES "^(recording|formats|filter|analysis)$" AND target MATCHES "^<Q")
         string(APPEND failures "  ${source}: ${target}: ${layer}/ is standard C++ only\n")
       elseif(NOT layer STREQUAL "app" AND target MATCHES "${widget_pattern}")
         string(APPEND failures "  ${source}: ${target}: only app/ uses widgets\n")

@@ -1,3 +1,4 @@
+#include "formats/ForeignFormats.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
 
@@ -73,6 +74,7 @@ std::terminate_handler previousTerminate = nullptr;
 void endOnOutOfMemory() { previousTerminate = std::set_terminate(terminateOnOutOfMemory); }
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    openForeignFormats();  // every command reads EDF, BDF and DICOM waveform files too
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         out << Usage;
         return ExitOk;

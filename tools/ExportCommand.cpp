@@ -1,5 +1,5 @@
-#include "interaction/SamplingRate.h"
 #include "filter/FilteredFrames.h"
+#include "interaction/SamplingRate.h"
 #include "output/CsvExport.h"
 #include "output/DicomExport.h"
 #include "output/EdfExport.h"
@@ -9,11 +9,12 @@
 #include "recording/ExportReader.h"
 #include "session/ViewSession.h"
 #include "tools/CommandLine.h"
-#include "tools/FilterOption.h"
-#include "tools/ReadingsOption.h"
 #include "tools/Commands.h"
+#include "tools/FileProblems.h"
+#include "tools/FilterOption.h"
 #include "tools/NumberText.h"
 #include "tools/OutputFile.h"
+#include "tools/ReadingsOption.h"
 
 #include <memory>
 #include <optional>
@@ -134,6 +135,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return ExitFileProblem;
     }
     for (const std::string& warning : read.file->warnings) err << ExportPrefix << "warning: " << warning << '\n';
+    reportLeftOut(options.file, read.identity, err);
 
     // The file's own header and channels; the rate as the program gives it right after opening
     // the file (every channel shown), through the same session and job as the window's export.
@@ -142,6 +144,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     ViewSession session;
     ViewControls controls;
     session.install(std::move(read), options.file, controls);
+    session.loadForeignMarks();
     // Annotations are the completed measurements, of which the command line has none, and the
     // markers and kept intervals of --readings.
     if (const auto refused = readReadingsOption(line, session, err)) return *refused;

@@ -1,5 +1,6 @@
 #include "tools/FileProblems.h"
 
+#include "formats/ForeignFormats.h"
 #include "recording/ExportFileCheck.h"
 #include "tools/Commands.h"
 
@@ -21,7 +22,14 @@ bool readRecording(const std::string& path, ReadResult& read, std::ostream& err)
         err << "velundia-cli: " << path << " is refused: " << NotAnExportFileMessage << '\n';
         return false;
     }
+    reportLeftOut(path, read.identity, err);
     return true;
+}
+
+void reportLeftOut(const std::string& path, const FileIdentity& identity, std::ostream& err) {
+    if (const std::optional<ForeignNotes> notes = foreignNotes(path, identity, false))
+        for (const std::string& line : notes->leftOut)
+            err << "velundia-cli: " << path << ": left out: " << line << '\n';
 }
 
 int cannotWrite(std::ostream& err, const std::string& path, const std::string& reason) {

@@ -1,5 +1,6 @@
 // velundia-cli info: what the HEADER and CHANNEL DATA pages would show after opening FILE,
 // with the counts, the default shown flags, colours and sample statistics.
+#include "formats/ForeignFormats.h"
 #include "interaction/SamplingRate.h"
 #include "recording/ChannelDefaults.h"
 #include "recording/ExportReader.h"
@@ -30,6 +31,7 @@ struct OpenedFile {
     LeadSettings leads;
     std::vector<std::string> warnings;
     std::string warning;  // all of them in one line
+    std::optional<ForeignNotes> foreign;  // a recording of another format
 };
 
 struct SampleStats {
@@ -95,7 +97,7 @@ std::string hexColour(int32_t colour) {
 void printText(const OpenedFile& f, std::ostream& out) {
     const Recording& r = *f.recording;
     const auto& captions = headerPageCaptions();
-    const auto values = headerPageValues(r.header);
+    const auto values = shownHeaderPageValues(r.header, f.foreign);
     std::size_t captionWidth = 0;
     for (const char* caption : captions) captionWidth = std::max(captionWidth, std::string(caption).size());
     out << "HEADER\n";
@@ -148,6 +150,7 @@ void printJson(const std::string& path, const OpenedFile& f, std::ostream& out) 
     JsonWriter json(out);
     json.beginObject();
     json.field("file", path);
+    if (f.foreign) json.field("format", f.foreign->format);
 
     json.key("header");
     json.beginObject();
@@ -157,7 +160,7 @@ void printJson(const std::string& path, const OpenedFile& f, std::ostream& out) 
 
     json.key("headerPage");
     json.beginArray();
-    const auto values = headerPageValues(r.header);
+    const auto values = shownHeaderPageValues(r.header, f.foreign);
     for (int row = 0; row < HeaderPageRows; ++row) {
         json.beginObject();
         json.field("caption", headerPageCaptions()[static_cast<std::size_t>(row)]);
@@ -223,6 +226,7 @@ int runInfo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     OpenedFile opened;
     opened.warnings = read.file->warnings;
     opened.warning = read.message;
+    opened.foreign = foreignNotes(path, read.identity, false);
     installExportFile(std::move(*read.file), *opened.recording, opened.leads);
     const int section = loadSectionOf(path, read.identity, sectionStart, *opened.recording, opened.warnings, err);
     if (section != ExitOk) return section;

@@ -58,6 +58,7 @@ int loadViewScene(const ViewOptions& options, ViewScene& scene, std::ostream& er
     scene.warnings = read.file->warnings;
     ViewSession& session = scene.session;
     session.install(std::move(read), options.file, scene.controls);
+    session.loadForeignMarks();
     const int section = loadSectionOf(session, options.sectionStart, scene.controls, scene.warnings, err);
     if (section != ExitOk) return section;
     Recording& recording = session.recording();

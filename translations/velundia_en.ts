@@ -230,6 +230,10 @@
         <source>Set this notch on the selected leads (all when none is)</source>
         <translation>Set this notch on the selected leads (all leads when none is selected)</translation>
     </message>
+    <message>
+        <source>|EDF, EDF+, BDF(*.edf *.bdf *.rec)|*.edf;*.bdf;*.rec|DICOM waveform(*.dcm)|*.dcm</source>
+        <translation>|EDF, EDF+, BDF(*.edf *.bdf *.rec)|*.edf;*.bdf;*.rec|DICOM waveform(*.dcm)|*.dcm</translation>
+    </message>
 </context>
 <context>
     <name>Hint</name>
@@ -841,6 +845,10 @@ Install a printer on this computer to print from here. A PDF of the printed page
         <source>%1 is refused: %2</source>
         <translation>%1 is refused: %2</translation>
     </message>
+    <message>
+        <source>Not shown from this %1 file:</source>
+        <translation>Not shown from this %1 file:</translation>
+    </message>
 </context>
 <context>
     <name>StudyAnalysis</name>
@@ -1140,6 +1148,10 @@ Install a printer on this computer to print from here. A PDF of the printed page
     <message>
         <source>Printed pages carry no header</source>
         <translation>Printed pages carry no header</translation>
+    </message>
+    <message>
+        <source>not in this file</source>
+        <translation>not in this file</translation>
     </message>
 </context>
 </TS>

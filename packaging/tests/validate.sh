@@ -47,4 +47,12 @@ cp "$sample" "$tmp/files/almost.dat"
 printf '0' | dd of="$tmp/files/almost.dat" bs=1 seek=283 conv=notrunc 2>/dev/null
 expect application/octet-stream "$tmp/files/almost.dat"
 
+# EDF+ and BDF recordings by their contents, with or without their usual names.
+printf '0       %-80s' 'X' >"$tmp/files/recording.edf"
+cp "$tmp/files/recording.edf" "$tmp/files/edf-without-name"
+printf '\377BIOSEMI%-80s' 'X' >"$tmp/files/recording.bdf"
+expect application/x-edf "$tmp/files/recording.edf"
+expect application/x-edf "$tmp/files/edf-without-name"
+expect application/x-bdf "$tmp/files/recording.bdf"
+
 exit $failed

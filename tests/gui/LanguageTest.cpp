@@ -413,7 +413,9 @@ TEST_F(LanguageTest, EnglishAtStartReadsInEnglishAndDrawsTheSamePictures) {
                            "Diagnostic surface ECG for the 12 standard leads, intracardiac bipolar for all others",
                            "All off", "zero-phase", "causal (real-time)", "unfiltered (as recorded)"}));
     window->FileOpen1Execute(nullptr);
-    EXPECT_EQ(dialogs->openFilter, QStringLiteral("EP export files (*.dat)|*.dat|All files (*.*)|*.*"));
+    EXPECT_EQ(dialogs->openFilter, QStringLiteral("EP export files (*.dat)|*.dat|All files (*.*)|*.*"
+                                                  "|EDF, EDF+, BDF(*.edf *.bdf *.rec)|*.edf;*.bdf;*.rec"
+                                                  "|DICOM waveform(*.dcm)|*.dcm"));
 
     // Every text differs from the window's own wherever it is translated, the pictures nowhere.
     EXPECT_NE(windowTexts(window.get()), japanese);

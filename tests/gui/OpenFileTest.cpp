@@ -15,6 +15,10 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <edflib.h>
+
+#include <vector>
+
 namespace velundia::testing {
 namespace {
 
@@ -163,6 +167,50 @@ TEST_F(OpenFileTest, AShortFileLoadsWhatIsThereAndWarns) {
     EXPECT_EQ(window->recording().sampleMatrix.at(1, 399), 77);
     EXPECT_EQ(window->recording().sampleMatrix.at(1, 400), 0);
     EXPECT_EQ(child<QListWidget>("CheckListBox1")->count(), 3);
+}
+
+// An EDF+ file opens as an export file does: its leads in the lists, "not in this file" on the
+// HEADER page for what EDF+ does not state, and a message naming the signal at another rate.
+TEST_F(OpenFileTest, AnEdfPlusFileOpensAndNamesWhatItLeavesOut) {
+    const QString path = folder.filePath(QStringLiteral("rates.edf"));
+    const int h = edfopen_file_writeonly(path.toLocal8Bit().constData(), EDFLIB_FILETYPE_EDFPLUS, 3);
+    ASSERT_GE(h, 0);
+    const char* labels[] = {"I", "V1", "Resp"};
+    const int rates[] = {500, 500, 25};
+    for (int s = 0; s < 3; ++s) {
+        ASSERT_EQ(0, edf_set_samplefrequency(h, s, rates[s]));
+        ASSERT_EQ(0, edf_set_physical_maximum(h, s, 3000));
+        ASSERT_EQ(0, edf_set_physical_minimum(h, s, -3000));
+        ASSERT_EQ(0, edf_set_digital_maximum(h, s, 32767));
+        ASSERT_EQ(0, edf_set_digital_minimum(h, s, -32768));
+        ASSERT_EQ(0, edf_set_label(h, s, labels[s]));
+        ASSERT_EQ(0, edf_set_physical_dimension(h, s, "uV"));
+    }
+    ASSERT_EQ(0, edf_set_patientcode(h, "P-17"));
+    for (int second = 0; second < 4; ++second)
+        for (const int rate : rates) {
+            std::vector<int> record(static_cast<std::size_t>(rate), 1000);
+            ASSERT_EQ(0, edfwrite_digital_samples(h, record.data()));
+        }
+    ASSERT_EQ(0, edfwrite_annotation_utf8(h, 15000, -1, "Stim"));  // 1.5 s
+    ASSERT_EQ(0, edfclose_file(h));
+
+    open(path);
+
+    ASSERT_EQ(window->recording().channelCount, 2);
+    EXPECT_EQ(window->windowTitle(), path);
+    EXPECT_EQ(child<QLabel>("Label25")->text(), QStringLiteral("not in this file"));  // file type
+    EXPECT_EQ(child<QLabel>("Label27")->text(), QStringLiteral("P-17"));
+    const auto* list = child<QListWidget>("CheckListBox1");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("V1"));
+    // The annotation is a marker once the first picture is up.
+    ASSERT_EQ(window->session().marks().marks.size(), 1u);
+    EXPECT_EQ(window->session().marks().marks[0], (EventMark{750, 0, "Stim"}));
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(
+        dialogs->messages[0].text,
+        QStringLiteral("Not shown from this EDF+ file:\nResp: sampled at 25/s, not at the 500/s of the leads shown"));
 }
 
 }  // namespace

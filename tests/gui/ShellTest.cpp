@@ -112,7 +112,10 @@ TEST_F(ShellTest, ShortcutsOfTheDisabledItemsDoNothingAndCtrlOOpensTheDialogOnce
     EXPECT_EQ(dialogs->saveCalls, 0);
     QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(dialogs->openCalls, 1);
-    EXPECT_EQ(dialogs->openFilter, QString::fromUtf8("DATファイル(*.dat)|*.dat|すべてのファイル(*.*)|*.*"));
+    // The specified filters first, as they are; the other formats the window opens after them.
+    EXPECT_EQ(dialogs->openFilter, QString::fromUtf8("DATファイル(*.dat)|*.dat|すべてのファイル(*.*)|*.*") +
+                                       QStringLiteral("|EDF, EDF+, BDF(*.edf *.bdf *.rec)|*.edf;*.bdf;*.rec"
+                                                      "|DICOM waveform(*.dcm)|*.dcm"));
     // The cancelled dialog changed nothing.
     EXPECT_EQ(window->windowTitle(), QStringLiteral("VELUNDIA"));
     EXPECT_TRUE(dialogs->messages.empty());

@@ -122,5 +122,31 @@ TEST(EventMarks, CopiedAndExportedAsTimeAndText) {
     EXPECT_EQ(texts, (std::vector<std::string>{"marker", "AH 55.0 ms", "interval 1000.0 ms"}));
 }
 
+// An export's annotation read back is the mark it was written from; other texts stay as they are.
+TEST(EventMarks, AnnotationsReadBackAsTheMarksTheyDescribe) {
+    const MilliRate rate = 2000000;  // 2000/s: 110 frames are 55.0 ms
+    struct Case {
+        int64_t length;
+        std::string text;
+        EventMark mark;
+    };
+    const std::vector<Case> cases = {
+        {110, "AH 55.0 ms", {7, 110, "AH"}},
+        {110, "interval 55.0 ms", {7, 110, ""}},
+        {110, "my label 55.0 ms", {7, 110, "my label"}},
+        {110, "AH 60.0 ms", {7, 110, "AH 60.0 ms"}},  // another length: the text is not ours
+        {110, "Stim", {7, 110, "Stim"}},
+        {0, "marker", {7, 0, ""}},
+        {0, "Stim 5.0 ms", {7, 0, "Stim 5.0 ms"}},
+        {0, "", {7, 0, ""}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(markFromAnnotation(7, c.length, c.text, rate), c.mark) << c.text;
+        if (c.mark.text != c.text) {
+            EXPECT_EQ(markDescription(c.mark, rate), c.text);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velundia

@@ -1,0 +1,297 @@
+#include "formats/EdfRecording.h"
+
+#include "formats/Calibration.h"
+#include "formats/PresentedHeader.h"
+#include "recording/Constants.h"
+#include "recording/ExportHeader.h"
+
+#include <edflib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace velundia {
+
+// One EDFlib handle of a file, shared by every source reading it: EDFlib opens a path only
+// once, and keeps its handles in tables of its own, so every call is made under one lock.
+class EdfFile {
+public:
+    ~EdfFile() {
+        if (handle >= 0) edfclose_file(handle);
+    }
+    int handle = -1;
+    std::string path;
+    edf_hdr_struct header{};
+};
+
+namespace {
+
+std::mutex& edflibLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::string edflibReason(int code) {
+    switch (code) {
+    case EDFLIB_MALLOC_ERROR: return "there was not enough memory to read its header";
+    case EDFLIB_NO_SUCH_FILE_OR_DIRECTORY: return "it cannot be read";
+    case EDFLIB_FILE_CONTAINS_FORMAT_ERRORS: return "its header does not follow the EDF or BDF format";
+    case EDFLIB_MAXFILES_REACHED: return "too many EDF and BDF files are open";
+    case EDFLIB_FILE_READ_ERROR: return "it could not be read";
+    case EDFLIB_FILE_ALREADY_OPENED: return "another version of it is still open; close that first";
+    case EDFLIB_NUMBER_OF_SIGNALS_INVALID: return "its number of signals is not valid";
+    case EDFLIB_FILE_IS_DISCONTINUOUS:
+        return "it is a discontinuous recording (EDF+D or BDF+D), whose gaps cannot be shown as gaps yet; "
+               "it is not opened rather than shown with its pieces joined";
+    default: return "EDFlib could not read it (code " + std::to_string(code) + ")";
+    }
+}
+
+// Caller holds the lock.
+std::shared_ptr<EdfFile> sharedEdfFile(const std::string& path, const FileIdentity& file, std::string& error) {
+    static std::map<std::string, std::weak_ptr<EdfFile>> open;
+    // The last file stays open: the open, its notes, the sections and the overview pass of one
+    // recording each make a source.
+    static std::shared_ptr<EdfFile> last;
+    const std::string key = path + '\n' + std::to_string(file.device) + ':' + std::to_string(file.inode) + ':' +
+                            std::to_string(file.size) + ':' + std::to_string(file.modifiedSeconds) + '.' +
+                            std::to_string(file.modifiedNanoseconds);
+    for (auto it = open.begin(); it != open.end();) it = it->second.expired() ? open.erase(it) : std::next(it);
+    if (auto known = open[key].lock()) return last = known;
+    if (last && last->path == path) {  // another state of the same file: EDFlib opens a path once
+        open.erase(key);
+        last.reset();
+        for (auto it = open.begin(); it != open.end();) it = it->second.expired() ? open.erase(it) : std::next(it);
+    }
+    auto edf = std::make_shared<EdfFile>();
+    edf->path = path;
+    // EDFlib finds annotations by reading every data record: the frames do without them.
+    if (edfopen_file_readonly(path.c_str(), &edf->header, EDFLIB_DO_NOT_READ_ANNOTATIONS) != 0) {
+        error = "not opened as EDF or BDF: " + edflibReason(edf->header.filetype);
+        open.erase(key);
+        return nullptr;
+    }
+    edf->handle = edf->header.handle;
+    open[key] = edf;
+    return last = edf;
+}
+
+const char* formatName(int type) {
+    switch (type) {
+    case EDFLIB_FILETYPE_EDF: return "EDF";
+    case EDFLIB_FILETYPE_EDFPLUS: return "EDF+";
+    case EDFLIB_FILETYPE_BDF: return "BDF";
+    default: return "BDF+";
+    }
+}
+
+std::string trimmedText(const char* text) {
+    std::string s(text);
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+}  // namespace
+
+struct EdfRecording::Lead {
+    int signal = 0;
+    std::string name;
+    Calibration calibration;
+};
+
+bool looksLikeEdf(const unsigned char* head, std::size_t size) {
+    if (size < 8) return false;
+    if (std::memcmp(head, "0       ", 8) == 0) return true;
+    return head[0] == 0xff && std::memcmp(head + 1, "BIOSEMI", 7) == 0;
+}
+
+EdfRecording::EdfRecording(const std::string& path, const FileIdentity& expected) : PresentedRecording(path, expected) {
+    if (!fileOpened()) return;
+    std::string error;
+    {
+        std::lock_guard<std::mutex> hold(edflibLock());
+        file_ = sharedEdfFile(path, fileIdentity(), error);
+    }
+    if (!file_) {
+        refuse(error);
+        return;
+    }
+    describe();
+}
+
+EdfRecording::~EdfRecording() {
+    std::lock_guard<std::mutex> hold(edflibLock());
+    file_.reset();
+}
+
+void EdfRecording::describe() {
+    const edf_hdr_struct& h = file_->header;
+    notes_.format = formatName(h.filetype);
+    if (h.datarecord_duration <= 0) return refuse("its data records have no duration");
+
+    // The leads: voltage signals, at the rate most of them share (the first such signal's when tied).
+    std::map<int, int> perRecord;  // samples per data record -> signals
+    std::vector<int> voltage;
+    for (int s = 0; s < h.edfsignals; ++s) {
+        const edf_param_struct& p = h.signalparam[s];
+        const std::string unit = trimmedText(p.physdimension);
+        if (!millivoltsPerUnit(unit)) {
+            notes_.leftOut.push_back(trimmedText(p.label) + ": its unit \"" + unit + "\" is not a voltage");
+            continue;
+        }
+        voltage.push_back(s);
+        ++perRecord[p.smp_in_datarecord];
+    }
+    if (voltage.empty()) return refuse("it holds no signal in a unit of voltage (uV, mV, V)");
+    int chosen = h.signalparam[voltage.front()].smp_in_datarecord;
+    for (const auto& [samples, count] : perRecord)
+        if (count > perRecord[chosen]) chosen = samples;
+    // Samples a record stay far below 2^63 / 10^10 (EDFlib reads at most a few million).
+    const int64_t scaled = int64_t{chosen} * 10000000000LL;
+    if (chosen <= 0 || scaled % h.datarecord_duration != 0)
+        return refuse("its sampling rate (" + std::to_string(chosen) + " samples in " +
+                      std::to_string(h.datarecord_duration / 1e7) +
+                      " s) is not a whole number of thousandths a second");
+    const int64_t milliRate = scaled / h.datarecord_duration;
+    const std::optional<std::string> rateText = samplingText(milliRate);
+    if (!rateText) return refuse("its sampling rate " + std::to_string(milliRate / 1000.0) + "/s cannot be stated");
+
+    for (const int s : voltage) {
+        const edf_param_struct& p = h.signalparam[s];
+        const std::string name = trimmedText(p.label);
+        if (p.smp_in_datarecord != chosen) {
+            const int64_t other = int64_t{p.smp_in_datarecord} * 10000000000LL / h.datarecord_duration;
+            notes_.leftOut.push_back(name + ": sampled at " +
+                                     samplingText(other).value_or(std::to_string(other / 1000)) + "/s, not at the " +
+                                     *rateText + "/s of the leads shown");
+            continue;
+        }
+        if (static_cast<int>(leads_.size()) == MaxChannels) {
+            notes_.leftOut.push_back(name + ": only the first " + std::to_string(MaxChannels) + " leads are shown");
+            continue;
+        }
+        const double perUnit = *millivoltsPerUnit(trimmedText(p.physdimension));
+        if (p.dig_max <= p.dig_min) return refuse("signal " + name + " has no digital range");
+        Lead lead;
+        lead.signal = s;
+        lead.name = name;
+        lead.calibration = calibrate(p.phys_min * perUnit, p.phys_max * perUnit, p.dig_min, p.dig_max);
+        leads_.push_back(lead);
+    }
+    const int64_t frames = h.signalparam[leads_.front().signal].smp_in_file;
+    if (frames > MaxFileFrames)
+        return refuse("it holds " + std::to_string(frames) + " samples a lead; at most " +
+                      std::to_string(MaxFileFrames) + " can be read");
+
+    PresentedHeader header;
+    header.format = notes_.format;
+    const bool plus = h.filetype == EDFLIB_FILETYPE_EDFPLUS || h.filetype == EDFLIB_FILETYPE_BDFPLUS;
+    if (plus) {
+        header.hospitalId = h.patientcode;
+        header.lastName = h.patient_name;
+        if (h.birthdate_year > 0)
+            header.birthDate = std::to_string(h.birthdate_year) + "-" + twoDigits(h.birthdate_month) + "-" +
+                               twoDigits(h.birthdate_day);
+        header.studyId = h.admincode;
+        header.protocolId = h.recording_additional;
+    } else {
+        header.lastName = trimmedText(h.patient);
+        header.protocolId = trimmedText(h.recording);
+    }
+    header.startYear = h.startdate_year;
+    header.startMonth = h.startdate_month;
+    header.startDay = h.startdate_day;
+    header.startSeconds = h.starttime_hour * 3600 + h.starttime_minute * 60 + h.starttime_second;
+    header.frames = frames;
+    header.milliRate = milliRate;
+    for (const Lead& lead : leads_) {
+        PresentedChannel channel{lead.name, lead.calibration.gain, *rateText, {}, {}};
+        readPrefilter(h.signalparam[lead.signal].prefilter, channel);
+        header.channels.push_back(channel);
+    }
+    const PresentedLayout layout = presentedLayout(header);
+    notes_.fieldsNotInFile = layout.fieldsNotInFile;
+    notes_.leftOut.insert(notes_.leftOut.end(), layout.cut.begin(), layout.cut.end());
+    if (h.starttime_subsecond != 0)
+        notes_.leftOut.push_back("the start time's fraction of a second (" +
+                                 std::to_string(h.starttime_subsecond / 1e7) + " s) is not in the clock shown");
+
+    milliRate_ = milliRate;
+    present(layout.bytes, static_cast<int>(leads_.size()), frames);
+}
+
+std::vector<ForeignAnnotation> EdfRecording::annotations(const std::string& path) const {
+    std::vector<ForeignAnnotation> found;
+    if (!isOpen()) return found;
+    // EDFlib opens a path once, and the frames' handle stays open: the file is opened again under
+    // the name of a descriptor of its own, checked to be the same file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return found;
+    struct stat st {};
+    const FileIdentity& file = fileIdentity();
+    if (::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_dev) == file.device &&
+        static_cast<uint64_t>(st.st_ino) == file.inode) {
+        const std::string byDescriptor = "/proc/self/fd/" + std::to_string(fd);
+        std::lock_guard<std::mutex> hold(edflibLock());
+        static edf_hdr_struct header;  // 640 signals' worth: kept off the stack, used under the lock
+        if (edfopen_file_readonly(byDescriptor.c_str(), &header, EDFLIB_READ_ALL_ANNOTATIONS) == 0) {
+            for (long long n = 0; n < header.annotations_in_file; ++n) {
+                edf_annotation_struct a{};
+                if (edf_get_annotation(header.handle, static_cast<int>(n), &a) != 0) continue;
+                ForeignAnnotation note;
+                note.frame = static_cast<int64_t>(std::llround(static_cast<double>(a.onset) * milliRate_ / 1e10));
+                if (a.duration_l > 0)
+                    note.length =
+                        static_cast<int64_t>(std::llround(static_cast<double>(a.duration_l) * milliRate_ / 1e10));
+                note.text = a.annotation;
+                found.push_back(note);
+            }
+            edfclose_file(header.handle);
+        }
+    }
+    ::close(fd);
+    return found;
+}
+
+bool EdfRecording::readFrames(int64_t from, int64_t to, std::vector<int16_t>& frames, std::string& error) {
+    const auto channels = leads_.size();
+    const auto count = static_cast<std::size_t>(to - from);
+    frames.assign(count * channels, 0);
+    digital_.resize(count);
+    std::lock_guard<std::mutex> hold(edflibLock());
+    for (std::size_t c = 0; c < channels; ++c) {
+        const Lead& lead = leads_[c];
+        if (edfseek(file_->handle, lead.signal, from, EDFSEEK_SET) != from) {
+            error = "EDFlib could not find sample " + std::to_string(from) + " of " + lead.name;
+            return false;
+        }
+        const int got = edfread_digital_samples(file_->handle, lead.signal, static_cast<int>(count), digital_.data());
+        if (got < 0) {
+            error = "EDFlib could not read samples " + std::to_string(from) + " to " + std::to_string(to - 1) + " of " +
+                    lead.name;
+            return false;
+        }
+        for (int k = 0; k < got; ++k) {
+            int16_t& raw = frames[static_cast<std::size_t>(k) * channels + c];
+            if (!lead.calibration.raw(digital_[static_cast<std::size_t>(k)], raw)) {
+                error = "the value of " + lead.name + " at frame " + std::to_string(from + k) + " is " +
+                        std::to_string(lead.calibration.millivolts(digital_[static_cast<std::size_t>(k)])) +
+                        " mV, more than the 16-bit store holds at " + lead.calibration.gain +
+                        " (it is not shown clipped)";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace velundia
