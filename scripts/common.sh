@@ -73,27 +73,32 @@ configure_and_build() {
 
 # run_reader_fuzzer BUILD_DIR SECONDS: builds the libFuzzer targets with clang 14 (the reader with
 # every renderer; the exports to CSV, EDF+ and both DICOM kinds through the safe writing; the
-# readings file with its annotations in every writer; the display filters' specifications),
-# replays each one's committed corpus (tests/fuzz/corpus, which holds recordings longer than a
-# section, for the first two; corpus-readings and corpus-filter for the others) and fuzzes on from
-# it, SECONDS split over the four, with inputs up to 2 MB (a recording of several channels; 64 KiB
-# for a readings file or a filter). New
-# inputs and any crashing one are kept in BUILD_DIR, never written into the tree.
+# readings file with its annotations in every writer; the display filters' specifications; the
+# readers of EDF, EDF+, BDF and DICOM waveforms), replays each one's committed corpus
+# (tests/fuzz/corpus, which holds recordings longer than a section, for the first two;
+# corpus-readings, corpus-filter and corpus-formats for the others) and fuzzes on from it, SECONDS
+# split over the five, with inputs up to 2 MB (a recording of several channels; 256 KiB for another
+# format, 64 KiB for a readings file or a filter). New inputs and any crashing one are kept in
+# BUILD_DIR, never written into the tree.
 run_reader_fuzzer() {
   local dir="$1" seconds="$2" target corpus dict length
   cmake -S "$VELUNDIA_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
     -DVELUNDIA_FUZZ=ON -DVELUNDIA_TESTS=OFF -DVELUNDIA_BENCH=OFF \
     -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 >/dev/null
   cmake --build "$dir" --target velundia-fuzz-reader velundia-fuzz-export velundia-fuzz-readings \
-    velundia-fuzz-filter --parallel "$(nproc)"
-  for target in reader export readings filter; do
+    velundia-fuzz-filter velundia-fuzz-foreign --parallel "$(nproc)"
+  local -a dictionary
+  for target in reader export readings filter foreign; do
     case "$target" in
       reader|export) corpus=corpus dict=reader.dict length=2097152 ;;
+      foreign) corpus=corpus-formats dict="" length=262144 ;;
       *) corpus="corpus-$target" dict="$target.dict" length=65536 ;;
     esac
+    dictionary=()
+    [ -z "$dict" ] || dictionary=(-dict="$VELUNDIA_ROOT/tests/fuzz/$dict")
     mkdir -p "$dir/fuzz-new-$target" "$dir/fuzz-artifacts-$target"
-    "$dir/tests/fuzz/velundia-fuzz-$target" -max_total_time="$(( (seconds + 3) / 4 ))" -max_len="$length" \
-      -print_final_stats=1 -dict="$VELUNDIA_ROOT/tests/fuzz/$dict" \
+    "$dir/tests/fuzz/velundia-fuzz-$target" -max_total_time="$(( (seconds + 4) / 5 ))" -max_len="$length" \
+      -print_final_stats=1 "${dictionary[@]}" \
       -artifact_prefix="$dir/fuzz-artifacts-$target/" "$dir/fuzz-new-$target" "$VELUNDIA_ROOT/tests/fuzz/$corpus"
   done
 }
