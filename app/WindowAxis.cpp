@@ -40,7 +40,10 @@ void WindowAxis::createMenus() {
                                         "Header on printed pages|Patient, study, the page's clock time, its "
                                         "measurements and markers; left out of a de-identified PDF"));
     // The study analysis comes after every Tool item.
-    study_ = std::make_unique<WindowStudyAnalysis>(w, w.session(), *w.Tool);
+    study_ = std::make_unique<WindowStudyAnalysis>(w, w.session(), *w.Tool, [&w](std::vector<TraceMark> marks) {
+        w.session_.setStudyMarks(std::move(marks));
+        if (w.surfacesExist() && !w.CheckBox3->isChecked()) w.redraw({DrawStep::Overlay});
+    });
 }
 
 void WindowAxis::axisChanged() {

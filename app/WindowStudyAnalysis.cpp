@@ -8,6 +8,7 @@
 #include "output/RecordingExport.h"
 #include "readings/RecordingReadings.h"
 #include "recording/ExportFileFrames.h"
+#include "session/StudyTraceMarks.h"
 #include "session/ViewSession.h"
 
 #include <QAction>
@@ -20,8 +21,9 @@
 
 namespace velundia {
 
-WindowStudyAnalysis::WindowStudyAnalysis(QMainWindow& window, const ViewSession& session, QMenu& tool)
-    : window_(window), session_(session) {
+WindowStudyAnalysis::WindowStudyAnalysis(QMainWindow& window, const ViewSession& session, QMenu& tool,
+                                         ShowMarks showMarks)
+    : window_(window), session_(session), showMarks_(std::move(showMarks)) {
     StudyAnalysisItem = new QAction(QCoreApplication::translate("Menu", "Study analysis..."), &window);
     StudyAnalysisItem->setObjectName(QStringLiteral("StudyAnalysisItem"));
     tool.addAction(StudyAnalysisItem);
@@ -39,10 +41,19 @@ void WindowStudyAnalysis::analyse() {
         window_.statusBar()->showMessage(QCoreApplication::translate("StudyAnalysis", "Open a recording first."));
         return;
     }
-    if (!shown_)
+    if (!shown_) {
         shown_ = new StudyAnalysisWindow(&window_, [this](StudyAnalysisWindow::Range range) {
             VelundiaApplication::runHandler([&] { analyseRange(range); });
         });
+        // While the window is open its marks stand on the traces, and follow every correction.
+        shown_->setChanged([this](const analysis::StudyResult& result) {
+            // Never on another recording opened since.
+            if (showMarks_ && session_.isOpen() && session_.path() == analysedPath_) showMarks_(studyTraceMarks(result));
+        });
+        shown_->setClosed([this] {
+            if (showMarks_) showMarks_({});
+        });
+    }
     if (analyseRange(shown_->range())) {
         shown_->show();
         shown_->raise();
@@ -113,6 +124,7 @@ bool WindowStudyAnalysis::analyseRange(int range) {
         for (int64_t f = 0; f < to - from; ++f) values.push_back(frames[static_cast<std::size_t>(f * channels + lead)]);
         return values;
     });
+    analysedPath_ = session_.path();
     shown_->showResult(result, input.leadNames, input.rawPerMv,
                        QFileInfo(QString::fromLocal8Bit(session_.path().c_str())).fileName());
     return true;

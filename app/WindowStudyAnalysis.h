@@ -1,6 +1,11 @@
 #pragma once
 
+#include "readings/TraceMarks.h"
+
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAction;
 class QMainWindow;
@@ -15,7 +20,11 @@ class ViewSession;
 // shown, every display filter applied), in a window of its own. Nothing happens until asked.
 class WindowStudyAnalysis {
 public:
-    WindowStudyAnalysis(QMainWindow& window, const ViewSession& session, QMenu& tool);
+    // showMarks puts the analysis's marks on the main window's traces (none: takes them off).
+    using ShowMarks = std::function<void(std::vector<TraceMark>)>;
+    WindowStudyAnalysis(QMainWindow& window, const ViewSession& session, QMenu& tool, ShowMarks showMarks = {});
+    // The analysis window, once made (else null).
+    StudyAnalysisWindow* analysisWindow() const { return shown_; }
     ~WindowStudyAnalysis();
 
     QAction* StudyAnalysisItem = nullptr;
@@ -28,6 +37,8 @@ private:
 
     QMainWindow& window_;
     const ViewSession& session_;
+    ShowMarks showMarks_;
+    std::string analysedPath_;  // the recording the window's result is of
     StudyAnalysisWindow* shown_ = nullptr;  // a child window of window_, made at the first use
 };
 

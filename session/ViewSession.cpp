@@ -71,6 +71,7 @@ void ViewSession::install(ReadResult&& read, const std::string& path, ViewContro
     filters_.reset();
     filtersShown_ = false;
     readings_.opened(recordingIdentityOf(identity_));
+    studyMarks_.clear();
     resetViewAfterOpen(*recording_, settings_, controls, measurements_);
     settings_.currentLead = currentLeadAfterOpen(settings_.currentLead, recording_->channelCount);
     if (samplesLoaded) samplesLoaded();
@@ -225,6 +226,35 @@ OverlayScene ViewSession::overlayScene(const DrawTargets& targets, const ViewCon
 }
 
 std::function<void(Canvas&)> ViewSession::readingsDrawing(const ViewControls& controls) const {
+    std::function<void(Canvas&)> readings = marksDrawing(controls);
+    if (studyMarks_.empty() || controls.twelveLead) return readings;
+    TraceMarksScene study = studyMarksScene(controls);
+    return [readings = std::move(readings), study = std::move(study)](Canvas& canvas) {
+        if (readings) readings(canvas);
+        drawTraceMarks(canvas, study);
+    };
+}
+
+TraceMarksScene ViewSession::studyMarksScene(const ViewControls& controls) const {
+    TraceMarksScene s;
+    if (controls.twelveLead || studyMarks_.empty() || !recording_) return s;
+    s.marks = studyMarks_;
+    s.firstVisible = fileFrame(controls.firstSample);
+    s.sweepNumerator = settings_.sweepNumerator;
+    s.sweepDenominator = settings_.sweepDenominator;
+    s.traceWidth = controls.traceWidth;
+    const double rh = rowHeight(controls.traceHeight, recording_->shownCount);
+    s.rowHeight = static_cast<int>(rh);
+    const std::vector<int> channels = shownChannels(leads_, recording_->shownCount, MaxChannels);
+    for (std::size_t k = 0; k < channels.size(); ++k) {
+        const int slot = static_cast<int>(k);
+        s.rows.push_back({recording_->fileChannel[static_cast<std::size_t>(channels[k])],
+                          controls.moveMode ? leads_.position[k] : rowCentre(slot + 1, rh)});
+    }
+    return s;
+}
+
+std::function<void(Canvas&)> ViewSession::marksDrawing(const ViewControls& controls) const {
     ReadingsScene scene = readings_.scene(measurements_, *recording_, settings_, controls, samplingRate().milliPerSecond);
     const bool marks = scene.any();
     FilterEdgeScene edges = filterEdgeScene(controls);

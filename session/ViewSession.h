@@ -10,6 +10,7 @@
 #include "output/RecordingExport.h"
 #include "readings/FilterEdges.h"
 #include "readings/RecordingReadings.h"
+#include "readings/TraceMarks.h"
 #include "recording/ExportReader.h"
 #include "recording/LeadSettings.h"
 #include "recording/OverviewColumns.h"
@@ -135,6 +136,11 @@ public:
     // open starts them empty. What they draw goes under the measurements in every picture.
     RecordingReadings& marks() { return readings_; }
     const RecordingReadings& marks() const { return readings_; }
+    // The study analysis's marks on the traces while its window shows them (none at start and
+    // after an open: the picture is then as without them); the scene of where they stand.
+    void setStudyMarks(std::vector<TraceMark> marks) { studyMarks_ = std::move(marks); }
+    const std::vector<TraceMark>& studyMarks() const { return studyMarks_; }
+    TraceMarksScene studyMarksScene(const ViewControls& controls) const;
     // The file frame of a store sample (or scroll position) of the loaded section.
     int64_t fileFrame(int64_t storeSample) const { return recording_->sectionStart + storeSample; }
     // A measurement just completed is dated with the first visible sample, in file frames.
@@ -193,6 +199,7 @@ public:
 private:
     // What the readings draw under the measurements at this view; none when there is nothing.
     std::function<void(Canvas&)> readingsDrawing(const ViewControls& controls) const;
+    std::function<void(Canvas&)> marksDrawing(const ViewControls& controls) const;
     void renderTraces(const DrawTargets& targets, const ViewControls& controls);
     void presentOverlay(const DrawTargets& targets, const ViewControls& controls);
     void renderOverview(const DrawTargets& targets, const ViewControls& controls);
@@ -211,6 +218,7 @@ private:
     TraceCache traces_;
     std::unique_ptr<RasterSurface> overview_;
     RecordingReadings readings_;
+    std::vector<TraceMark> studyMarks_;
 };
 
 }  // namespace velundia

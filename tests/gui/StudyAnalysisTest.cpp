@@ -1,6 +1,9 @@
 // Tool, "Study analysis...": off until asked, the last Tool item; the window's tables and curves
 // hold what the program found in a generated study, and nothing in the view changes.
 #include "app/StudyAnalysisWindow.h"
+#include "app/StudyBeatView.h"
+#include "readings/TraceMarks.h"
+#include "session/ViewSession.h"
 #include "tests/gui/GuiFixture.h"
 #include "tools/SyntheticStudy.h"
 
@@ -12,7 +15,10 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QScatterSeries>
+#include <QTest>
 
 namespace velundia::testing {
 namespace {
@@ -75,8 +81,9 @@ TEST_F(StudyAnalysisTest, ShowsTheBeatsStepsAndCurvesFoundAndChangesNothingInThe
     QStringList labels;
     for (QAbstractSeries* series : shown->findChild<QChartView*>(QStringLiteral("StudyBeatView"))->chart()->series())
         labels << series->name();
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("HIS d"), QStringLiteral("A"), QStringLiteral("H"), QStringLiteral("V"),
-                                   QStringLiteral("S2")}));
+    // Found by the program: each with a "?" until the reader accepts or corrects it.
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("HIS d"), QStringLiteral("A?"), QStringLiteral("H?"), QStringLiteral("V?"),
+                                   QStringLiteral("S2?")}));
 
     EXPECT_EQ(window->traceSurface()->toImage(), before);
 
@@ -95,6 +102,90 @@ TEST_F(StudyAnalysisTest, ShowsTheBeatsStepsAndCurvesFoundAndChangesNothingInThe
     range->setCurrentIndex(2);
     shown->findChild<QPushButton*>(QStringLiteral("StudyAnalyse"))->click();
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Study analysis: place two markers first."));
+}
+
+// Pixels of a colour in a picture.
+int pixelsOf(const QImage& image, Colour colour) {
+    const QRgb rgb = qRgb(colour.red(), colour.green(), colour.blue());
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF);
+    return n;
+}
+
+TEST_F(StudyAnalysisTest, MarksStandOnTheTracesWhileOpenAndADraggedHMovesEveryNumber) {
+    cli::StudyOptions options;
+    const cli::SyntheticStudy study = cli::synthesizeStudy(options);
+    open(writeFile(study.file, QStringLiteral("study.dat")));
+    const QImage before = window->overlaySurface()->toImage();
+    EXPECT_TRUE(window->session().studyMarks().empty());
+
+    child<QAction>("StudyAnalysisItem")->trigger();
+    auto* shown = window->findChild<StudyAnalysisWindow*>(QStringLiteral("StudyAnalysisWindow"));
+    ASSERT_NE(shown, nullptr);
+    const std::vector<TraceMark>& marks = window->session().studyMarks();
+    ASSERT_FALSE(marks.empty());
+    for (const TraceMark& m : marks) EXPECT_FALSE(m.byReader);
+    const QImage found = window->overlaySurface()->toImage();
+    EXPECT_GT(pixelsOf(found, FoundStudyMarkColour), 0) << "the program's marks, dim";
+    EXPECT_EQ(pixelsOf(found, StudyMarkColour), 0);
+
+    // The S2 beat of the first step in the His lead view; its H dragged 20 pixels to the right.
+    auto* beats = shown->findChild<QTableWidget*>(QStringLiteral("StudyBeats"));
+    int s2Row = -1;
+    for (int row = 0; row < beats->rowCount() && s2Row < 0; ++row)
+        if (beats->item(row, 11)->text().startsWith(QStringLiteral("S2 at "))) s2Row = row;
+    ASSERT_GE(s2Row, 0);
+    beats->setCurrentCell(s2Row, 0);
+    auto* view = shown->findChild<StudyBeatView*>(QStringLiteral("StudyBeatView"));
+    shown->findChild<QTabWidget*>(QStringLiteral("StudyTabs"))->setCurrentWidget(view);
+    QApplication::processEvents();
+    const auto markOf = [&](analysis::MarkKind kind) {
+        for (const StudyBeatView::Mark& m : view->marks())
+            if (m.kind == kind) return m;
+        return StudyBeatView::Mark{};
+    };
+    const StudyBeatView::Mark h = markOf(analysis::MarkKind::H);
+    ASSERT_NE(h.point, nullptr);
+    const QPoint at = view->mapFromScene(view->chart()->mapToPosition(h.point->at(0), h.point));
+    const QString ahBefore = beats->item(s2Row, 5)->text();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(view->viewport(), at + QPoint(10, 0));
+    QTest::mouseMove(view->viewport(), at + QPoint(20, 0));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at + QPoint(20, 0));
+
+    ASSERT_EQ(shown->corrections().all().size(), 1u);
+    const analysis::StudyCorrection& c = shown->corrections().all().front();
+    EXPECT_EQ(c.kind, analysis::MarkKind::H);
+    EXPECT_EQ(c.found, h.frame);
+    ASSERT_TRUE(c.frame);
+    const int64_t moved = *c.frame - h.frame;
+    EXPECT_GT(moved, 5) << "20 pixels later";
+    // The table, the steps, the curves and the marks on the traces follow.
+    EXPECT_EQ(beats->item(s2Row, 2)->text(), QString::number(*c.frame));
+    EXPECT_NE(beats->item(s2Row, 5)->text(), ahBefore);
+    EXPECT_NEAR(beats->item(s2Row, 5)->text().toDouble(), ahBefore.toDouble() + static_cast<double>(moved), 1.0);
+    const analysis::ProtocolStep& first = shown->result().protocols.front().steps.front();
+    EXPECT_NEAR(*first.a2h2Ms, *shown->found().protocols.front().steps.front().a2h2Ms + static_cast<double>(moved), 1.0);
+    const auto* curve = static_cast<QLineSeries*>(
+        shown->findChild<QChartView*>(QStringLiteral("StudyCurves"))->chart()->series().front());
+    bool follows = false;
+    for (const QPointF& p : curve->points()) follows = follows || std::abs(p.y() - *first.a2h2Ms) < 1e-9;
+    EXPECT_TRUE(follows);
+    int byReader = 0;
+    for (const TraceMark& m : window->session().studyMarks())
+        if (m.byReader) {
+            ++byReader;
+            EXPECT_EQ(m.frame, *c.frame);
+            EXPECT_EQ(m.text, "H");
+        }
+    EXPECT_EQ(byReader, 1);
+    EXPECT_EQ(markOf(analysis::MarkKind::H).point->name(), QStringLiteral("H")) << "no longer in question";
+
+    // Closed: the marks leave the traces, and the picture is as before.
+    shown->close();
+    EXPECT_TRUE(window->session().studyMarks().empty());
+    EXPECT_EQ(window->overlaySurface()->toImage(), before);
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#include "session/StudyTraceMarks.h"
+
+#include <algorithm>
+
+namespace velundia {
+
+std::vector<TraceMark> studyTraceMarks(const analysis::StudyResult& result) {
+    std::vector<TraceMark> marks;
+    for (const analysis::Stimulus& s : result.stimuli)
+        if (s.lead >= 0) marks.push_back({s.frame, s.lead, s.label.empty() ? "S" : s.label, true, s.byReader});
+    if (result.hisLead >= 0)
+        for (const analysis::Beat& b : result.beats) {
+            if (b.a) marks.push_back({*b.a, result.hisLead, "A", false, b.byReader.a});
+            if (b.h) marks.push_back({*b.h, result.hisLead, "H", false, b.byReader.h});
+            if (b.v) marks.push_back({*b.v, result.hisLead, "V", false, b.byReader.v});
+        }
+    std::stable_sort(marks.begin(), marks.end(), [](const TraceMark& x, const TraceMark& y) { return x.frame < y.frame; });
+    return marks;
+}
+
+}  // namespace velundia

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "analysis/StudyResult.h"
+#include "readings/TraceMarks.h"
+
+#include <vector>
+
+namespace velundia {
+
+// The study analysis's marks as the traces show them, in frame order: each stimulus's label on the
+// lead that shows it most (under the trace), each beat's A, H and V on the His lead (above it);
+// those the reader accepted or corrected flagged so.
+std::vector<TraceMark> studyTraceMarks(const analysis::StudyResult& result);
+
+}  // namespace velundia
