@@ -117,9 +117,9 @@ StudyAnalysisWindow::StudyAnalysisWindow(QWidget* owner, std::function<void(Rang
 StudyAnalysisWindow::Range StudyAnalysisWindow::range() const { return static_cast<Range>(range_->currentIndex()); }
 
 void StudyAnalysisWindow::showResult(const analysis::StudyResult& found, const std::vector<std::string>& leads,
-                                     const std::vector<double>& rawPerMv, const QString& title) {
-    // Another recording: the corrections made on the one before do not apply.
-    if (title != title_) corrections_.clear();
+                                     const std::vector<double>& rawPerMv, const QString& title,
+                                     const analysis::StudyCorrections& corrections) {
+    corrections_ = corrections;
     title_ = title;
     found_ = found;
     leads_ = leads;
@@ -193,7 +193,7 @@ void StudyAnalysisWindow::showCorrected() {
     fillBeats(result);
     fillSteps(result, leads);
     if (!corrections_.empty())
-        text += QLatin1Char('\n') + studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "%1 marks corrected or accepted by the reader."))
+        text += QLatin1Char('\n') + studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Marks corrected or accepted by the reader: %1."))
                                         .arg(corrections_.all().size());
     summary_->setText(text);
     drawCurves(result, leads);

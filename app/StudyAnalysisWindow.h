@@ -39,7 +39,8 @@ public:
     // leads: each file channel's lead name; title: the recording's file name.
     // rawPerMv: each file channel's raw units a millivolt.
     void showResult(const analysis::StudyResult& result, const std::vector<std::string>& leads,
-                    const std::vector<double>& rawPerMv, const QString& title);
+                    const std::vector<double>& rawPerMv, const QString& title,
+                    const analysis::StudyCorrections& corrections = {});
     // The His lead around beat `row` of the table, with the marks found on it (A, H, V) and the
     // stimuli (S1..S4) in that stretch.
     void showBeat(int row);

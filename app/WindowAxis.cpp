@@ -43,7 +43,7 @@ void WindowAxis::createMenus() {
     study_ = std::make_unique<WindowStudyAnalysis>(w, w.session(), *w.Tool, [&w](std::vector<TraceMark> marks) {
         w.session_.setStudyMarks(std::move(marks));
         if (w.surfacesExist() && !w.CheckBox3->isChecked()) w.redraw({DrawStep::Overlay});
-    });
+    }, [&w](std::vector<StudyMarkCorrection> corrections) { w.session_.marks().studyCorrections = std::move(corrections); });
 }
 
 void WindowAxis::axisChanged() {

@@ -22,8 +22,8 @@
 namespace velundia {
 
 WindowStudyAnalysis::WindowStudyAnalysis(QMainWindow& window, const ViewSession& session, QMenu& tool,
-                                         ShowMarks showMarks)
-    : window_(window), session_(session), showMarks_(std::move(showMarks)) {
+                                         ShowMarks showMarks, KeepCorrections keepCorrections)
+    : window_(window), session_(session), showMarks_(std::move(showMarks)), keepCorrections_(std::move(keepCorrections)) {
     StudyAnalysisItem = new QAction(QCoreApplication::translate("Menu", "Study analysis..."), &window);
     StudyAnalysisItem->setObjectName(QStringLiteral("StudyAnalysisItem"));
     tool.addAction(StudyAnalysisItem);
@@ -48,7 +48,9 @@ void WindowStudyAnalysis::analyse() {
         // While the window is open its marks stand on the traces, and follow every correction.
         shown_->setChanged([this](const analysis::StudyResult& result) {
             // Never on another recording opened since.
-            if (showMarks_ && session_.isOpen() && session_.path() == analysedPath_) showMarks_(studyTraceMarks(result));
+            if (!session_.isOpen() || session_.path() != analysedPath_) return;
+            if (showMarks_) showMarks_(studyTraceMarks(result));
+            if (keepCorrections_) keepCorrections_(readingsCorrections(shown_->corrections()));
         });
         shown_->setClosed([this] {
             if (showMarks_) showMarks_({});
@@ -125,8 +127,10 @@ bool WindowStudyAnalysis::analyseRange(int range) {
         return values;
     });
     analysedPath_ = session_.path();
+    // The corrections the readings hold (made before, or opened with them) apply to it.
     shown_->showResult(result, input.leadNames, input.rawPerMv,
-                       QFileInfo(QString::fromLocal8Bit(session_.path().c_str())).fileName());
+                       QFileInfo(QString::fromLocal8Bit(session_.path().c_str())).fileName(),
+                       studyCorrections(session_.marks().studyCorrections));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "readings/ReadingsFile.h"
 #include "readings/TraceMarks.h"
 
 #include <functional>
@@ -21,8 +22,11 @@ class ViewSession;
 class WindowStudyAnalysis {
 public:
     // showMarks puts the analysis's marks on the main window's traces (none: takes them off).
+    // keepCorrections: the reader's corrections into the open recording's readings (saved with them).
     using ShowMarks = std::function<void(std::vector<TraceMark>)>;
-    WindowStudyAnalysis(QMainWindow& window, const ViewSession& session, QMenu& tool, ShowMarks showMarks = {});
+    using KeepCorrections = std::function<void(std::vector<StudyMarkCorrection>)>;
+    WindowStudyAnalysis(QMainWindow& window, const ViewSession& session, QMenu& tool, ShowMarks showMarks = {},
+                        KeepCorrections keepCorrections = {});
     // The analysis window, once made (else null).
     StudyAnalysisWindow* analysisWindow() const { return shown_; }
     ~WindowStudyAnalysis();
@@ -38,6 +42,7 @@ private:
     QMainWindow& window_;
     const ViewSession& session_;
     ShowMarks showMarks_;
+    KeepCorrections keepCorrections_;
     std::string analysedPath_;  // the recording the window's result is of
     StudyAnalysisWindow* shown_ = nullptr;  // a child window of window_, made at the first use
 };

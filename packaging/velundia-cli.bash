@@ -89,7 +89,7 @@ _velundia_cli() {
         render) options="--out --filter --readings $view --help" ;;
         print) options="--pdf --no-names --header --anonymize --page --landscape --paper-speed --paper-gain --filter --readings $view --help" ;;
         export) options="--edf --csv --dicom --dicom-ecg --from --to --anonymize --keep-texts --raw --filter --readings --force" ;;
-        analyse) options="--his-lead --stim-lead --from --to --filter --json --csv --pdf --force --help" ;;
+        analyse) options="--his-lead --stim-lead --from --to --filter --readings --json --csv --pdf --force --help" ;;
         *) return ;;
     esac
     if [[ $cur == -* ]]; then

@@ -18,4 +18,20 @@ std::vector<TraceMark> studyTraceMarks(const analysis::StudyResult& result) {
     return marks;
 }
 
+std::vector<StudyMarkCorrection> readingsCorrections(const analysis::StudyCorrections& corrections) {
+    std::vector<StudyMarkCorrection> out;
+    for (const analysis::StudyCorrection& c : corrections.all())
+        out.push_back({analysis::markKindName(c.kind), c.found, c.frame});
+    return out;
+}
+
+analysis::StudyCorrections studyCorrections(const std::vector<StudyMarkCorrection>& saved) {
+    analysis::StudyCorrections out;
+    for (const StudyMarkCorrection& c : saved) {
+        analysis::MarkKind kind = analysis::MarkKind::A;
+        if (analysis::markKindFromName(c.mark, kind)) out.add({kind, c.found, c.frame});
+    }
+    return out;
+}
+
 }  // namespace velundia

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "analysis/StudyCorrections.h"
 #include "analysis/StudyResult.h"
+#include "readings/ReadingsFile.h"
 #include "readings/TraceMarks.h"
 
 #include <vector>
@@ -11,5 +13,9 @@ namespace velundia {
 // lead that shows it most (under the trace), each beat's A, H and V on the His lead (above it);
 // those the reader accepted or corrected flagged so.
 std::vector<TraceMark> studyTraceMarks(const analysis::StudyResult& result);
+
+// The reader's corrections as the readings file keeps them, and back.
+std::vector<StudyMarkCorrection> readingsCorrections(const analysis::StudyCorrections& corrections);
+analysis::StudyCorrections studyCorrections(const std::vector<StudyMarkCorrection>& saved);
 
 }  // namespace velundia

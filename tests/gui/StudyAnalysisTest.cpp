@@ -10,6 +10,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QFile>
 #include <QPushButton>
 #include <QLabel>
 #include <QLineSeries>
@@ -182,10 +183,30 @@ TEST_F(StudyAnalysisTest, MarksStandOnTheTracesWhileOpenAndADraggedHMovesEveryNu
     EXPECT_EQ(byReader, 1);
     EXPECT_EQ(markOf(analysis::MarkKind::H).point->name(), QStringLiteral("H")) << "no longer in question";
 
+    // Saved with the readings (version 2), opened again into a fresh analysis: the H stands where
+    // the reader put it.
+    const QString saved = folder.filePath(QStringLiteral("study.readings.json"));
+    dialogs->exportAnswer = saved;
+    child<QAction>("SaveReadings")->trigger();
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("\"version\": 2")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(QStringLiteral("\"frame\": %1").arg(*c.frame).toUtf8()));
+
     // Closed: the marks leave the traces, and the picture is as before.
     shown->close();
     EXPECT_TRUE(window->session().studyMarks().empty());
     EXPECT_EQ(window->overlaySurface()->toImage(), before);
+
+    open(writeFile(study.file, QStringLiteral("study.dat")));
+    EXPECT_TRUE(window->session().marks().studyCorrections.empty()) << "an open starts without corrections";
+    dialogs->openAnswer = saved;
+    child<QAction>("OpenReadings")->trigger();
+    child<QAction>("StudyAnalysisItem")->trigger();
+    ASSERT_EQ(shown->corrections().all().size(), 1u);
+    EXPECT_EQ(beats->item(s2Row, 2)->text(), QString::number(*c.frame));
+    shown->close();
 }
 
 }  // namespace
