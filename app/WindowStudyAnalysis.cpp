@@ -49,11 +49,12 @@ void WindowStudyAnalysis::analyse() {
         shown_->setChanged([this](const analysis::StudyResult& result) {
             // Never on another recording opened since.
             if (!session_.isOpen() || session_.path() != analysedPath_) return;
-            if (showMarks_) showMarks_(studyTraceMarks(result));
+            if (showMarks_) showMarks_(studyTraceMarks(result), true);
             if (keepCorrections_) keepCorrections_(readingsCorrections(shown_->corrections()));
         });
         shown_->setClosed([this] {
-            if (showMarks_) showMarks_({});
+            if (showMarks_ && session_.isOpen() && session_.path() == analysedPath_)
+                showMarks_(studyTraceMarks(shown_->result()), false);
         });
     }
     if (analyseRange(shown_->range())) {

@@ -21,9 +21,10 @@ class ViewSession;
 // shown, every display filter applied), in a window of its own. Nothing happens until asked.
 class WindowStudyAnalysis {
 public:
-    // showMarks puts the analysis's marks on the main window's traces (none: takes them off).
     // keepCorrections: the reader's corrections into the open recording's readings (saved with them).
-    using ShowMarks = std::function<void(std::vector<TraceMark>)>;
+    // showMarks: the analysis's marks as corrected, and whether the traces show them (while the
+    // window is open); kept for the exports either way.
+    using ShowMarks = std::function<void(std::vector<TraceMark>, bool)>;
     using KeepCorrections = std::function<void(std::vector<StudyMarkCorrection>)>;
     WindowStudyAnalysis(QMainWindow& window, const ViewSession& session, QMenu& tool, ShowMarks showMarks = {},
                         KeepCorrections keepCorrections = {});

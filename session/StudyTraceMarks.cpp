@@ -18,6 +18,21 @@ std::vector<TraceMark> studyTraceMarks(const analysis::StudyResult& result) {
     return marks;
 }
 
+std::vector<ExportAnnotation> studyMarkAnnotations(const std::vector<TraceMark>& marks,
+                                                   const std::vector<std::string>& leads) {
+    std::vector<ExportAnnotation> notes;
+    for (const TraceMark& m : marks) {
+        std::string lead = m.fileChannel >= 0 && m.fileChannel < static_cast<int>(leads.size())
+                               ? leads[static_cast<std::size_t>(m.fileChannel)]
+                               : std::string();
+        lead.erase(0, lead.find_first_not_of(' '));
+        lead.erase(lead.find_last_not_of(' ') + 1);
+        notes.push_back({m.frame, 0,
+                         "study " + m.text + (lead.empty() ? "" : " on " + lead) + (m.byReader ? " (reader)" : " (program)")});
+    }
+    return notes;
+}
+
 std::vector<StudyMarkCorrection> readingsCorrections(const analysis::StudyCorrections& corrections) {
     std::vector<StudyMarkCorrection> out;
     for (const analysis::StudyCorrection& c : corrections.all())

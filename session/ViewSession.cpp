@@ -1,5 +1,7 @@
 #include "session/ViewSession.h"
 
+#include "session/StudyTraceMarks.h"
+
 #include "filter/FilteredFrames.h"
 #include "interaction/LeadFollow.h"
 #include "interaction/MeasurementEdit.h"
@@ -72,6 +74,7 @@ void ViewSession::install(ReadResult&& read, const std::string& path, ViewContro
     filtersShown_ = false;
     readings_.opened(recordingIdentityOf(identity_));
     studyMarks_.clear();
+    studyMarksShown_ = false;
     resetViewAfterOpen(*recording_, settings_, controls, measurements_);
     settings_.currentLead = currentLeadAfterOpen(settings_.currentLead, recording_->channelCount);
     if (samplesLoaded) samplesLoaded();
@@ -227,7 +230,7 @@ OverlayScene ViewSession::overlayScene(const DrawTargets& targets, const ViewCon
 
 std::function<void(Canvas&)> ViewSession::readingsDrawing(const ViewControls& controls) const {
     std::function<void(Canvas&)> readings = marksDrawing(controls);
-    if (studyMarks_.empty() || controls.twelveLead) return readings;
+    if (!studyMarksShown() || controls.twelveLead) return readings;
     TraceMarksScene study = studyMarksScene(controls);
     return [readings = std::move(readings), study = std::move(study)](Canvas& canvas) {
         if (readings) readings(canvas);
@@ -237,7 +240,7 @@ std::function<void(Canvas&)> ViewSession::readingsDrawing(const ViewControls& co
 
 TraceMarksScene ViewSession::studyMarksScene(const ViewControls& controls) const {
     TraceMarksScene s;
-    if (controls.twelveLead || studyMarks_.empty() || !recording_) return s;
+    if (controls.twelveLead || !studyMarksShown() || !recording_) return s;
     s.marks = studyMarks_;
     s.firstVisible = fileFrame(controls.firstSample);
     s.sweepNumerator = settings_.sweepNumerator;
@@ -430,7 +433,7 @@ void ViewSession::drawViewportFrame(const DrawTargets& targets, const ViewContro
 
 RecordingExport ViewSession::exportJob(const ExportHeader& header, const std::vector<ChannelRecord>& channels,
                                        const SamplingRate& rate, bool anonymize, bool annotations,
-                                       bool keepTypedTexts) const {
+                                       bool keepTypedTexts, bool studyMarks) const {
     RecordingExport job;
     job.header = header;
     job.channels = channels;
@@ -451,6 +454,12 @@ RecordingExport ViewSession::exportJob(const ExportHeader& header, const std::ve
     // The markers and kept intervals beside them.
     for (ExportAnnotation& note : markAnnotations(readings_.marks.all(), rate.milliPerSecond, typedTexts))
         job.annotations.push_back(std::move(note));
+    // The study analysis's marks, when asked for (the lead names are the file's).
+    if (studyMarks) {
+        std::vector<std::string> leads;
+        for (const ChannelRecord& c : channels) leads.push_back(c.leadName.text());
+        for (ExportAnnotation& note : studyMarkAnnotations(studyMarks_, leads)) job.annotations.push_back(std::move(note));
+    }
     return job;
 }
 

@@ -138,8 +138,12 @@ public:
     const RecordingReadings& marks() const { return readings_; }
     // The study analysis's marks on the traces while its window shows them (none at start and
     // after an open: the picture is then as without them); the scene of where they stand.
+    // The marks of the last analysis (kept for the exports until another open), and whether the
+    // traces show them.
     void setStudyMarks(std::vector<TraceMark> marks) { studyMarks_ = std::move(marks); }
     const std::vector<TraceMark>& studyMarks() const { return studyMarks_; }
+    void showStudyMarks(bool shown) { studyMarksShown_ = shown; }
+    bool studyMarksShown() const { return studyMarksShown_ && !studyMarks_.empty(); }
     TraceMarksScene studyMarksScene(const ViewControls& controls) const;
     // The file frame of a store sample (or scroll position) of the loaded section.
     int64_t fileFrame(int64_t storeSample) const { return recording_->sectionStart + storeSample; }
@@ -175,7 +179,7 @@ public:
     // standard interval names) only with keepTypedTexts.
     RecordingExport exportJob(const ExportHeader& header, const std::vector<ChannelRecord>& channels,
                               const SamplingRate& rate, bool anonymize, bool annotations,
-                              bool keepTypedTexts = false) const;
+                              bool keepTypedTexts = false, bool studyMarks = false) const;
 
     // What the printed page draws of the readings at this view (over the lead rows): the filter
     // edges, the marks, the time axis and 1 mV bars when on; none when there is nothing to draw.
@@ -219,6 +223,7 @@ private:
     std::unique_ptr<RasterSurface> overview_;
     RecordingReadings readings_;
     std::vector<TraceMark> studyMarks_;
+    bool studyMarksShown_ = false;
 };
 
 }  // namespace velundia

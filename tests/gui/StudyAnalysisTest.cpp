@@ -21,6 +21,11 @@
 #include <QScatterSeries>
 #include <QTest>
 
+#include <edflib.h>
+
+#include <algorithm>
+#include <cmath>
+
 namespace velundia::testing {
 namespace {
 
@@ -119,9 +124,10 @@ TEST_F(StudyAnalysisTest, MarksStandOnTheTracesWhileOpenAndADraggedHMovesEveryNu
     const cli::SyntheticStudy study = cli::synthesizeStudy(options);
     open(writeFile(study.file, QStringLiteral("study.dat")));
     const QImage before = window->overlaySurface()->toImage();
-    EXPECT_TRUE(window->session().studyMarks().empty());
+    EXPECT_FALSE(window->session().studyMarksShown());
 
     child<QAction>("StudyAnalysisItem")->trigger();
+    EXPECT_TRUE(window->session().studyMarksShown());
     auto* shown = window->findChild<StudyAnalysisWindow*>(QStringLiteral("StudyAnalysisWindow"));
     ASSERT_NE(shown, nullptr);
     const std::vector<TraceMark>& marks = window->session().studyMarks();
@@ -196,7 +202,7 @@ TEST_F(StudyAnalysisTest, MarksStandOnTheTracesWhileOpenAndADraggedHMovesEveryNu
 
     // Closed: the marks leave the traces, and the picture is as before.
     shown->close();
-    EXPECT_TRUE(window->session().studyMarks().empty());
+    EXPECT_FALSE(window->session().studyMarksShown());
     EXPECT_EQ(window->overlaySurface()->toImage(), before);
 
     open(writeFile(study.file, QStringLiteral("study.dat")));
@@ -207,6 +213,60 @@ TEST_F(StudyAnalysisTest, MarksStandOnTheTracesWhileOpenAndADraggedHMovesEveryNu
     ASSERT_EQ(shown->corrections().all().size(), 1u);
     EXPECT_EQ(beats->item(s2Row, 2)->text(), QString::number(*c.frame));
     shown->close();
+}
+
+// The study annotations of an EDF+ file, read back by EDFlib.
+std::vector<std::pair<long long, std::string>> studyNotes(const QString& path) {
+    std::vector<std::pair<long long, std::string>> notes;
+    const auto hdr = std::make_unique<edf_hdr_struct>();
+    if (edfopen_file_readonly(path.toLocal8Bit().constData(), hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS) != 0) return notes;
+    for (long long i = 0; i < hdr->annotations_in_file; ++i) {
+        edf_annotation_struct note{};
+        edf_get_annotation(hdr->handle, static_cast<int>(i), &note);
+        if (std::string(note.annotation).rfind("study ", 0) == 0) notes.emplace_back(note.onset, note.annotation);
+    }
+    edfclose_file(hdr->handle);
+    return notes;
+}
+
+TEST_F(StudyAnalysisTest, TheMarksBecomeAnnotationsOnlyWhenAskedAndOnlyWhileThereIsAnAnalysis) {
+    cli::StudyOptions options;
+    options.kind = cli::StudyKind::Baseline;
+    const cli::SyntheticStudy study = cli::synthesizeStudy(options);
+    open(writeFile(study.file, QStringLiteral("study.dat")));
+    const QString edf = folder.filePath(QStringLiteral("study.edf"));
+    dialogs->exportAnswer = edf;
+    dialogs->exportStudyMarks = true;
+    child<QAction>("ExportEdf")->trigger();
+    EXPECT_FALSE(dialogs->exportOfferedStudyMarks) << "no analysis, no box";
+    EXPECT_TRUE(studyNotes(edf).empty());
+
+    child<QAction>("StudyAnalysisItem")->trigger();
+    auto* shown = window->findChild<StudyAnalysisWindow*>(QStringLiteral("StudyAnalysisWindow"));
+    ASSERT_NE(shown, nullptr);
+    const int64_t h = *shown->result().beats.front().h;
+    ASSERT_TRUE(shown->correct(analysis::MarkKind::H, h, h + 4));
+    shown->close();  // the marks leave the traces but stay for the exports
+
+    dialogs->exportStudyMarks = false;
+    child<QAction>("ExportEdf")->trigger();
+    EXPECT_TRUE(dialogs->exportOfferedStudyMarks);
+    EXPECT_TRUE(studyNotes(edf).empty()) << "the box starts off";
+
+    dialogs->exportStudyMarks = true;
+    child<QAction>("ExportEdf")->trigger();
+    const auto notes = studyNotes(edf);
+    const std::vector<TraceMark>& marks = window->session().studyMarks();
+    ASSERT_EQ(notes.size(), marks.size());
+    const double rate = shown->result().rate;
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+        EXPECT_EQ(notes[k].first, std::llround(static_cast<double>(marks[k].frame) * 1e7 / rate)) << k;
+        EXPECT_NE(notes[k].second.find(" on HIS d"), std::string::npos) << notes[k].second;
+    }
+    const auto reader = std::find_if(notes.begin(), notes.end(), [](const auto& n) { return n.second.find("(reader)") != std::string::npos; });
+    ASSERT_NE(reader, notes.end());
+    EXPECT_EQ(reader->second, "study H on HIS d (reader)");
+    EXPECT_EQ(reader->first, std::llround(static_cast<double>(h + 4) * 1e7 / rate));
 }
 
 }  // namespace
