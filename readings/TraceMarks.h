@@ -22,7 +22,7 @@ struct TraceMark {
 
 // The marks and where the shown leads' rows are, in the trace box's pixels.
 struct TraceMarksScene {
-    std::vector<TraceMark> marks;  // in frame order
+    std::vector<TraceMark> marks;  // in frame order: those the box shows (a few columns either side)
     struct Row {
         int fileChannel = 0;
         int centre = 0;  // the row's baseline
@@ -44,8 +44,5 @@ void drawTraceMarks(Canvas& canvas, const TraceMarksScene& scene);
 
 // The text a mark is written with.
 std::string traceMarkText(const TraceMark& mark);
-
-// The mark nearest to column x on the row at height y, within `reach` pixels; -1 when none.
-int traceMarkAt(const TraceMarksScene& scene, int x, int y, int reach);
 
 }  // namespace velundia

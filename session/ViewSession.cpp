@@ -241,11 +241,17 @@ std::function<void(Canvas&)> ViewSession::readingsDrawing(const ViewControls& co
 TraceMarksScene ViewSession::studyMarksScene(const ViewControls& controls) const {
     TraceMarksScene s;
     if (controls.twelveLead || !studyMarksShown() || !recording_) return s;
-    s.marks = studyMarks_;
     s.firstVisible = fileFrame(controls.firstSample);
     s.sweepNumerator = settings_.sweepNumerator;
     s.sweepDenominator = settings_.sweepDenominator;
     s.traceWidth = controls.traceWidth;
+    // Only the marks the box shows (a study holds thousands): they are in frame order.
+    const int64_t first = frameAtPixel(s.firstVisible, -2, s.sweepNumerator, s.sweepDenominator);
+    const int64_t last = frameAtPixel(s.firstVisible, s.traceWidth + 2, s.sweepNumerator, s.sweepDenominator);
+    const auto byFrame = [](const TraceMark& m, int64_t f) { return m.frame < f; };
+    const auto from = std::lower_bound(studyMarks_.begin(), studyMarks_.end(), first, byFrame);
+    const auto to = std::lower_bound(from, studyMarks_.end(), last + 1, byFrame);
+    s.marks.assign(from, to);
     const double rh = rowHeight(controls.traceHeight, recording_->shownCount);
     s.rowHeight = static_cast<int>(rh);
     const std::vector<int> channels = shownChannels(leads_, recording_->shownCount, MaxChannels);
