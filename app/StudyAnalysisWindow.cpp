@@ -105,6 +105,10 @@ StudyAnalysisWindow::StudyAnalysisWindow(QWidget* owner, std::function<void(Rang
     tabs_->addTab(steps_, studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Protocol steps")));
     tabs_->addTab(curves_, studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Curves")));
     beat_ = new StudyBeatView(tabs_);
+    beat_->setToolTip(studyText(QT_TRANSLATE_NOOP(
+        "StudyAnalysis", "Drag a mark to where the deflection is (a click accepts it); the right button removes or "
+                         "accepts the mark under it, or adds an A, H, V or stimulus there. A mark with \"?\" is "
+                         "found by the program.")));
     beat_->setCorrect([this](analysis::MarkKind kind, std::optional<int64_t> at, std::optional<int64_t> to) {
         correct(kind, at, to);
     });
@@ -257,7 +261,7 @@ void StudyAnalysisWindow::showBeat(int row) {
                      QColor(120, 120, 120), s.byReader);
         beat_->setMarks(centre, rate, std::move(marks));
         chart->createDefaultAxes();
-        chart->setTitle(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Beat %1 on %2, ms from frame %3 (drag a mark to move it; its menu removes, accepts or adds one)"))
+        chart->setTitle(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Beat %1 on %2, ms from frame %3"))
                             .arg(row + 1)
                             .arg(leadName(leads_, his))
                             .arg(centre));

@@ -44,7 +44,8 @@ void drawTraceMarks(Canvas& canvas, const TraceMarksScene& s) {
                     canvas.lineTo(x, y + 1);
                 }
             }
-            const int textX = x - canvas.textWidth(text) / 2;
+            // A stimulus's label right of its tick, clear of the artifact; a letter centred over it.
+            const int textX = m.below ? x + 3 : x - canvas.textWidth(text) / 2;
             canvas.textOut(textX, m.below ? bottom + 1 : top - canvas.lineHeight() - 1, text);
         }
     }

@@ -162,7 +162,7 @@ TEST_F(StudyAnalysisTest, MarksStandOnTheTracesWhileOpenAndADraggedHMovesEveryNu
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at + QPoint(20, 0));
 
     ASSERT_EQ(shown->corrections().all().size(), 1u);
-    const analysis::StudyCorrection& c = shown->corrections().all().front();
+    const analysis::StudyCorrection c = shown->corrections().all().front();
     EXPECT_EQ(c.kind, analysis::MarkKind::H);
     EXPECT_EQ(c.found, h.frame);
     ASSERT_TRUE(c.frame);
@@ -187,6 +187,10 @@ TEST_F(StudyAnalysisTest, MarksStandOnTheTracesWhileOpenAndADraggedHMovesEveryNu
             EXPECT_EQ(m.text, "H");
         }
     EXPECT_EQ(byReader, 1);
+    // The first beat's A, in the view, accepted: bright on the traces at once.
+    EXPECT_EQ(pixelsOf(window->overlaySurface()->toImage(), StudyMarkColour), 0) << "the moved H is not in the view";
+    ASSERT_TRUE(shown->correct(analysis::MarkKind::A, *shown->result().beats.front().a, *shown->result().beats.front().a));
+    EXPECT_GT(pixelsOf(window->overlaySurface()->toImage(), StudyMarkColour), 0) << "the reader's A, bright on the traces";
     EXPECT_EQ(markOf(analysis::MarkKind::H).point->name(), QStringLiteral("H")) << "no longer in question";
 
     // Saved with the readings (version 2), opened again into a fresh analysis: the H stands where
@@ -210,7 +214,7 @@ TEST_F(StudyAnalysisTest, MarksStandOnTheTracesWhileOpenAndADraggedHMovesEveryNu
     dialogs->openAnswer = saved;
     child<QAction>("OpenReadings")->trigger();
     child<QAction>("StudyAnalysisItem")->trigger();
-    ASSERT_EQ(shown->corrections().all().size(), 1u);
+    ASSERT_EQ(shown->corrections().all().size(), 2u);
     EXPECT_EQ(beats->item(s2Row, 2)->text(), QString::number(*c.frame));
     shown->close();
 }
