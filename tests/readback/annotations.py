@@ -184,6 +184,14 @@ expected = [e for e in expected if e[0] < 30.0]
 check(sorted(got) == sorted(expected), f"study marks: {len(got)} of {len(expected)} as analysed; "
                                        f"missing {sorted(set(expected) - set(got))[:3]}, extra {sorted(set(got) - set(expected))[:3]}")
 check(any("(reader)" in a[2] for a in got), "study marks: the reader's H")
+# The same marks in the DICOM EP object, read back by DCMTK's dcmdump where it is installed.
+if os.path.exists("/usr/bin/dcmdump"):
+    cli("export", study, "--dicom", path("study.dcm"), "--study-marks", "--readings", path("study.readings.json"),
+        "--from", "0", "--to", "30000", "--force")
+    dump = subprocess.run(["/usr/bin/dcmdump", path("study.dcm")], capture_output=True, text=True).stdout
+    texts = sorted(line.split("[", 1)[1].rsplit("]", 1)[0] for line in dump.splitlines()
+                   if "(0070,0006)" in line and "[study " in line)
+    check(texts == sorted(e[2] for e in expected), f"study marks in DICOM: {len(texts)} of {len(expected)}")
 cli("export", study, "--edf", path("study-none.edf"), "--from", "0", "--to", "30000", "--force")
 check(not [a for a in annotations(path("study-none.edf")) if a[2].startswith("study ")], "study marks without the option")
 cli("export", study, "--csv", path("study.csv"), "--study-marks", "--force", code=2)
