@@ -207,7 +207,7 @@ void StudyAnalysisWindow::showCorrected() {
         if (row >= 0) beats_->setCurrentCell(row, 0);
     }
     showBeat(row);
-    if (changed_ && isVisible()) changed_(result_);
+    if (changed_) changed_(result_);
 }
 
 void StudyAnalysisWindow::showBeat(int row) {
@@ -366,7 +366,9 @@ void StudyAnalysisWindow::drawCurves(const analysis::StudyResult& result, const 
         s->attachAxis(y);
     }
     chart->setTitle(site.isEmpty() ? studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "No extrastimulus protocol found"))
-                                   : studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "AV nodal conduction, paced from %1 (found by the program)")).arg(site));
+                                   : corrections_.empty()
+                                         ? studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "AV nodal conduction, paced from %1 (found by the program)")).arg(site)
+                                         : studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "AV nodal conduction, paced from %1 (found by the program, corrected by the reader)")).arg(site));
     QChart* old = curves_->chart();
     curves_->setChart(chart);
     delete old;

@@ -47,7 +47,7 @@ public:
 
     // The reader's corrections: applied to what the program found, every table, curve and number
     // follows at once. `changed` is called with the result as corrected after each (and after
-    // every analysis), so the main window's marks follow too.
+    // every analysis, and when the window is shown), so the main window's marks follow too.
     const analysis::StudyCorrections& corrections() const { return corrections_; }
     void setCorrections(const analysis::StudyCorrections& corrections);
     bool correct(analysis::MarkKind kind, std::optional<int64_t> at, std::optional<int64_t> to);

@@ -55,6 +55,10 @@ void WindowAxis::axisChanged() {
     if (window_.surfacesExist() && !window_.CheckBox3->isChecked()) window_.redraw({DrawStep::Overlay});
 }
 
+void WindowAxis::readingsOpened() {
+    if (study_) study_->readingsOpened();
+}
+
 void WindowAxis::headerChanged() {
     RecordingReadings& readings = window_.session_.marks();
     readings.pageHeader = !readings.pageHeader;

@@ -247,6 +247,7 @@ void WindowMarks::openReadings() {
     }
     session.marks().studyCorrections = std::move(load.readings.studyCorrections);
     assignMarks(std::move(load.readings.marks));
+    axis_->readingsOpened();
     if (!load.warning.empty())
         window_.dialogs().showMessage(&window_, QMessageBox::Warning,
                                       QCoreApplication::translate("Message", "Readings"),

@@ -49,7 +49,8 @@ void WindowStudyAnalysis::analyse() {
         shown_->setChanged([this](const analysis::StudyResult& result) {
             // Never on another recording opened since.
             if (!session_.isOpen() || session_.path() != analysedPath_) return;
-            if (showMarks_) showMarks_(studyTraceMarks(result), true);
+            // On the traces while the window is open; kept for the exports either way.
+            if (showMarks_) showMarks_(studyTraceMarks(result), shown_->isVisible());
             if (keepCorrections_) keepCorrections_(readingsCorrections(shown_->corrections()));
         });
         shown_->setClosed([this] {
@@ -61,6 +62,11 @@ void WindowStudyAnalysis::analyse() {
         shown_->show();
         shown_->raise();
     }
+}
+
+void WindowStudyAnalysis::readingsOpened() {
+    if (!shown_ || !session_.isOpen() || session_.path() != analysedPath_) return;
+    shown_->setCorrections(studyCorrections(session_.marks().studyCorrections));
 }
 
 bool WindowStudyAnalysis::analyseRange(int range) {

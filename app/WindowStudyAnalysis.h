@@ -30,6 +30,8 @@ public:
                         KeepCorrections keepCorrections = {});
     // The analysis window, once made (else null).
     StudyAnalysisWindow* analysisWindow() const { return shown_; }
+    // Readings were opened: an analysis of this recording takes the corrections they hold.
+    void readingsOpened();
     ~WindowStudyAnalysis();
 
     QAction* StudyAnalysisItem = nullptr;

@@ -216,6 +216,12 @@ TEST_F(StudyAnalysisTest, MarksStandOnTheTracesWhileOpenAndADraggedHMovesEveryNu
     child<QAction>("StudyAnalysisItem")->trigger();
     ASSERT_EQ(shown->corrections().all().size(), 2u);
     EXPECT_EQ(beats->item(s2Row, 2)->text(), QString::number(*c.frame));
+    // Readings opened while the window is open: their corrections apply at once.
+    shown->setCorrections({});
+    EXPECT_NE(beats->item(s2Row, 2)->text(), QString::number(*c.frame));
+    child<QAction>("OpenReadings")->trigger();
+    EXPECT_EQ(shown->corrections().all().size(), 2u);
+    EXPECT_EQ(beats->item(s2Row, 2)->text(), QString::number(*c.frame));
     shown->close();
 }
 
