@@ -1,5 +1,6 @@
 #include "app/WindowAxis.h"
 
+#include "app/PictureBox.h"
 #include "app/SDIMain.h"
 #include "app/VelundiaApplication.h"
 #include "app/WidgetHelpers.h"
@@ -45,6 +46,8 @@ void WindowAxis::createMenus() {
         w.session_.showStudyMarks(shown);
         if (w.surfacesExist() && !w.CheckBox3->isChecked()) w.redraw({DrawStep::Overlay});
     }, [&w](std::vector<StudyMarkCorrection> corrections) { w.session_.marks().studyCorrections = std::move(corrections); });
+    study_->correctOnTraces([&w]() -> QWidget* { return w.traceBox(); },
+                            [&w] { return w.session().studyMarksScene(w.currentControls()); });
 }
 
 void WindowAxis::axisChanged() {

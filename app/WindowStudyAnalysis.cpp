@@ -2,6 +2,7 @@
 
 #include "analysis/StudyAnalysis.h"
 #include "app/StudyAnalysisWindow.h"
+#include "app/StudyTraceDrag.h"
 #include "app/VelundiaApplication.h"
 #include "app/WidgetHelpers.h"
 #include "filter/FilteredFrames.h"
@@ -53,6 +54,11 @@ void WindowStudyAnalysis::analyse() {
             if (showMarks_) showMarks_(studyTraceMarks(result), shown_->isVisible());
             if (keepCorrections_) keepCorrections_(readingsCorrections(shown_->corrections()));
         });
+        // The trace box exists by now: its marks are corrected there too (a child of the box).
+        if (QWidget* box = traceBox_ ? traceBox_() : nullptr; box && traceScene_)
+            new StudyTraceDrag(*box, traceScene_, [this](analysis::MarkKind kind, int64_t at, std::optional<int64_t> to) {
+                if (shown_ && shown_->isVisible()) VelundiaApplication::runHandler([&] { shown_->correct(kind, at, to); });
+            });
         shown_->setClosed([this] {
             if (showMarks_ && session_.isOpen() && session_.path() == analysedPath_)
                 showMarks_(studyTraceMarks(shown_->result()), false);

@@ -11,6 +11,7 @@
 class QAction;
 class QMainWindow;
 class QMenu;
+class QWidget;
 
 namespace velundia {
 
@@ -30,6 +31,12 @@ public:
                         KeepCorrections keepCorrections = {});
     // The analysis window, once made (else null).
     StudyAnalysisWindow* analysisWindow() const { return shown_; }
+    // The marks corrected on the trace box too (Ctrl with a button, app/StudyTraceDrag), from the
+    // first analysis on: box gives the trace box, scene the marks as it shows them now.
+    void correctOnTraces(std::function<QWidget*()> box, std::function<TraceMarksScene()> scene) {
+        traceBox_ = std::move(box);
+        traceScene_ = std::move(scene);
+    }
     // Readings were opened: an analysis of this recording takes the corrections they hold.
     void readingsOpened();
     ~WindowStudyAnalysis();
@@ -46,7 +53,9 @@ private:
     const ViewSession& session_;
     ShowMarks showMarks_;
     KeepCorrections keepCorrections_;
-    std::string analysedPath_;  // the recording the window's result is of
+    std::string analysedPath_;
+    std::function<QWidget*()> traceBox_;
+    std::function<TraceMarksScene()> traceScene_;  // the recording the window's result is of
     StudyAnalysisWindow* shown_ = nullptr;  // a child window of window_, made at the first use
 };
 

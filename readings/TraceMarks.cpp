@@ -4,6 +4,7 @@
 #include "readings/ReadingsOverlay.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace velundia {
 
@@ -50,6 +51,23 @@ void drawTraceMarks(Canvas& canvas, const TraceMarksScene& s) {
         }
     }
     canvas.setTools(kept);
+}
+
+int traceMarkAt(const TraceMarksScene& s, int x, int y, int reach) {
+    int best = -1, bestDistance = reach + 1;
+    const int half = std::max(1, s.rowHeight / 2);
+    for (std::size_t k = 0; k < s.marks.size(); ++k) {
+        const TraceMark& m = s.marks[k];
+        const bool onRow = std::any_of(s.rows.begin(), s.rows.end(), [&](const TraceMarksScene::Row& r) {
+            return r.fileChannel == m.fileChannel && y >= r.centre - half && y <= r.centre + half;
+        });
+        const int d = std::abs(markColumn(s, m.frame) - x);
+        if (onRow && d < bestDistance) {
+            bestDistance = d;
+            best = static_cast<int>(k);
+        }
+    }
+    return best;
 }
 
 }  // namespace velundia

@@ -45,4 +45,8 @@ void drawTraceMarks(Canvas& canvas, const TraceMarksScene& scene);
 // The text a mark is written with.
 std::string traceMarkText(const TraceMark& mark);
 
+// The mark whose tick is nearest to column x, within `reach` pixels, on a row of its lead whose
+// band (half a row either side of its baseline) holds y; -1 when none.
+int traceMarkAt(const TraceMarksScene& scene, int x, int y, int reach);
+
 }  // namespace velundia

@@ -2,7 +2,9 @@
 // hold what the program found in a generated study, and nothing in the view changes.
 #include "app/StudyAnalysisWindow.h"
 #include "app/StudyBeatView.h"
+#include "readings/CaliperGeometry.h"
 #include "readings/TraceMarks.h"
+#include "app/PictureBox.h"
 #include "session/ViewSession.h"
 #include "tests/gui/GuiFixture.h"
 #include "tools/SyntheticStudy.h"
@@ -222,6 +224,53 @@ TEST_F(StudyAnalysisTest, MarksStandOnTheTracesWhileOpenAndADraggedHMovesEveryNu
     child<QAction>("OpenReadings")->trigger();
     EXPECT_EQ(shown->corrections().all().size(), 2u);
     EXPECT_EQ(beats->item(s2Row, 2)->text(), QString::number(*c.frame));
+    shown->close();
+}
+
+TEST_F(StudyAnalysisTest, WithCtrlAMarkOnTheTracesIsDraggedOrRemovedAndOtherPressesAreTheBoxs) {
+    cli::StudyOptions options;
+    const cli::SyntheticStudy study = cli::synthesizeStudy(options);
+    open(writeFile(study.file, QStringLiteral("study.dat")));
+    child<QAction>("StudyAnalysisItem")->trigger();
+    auto* shown = window->findChild<StudyAnalysisWindow*>(QStringLiteral("StudyAnalysisWindow"));
+    ASSERT_NE(shown, nullptr);
+    const TraceMarksScene scene = window->session().studyMarksScene(window->currentControls());
+    const auto first = [&](const char* text) {
+        for (const TraceMark& m : scene.marks)
+            if (m.text == text) return m;
+        return TraceMark{-1};
+    };
+    const TraceMark h = first("H"), v = first("V");
+    ASSERT_GE(h.frame, 0);
+    ASSERT_GE(v.frame, 0);
+    const auto pointOf = [&](const TraceMark& m) {
+        int y = 0;
+        for (const TraceMarksScene::Row& r : scene.rows)
+            if (r.fileChannel == m.fileChannel) y = r.centre;
+        return QPoint(static_cast<int>(pixelOfFrame(m.frame, scene.firstVisible, scene.sweepNumerator,
+                                                    scene.sweepDenominator)), y);
+    };
+    QWidget* box = window->traceBox();
+    const QPoint at = pointOf(h);
+    // Without Ctrl the press is the trace box's own: no correction.
+    QTest::mouseClick(box, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(shown->corrections().empty());
+    QTest::mousePress(box, Qt::LeftButton, Qt::ControlModifier, at);
+    QTest::mouseMove(box, at + QPoint(5, 0));
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::ControlModifier, at + QPoint(8, 0));
+    ASSERT_EQ(shown->corrections().all().size(), 1u);
+    const analysis::StudyCorrection moved = shown->corrections().all().front();
+    EXPECT_EQ(moved.kind, analysis::MarkKind::H);
+    EXPECT_EQ(moved.found, h.frame);
+    EXPECT_EQ(moved.frame, frameAtPixel(scene.firstVisible, at.x() + 8, scene.sweepNumerator, scene.sweepDenominator));
+    EXPECT_EQ(*shown->result().beats.front().h, *moved.frame);
+    // Ctrl and the right button: the V removed.
+    QTest::mouseClick(box, Qt::RightButton, Qt::ControlModifier, pointOf(v));
+    ASSERT_EQ(shown->corrections().all().size(), 2u);
+    EXPECT_FALSE(shown->result().beats.front().v);
+    // Ctrl away from every mark: the box's again.
+    QTest::mouseClick(box, Qt::LeftButton, Qt::ControlModifier, at + QPoint(40, 0));
+    EXPECT_EQ(shown->corrections().all().size(), 2u);
     shown->close();
 }
 

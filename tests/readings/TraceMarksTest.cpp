@@ -56,6 +56,24 @@ TEST(TraceMarks, EachMarkOnItsRowTheProgramsDottedWithAQuestionMarkTheReadersSol
     EXPECT_EQ(canvas.tools().fontSize, 11);
 }
 
+TEST(TraceMarks, AMarkIsFoundOnItsOwnRowNearItsTick) {
+    const TraceMarksScene s = scene();
+    struct Case {
+        int x, y, mark;
+    };
+    const Case cases[] = {
+        {100, 50, 0},   // on the S1's tick, on the HRA d row
+        {104, 69, 0},   // 4 pixels off, near the row's lower edge
+        {105, 50, -1},  // 5 pixels off
+        {100, 100, -1}, // the His row holds no S1
+        {198, 95, 1},   // the H
+        {300, 100, -1}, // the V's lead is not shown
+        {200, 80, 1},   // the His row's band begins half a row above its baseline
+        {200, 79, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(traceMarkAt(s, c.x, c.y, 4), c.mark) << c.x << "," << c.y;
+}
+
 TEST(TraceMarks, NothingToDrawLeavesTheCanvasUntouched) {
     for (TraceMarksScene s : {TraceMarksScene{}, scene()}) {
         if (!s.marks.empty()) s.rows.clear();
