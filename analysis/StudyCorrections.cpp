@@ -62,9 +62,10 @@ void correctStimulus(StudyResult& r, const StudyCorrection& c, std::vector<std::
     Stimulus added;
     added.frame = *c.frame;
     added.byReader = true;
-    const auto nearest = std::min_element(r.stimuli.begin(), r.stimuli.end(), [&](const Stimulus& x, const Stimulus& y) {
-        return std::llabs(x.frame - *c.frame) < std::llabs(y.frame - *c.frame);
-    });
+    const auto nearest =
+        std::min_element(r.stimuli.begin(), r.stimuli.end(), [&](const Stimulus& x, const Stimulus& y) {
+            return std::llabs(x.frame - *c.frame) < std::llabs(y.frame - *c.frame);
+        });
     if (nearest != r.stimuli.end()) {
         added.lead = nearest->lead;
         added.leads = nearest->leads;
@@ -136,8 +137,8 @@ bool StudyCorrections::correct(const StudyResult& shown, MarkKind kind, std::opt
     }
     if (!shows(shown, kind, *at)) return false;
     // A mark corrected before: its one correction follows it.
-    const auto earlier =
-        std::find_if(list_.begin(), list_.end(), [&](const StudyCorrection& c) { return c.kind == kind && c.frame == *at; });
+    const auto earlier = std::find_if(list_.begin(), list_.end(),
+                                      [&](const StudyCorrection& c) { return c.kind == kind && c.frame == *at; });
     if (earlier != list_.end()) {
         if (!earlier->found && !to)
             list_.erase(earlier);
@@ -164,7 +165,8 @@ StudyResult applyCorrections(const StudyResult& found, const StudyCorrections& c
     }
 
     // The stimuli in frame order, their trains, labels and couplings again.
-    std::stable_sort(r.stimuli.begin(), r.stimuli.end(), [](const Stimulus& x, const Stimulus& y) { return x.frame < y.frame; });
+    std::stable_sort(r.stimuli.begin(), r.stimuli.end(),
+                     [](const Stimulus& x, const Stimulus& y) { return x.frame < y.frame; });
     for (Stimulus& s : r.stimuli) {
         s.label.clear();
         s.train = -1;
@@ -186,7 +188,8 @@ StudyResult applyCorrections(const StudyResult& found, const StudyCorrections& c
         if (stimulusFrame) {
             const auto s = std::lower_bound(r.stimuli.begin(), r.stimuli.end(), *stimulusFrame,
                                             [](const Stimulus& x, int64_t f) { return x.frame < f; });
-            if (s != r.stimuli.end() && s->frame == *stimulusFrame) b.stimulus = static_cast<int>(s - r.stimuli.begin());
+            if (s != r.stimuli.end() && s->frame == *stimulusFrame)
+                b.stimulus = static_cast<int>(s - r.stimuli.begin());
         }
         r.beats.push_back(b);
     }

@@ -25,9 +25,7 @@ struct StudyCorrection {
     MarkKind kind = MarkKind::A;
     std::optional<int64_t> found;
     std::optional<int64_t> frame;
-    bool operator==(const StudyCorrection& o) const {
-        return kind == o.kind && found == o.found && frame == o.frame;
-    }
+    bool operator==(const StudyCorrection& o) const { return kind == o.kind && found == o.found && frame == o.frame; }
 };
 
 // The reader's corrections, at most one for each mark, in the order they were made.

@@ -131,8 +131,8 @@ bool QtDialogs::setUpPrinter(QWidget* parent, QPrinter& printer) {
     return answer == QDialog::Accepted;
 }
 
-std::optional<QString> Dialogs::chooseExportFile(QWidget*, const QString&, const QString&, const QString&, bool*,
-                                                 bool*, bool*) {
+std::optional<QString> Dialogs::chooseExportFile(QWidget*, const QString&, const QString&, const QString&, bool*, bool*,
+                                                 bool*) {
     return std::nullopt;
 }
 
@@ -198,7 +198,8 @@ std::optional<QString> QtDialogs::chooseExportFile(QWidget* parent, const QStrin
     QCheckBox* marks = nullptr;
     if (studyMarks) {
         marks = new QCheckBox(
-            QCoreApplication::translate("Dialog", "The study analysis's marks (stimuli, A, H, V) as annotations"), &dialog);
+            QCoreApplication::translate("Dialog", "The study analysis's marks (stimuli, A, H, V) as annotations"),
+            &dialog);
         marks->setObjectName(QStringLiteral("ExportStudyMarks"));
         marks->setChecked(*studyMarks);
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))

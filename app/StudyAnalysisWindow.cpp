@@ -3,17 +3,17 @@
 #include "app/StudyBeatView.h"
 
 #include <QChart>
-#include <QCloseEvent>
-#include <QShowEvent>
-#include <QComboBox>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QChartView>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QPushButton>
 #include <QScatterSeries>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -105,10 +105,11 @@ StudyAnalysisWindow::StudyAnalysisWindow(QWidget* owner, std::function<void(Rang
     tabs_->addTab(steps_, studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Protocol steps")));
     tabs_->addTab(curves_, studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Curves")));
     beat_ = new StudyBeatView(tabs_);
-    beat_->setToolTip(studyText(QT_TRANSLATE_NOOP(
-        "StudyAnalysis", "Drag a mark to where the deflection is (a click accepts it); the right button removes or "
-                         "accepts the mark under it, or adds an A, H, V or stimulus there. A mark with \"?\" is "
-                         "found by the program.")));
+    beat_->setToolTip(studyText(
+        QT_TRANSLATE_NOOP("StudyAnalysis",
+                          "Drag a mark to where the deflection is (a click accepts it); the right button removes or "
+                          "accepts the mark under it, or adds an A, H, V or stimulus there. A mark with \"?\" is "
+                          "found by the program.")));
     beat_->setCorrect([this](analysis::MarkKind kind, std::optional<int64_t> at, std::optional<int64_t> to) {
         correct(kind, at, to);
     });
@@ -197,8 +198,9 @@ void StudyAnalysisWindow::showCorrected() {
     fillBeats(result);
     fillSteps(result, leads);
     if (!corrections_.empty())
-        text += QLatin1Char('\n') + studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Marks corrected or accepted by the reader: %1."))
-                                        .arg(corrections_.all().size());
+        text += QLatin1Char('\n') +
+                studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Marks corrected or accepted by the reader: %1."))
+                    .arg(corrections_.all().size());
     summary_->setText(text);
     drawCurves(result, leads);
     const int row = std::min(row_, static_cast<int>(result.beats.size()) - 1);
@@ -237,7 +239,8 @@ void StudyAnalysisWindow::showBeat(int row) {
         // One labelled series a mark, so that each point carries its letter: bright and solid when
         // the reader accepted or corrected it, hollow and with a "?" when found by the program.
         std::vector<StudyBeatView::Mark> marks;
-        const auto mark = [&](analysis::MarkKind kind, const QString& label, int64_t frame, QColor colour, bool byReader) {
+        const auto mark = [&](analysis::MarkKind kind, const QString& label, int64_t frame, QColor colour,
+                              bool byReader) {
             auto* point = new QScatterSeries(chart);
             const QString text = byReader ? label : label + QLatin1Char('?');
             point->setName(text);
@@ -365,10 +368,15 @@ void StudyAnalysisWindow::drawCurves(const analysis::StudyResult& result, const 
         s->attachAxis(x);
         s->attachAxis(y);
     }
-    chart->setTitle(site.isEmpty() ? studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "No extrastimulus protocol found"))
-                                   : corrections_.empty()
-                                         ? studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "AV nodal conduction, paced from %1 (found by the program)")).arg(site)
-                                         : studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "AV nodal conduction, paced from %1 (found by the program, corrected by the reader)")).arg(site));
+    chart->setTitle(
+        site.isEmpty() ? studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "No extrastimulus protocol found"))
+        : corrections_.empty()
+            ? studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "AV nodal conduction, paced from %1 (found by the program)"))
+                  .arg(site)
+            : studyText(QT_TRANSLATE_NOOP(
+                            "StudyAnalysis",
+                            "AV nodal conduction, paced from %1 (found by the program, corrected by the reader)"))
+                  .arg(site));
     QChart* old = curves_->chart();
     curves_->setChart(chart);
     delete old;

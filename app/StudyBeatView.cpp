@@ -99,8 +99,10 @@ void StudyBeatView::contextMenuEvent(QContextMenuEvent* event) {
     const int k = markAt(event->pos());
     if (k >= 0) {
         const Mark mark = marks_[static_cast<std::size_t>(k)];
-        QAction* accept = menu.addAction(beatViewText(QT_TRANSLATE_NOOP("StudyAnalysis", "Accept %1")).arg(kindLetter(mark.kind)));
-        QAction* remove = menu.addAction(beatViewText(QT_TRANSLATE_NOOP("StudyAnalysis", "Remove %1")).arg(kindLetter(mark.kind)));
+        QAction* accept =
+            menu.addAction(beatViewText(QT_TRANSLATE_NOOP("StudyAnalysis", "Accept %1")).arg(kindLetter(mark.kind)));
+        QAction* remove =
+            menu.addAction(beatViewText(QT_TRANSLATE_NOOP("StudyAnalysis", "Remove %1")).arg(kindLetter(mark.kind)));
         QAction* chosen = menu.exec(event->globalPos());
         if (chosen == accept) correct_(mark.kind, mark.frame, mark.frame);
         if (chosen == remove) correct_(mark.kind, mark.frame, std::nullopt);
@@ -109,7 +111,8 @@ void StudyBeatView::contextMenuEvent(QContextMenuEvent* event) {
     const int64_t frame = frameAt(event->pos());
     for (const analysis::MarkKind kind :
          {analysis::MarkKind::A, analysis::MarkKind::H, analysis::MarkKind::V, analysis::MarkKind::Stimulus}) {
-        QAction* add = menu.addAction(beatViewText(QT_TRANSLATE_NOOP("StudyAnalysis", "Add %1 here")).arg(kindLetter(kind)));
+        QAction* add =
+            menu.addAction(beatViewText(QT_TRANSLATE_NOOP("StudyAnalysis", "Add %1 here")).arg(kindLetter(kind)));
         connect(add, &QAction::triggered, this, [this, kind, frame] { correct_(kind, std::nullopt, frame); });
     }
     menu.exec(event->globalPos());

@@ -41,11 +41,16 @@ void WindowAxis::createMenus() {
                                         "Header on printed pages|Patient, study, the page's clock time, its "
                                         "measurements and markers; left out of a de-identified PDF"));
     // The study analysis comes after every Tool item.
-    study_ = std::make_unique<WindowStudyAnalysis>(w, w.session(), *w.Tool, [&w](std::vector<TraceMark> marks, bool shown) {
-        w.session_.setStudyMarks(std::move(marks));
-        w.session_.showStudyMarks(shown);
-        if (w.surfacesExist() && !w.CheckBox3->isChecked()) w.redraw({DrawStep::Overlay});
-    }, [&w](std::vector<StudyMarkCorrection> corrections) { w.session_.marks().studyCorrections = std::move(corrections); });
+    study_ = std::make_unique<WindowStudyAnalysis>(
+        w, w.session(), *w.Tool,
+        [&w](std::vector<TraceMark> marks, bool shown) {
+            w.session_.setStudyMarks(std::move(marks));
+            w.session_.showStudyMarks(shown);
+            if (w.surfacesExist() && !w.CheckBox3->isChecked()) w.redraw({DrawStep::Overlay});
+        },
+        [&w](std::vector<StudyMarkCorrection> corrections) {
+            w.session_.marks().studyCorrections = std::move(corrections);
+        });
     study_->correctOnTraces([&w]() -> QWidget* { return w.traceBox(); },
                             [&w] { return w.session().studyMarksScene(w.currentControls()); });
 }

@@ -357,10 +357,9 @@ void WindowOutput::exportDicom(bool twelveLead) {
     bool anonymize = anonymizeExports_;
     bool keepTexts = false;  // typed texts leave an anonymized file only when asked for each time
     bool studyMarks = false;  // the study analysis's marks: offered only while there is one, off each time
-    const std::optional<QString> path =
-        dialogs.chooseExportFile(&window_, title, QCoreApplication::translate("Dialog", "DICOM (*.dcm)|*.dcm"),
-                                 QStringLiteral("dcm"), &anonymize, &keepTexts,
-                                 session.studyMarks().empty() ? nullptr : &studyMarks);
+    const std::optional<QString> path = dialogs.chooseExportFile(
+        &window_, title, QCoreApplication::translate("Dialog", "DICOM (*.dcm)|*.dcm"), QStringLiteral("dcm"),
+        &anonymize, &keepTexts, session.studyMarks().empty() ? nullptr : &studyMarks);
     if (!path) return;
     anonymizeExports_ = anonymize;
     // As recorded or as shown, as the other exports ask while a filter is on.

@@ -24,7 +24,10 @@ namespace velundia {
 
 WindowStudyAnalysis::WindowStudyAnalysis(QMainWindow& window, const ViewSession& session, QMenu& tool,
                                          ShowMarks showMarks, KeepCorrections keepCorrections)
-    : window_(window), session_(session), showMarks_(std::move(showMarks)), keepCorrections_(std::move(keepCorrections)) {
+    : window_(window),
+      session_(session),
+      showMarks_(std::move(showMarks)),
+      keepCorrections_(std::move(keepCorrections)) {
     StudyAnalysisItem = new QAction(QCoreApplication::translate("Menu", "Study analysis..."), &window);
     StudyAnalysisItem->setObjectName(QStringLiteral("StudyAnalysisItem"));
     tool.addAction(StudyAnalysisItem);
@@ -56,9 +59,11 @@ void WindowStudyAnalysis::analyse() {
         });
         // The trace box exists by now: its marks are corrected there too (a child of the box).
         if (QWidget* box = traceBox_ ? traceBox_() : nullptr; box && traceScene_)
-            new StudyTraceDrag(*box, traceScene_, [this](analysis::MarkKind kind, int64_t at, std::optional<int64_t> to) {
-                if (shown_ && shown_->isVisible()) VelundiaApplication::runHandler([&] { shown_->correct(kind, at, to); });
-            });
+            new StudyTraceDrag(*box, traceScene_,
+                               [this](analysis::MarkKind kind, int64_t at, std::optional<int64_t> to) {
+                                   if (shown_ && shown_->isVisible())
+                                       VelundiaApplication::runHandler([&] { shown_->correct(kind, at, to); });
+                               });
         shown_->setClosed([this] {
             if (showMarks_ && session_.isOpen() && session_.path() == analysedPath_)
                 showMarks_(studyTraceMarks(shown_->result()), false);

@@ -37,8 +37,8 @@ struct TraceMarksScene {
 };
 
 // Each visible mark on every shown row of its lead: a tick across the trace and its text, centred
-// above the trace (A, H, V) or below it right of the tick (stimuli, clear of the artifact). A mark the reader accepted or corrected is bright
-// with a solid tick; one found by the program is dim, its tick dotted and its text ends in "?".
+// above the trace (A, H, V) or below it right of the tick (stimuli, clear of the artifact). A mark the reader accepted
+// or corrected is bright with a solid tick; one found by the program is dim, its tick dotted and its text ends in "?".
 // The canvas's pen, brush and font are put back afterwards.
 void drawTraceMarks(Canvas& canvas, const TraceMarksScene& scene);
 

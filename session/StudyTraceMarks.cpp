@@ -14,7 +14,8 @@ std::vector<TraceMark> studyTraceMarks(const analysis::StudyResult& result) {
             if (b.h) marks.push_back({*b.h, result.hisLead, "H", false, b.byReader.h});
             if (b.v) marks.push_back({*b.v, result.hisLead, "V", false, b.byReader.v});
         }
-    std::stable_sort(marks.begin(), marks.end(), [](const TraceMark& x, const TraceMark& y) { return x.frame < y.frame; });
+    std::stable_sort(marks.begin(), marks.end(),
+                     [](const TraceMark& x, const TraceMark& y) { return x.frame < y.frame; });
     return marks;
 }
 
@@ -27,8 +28,9 @@ std::vector<ExportAnnotation> studyMarkAnnotations(const std::vector<TraceMark>&
                                : std::string();
         lead.erase(0, lead.find_first_not_of(' '));
         lead.erase(lead.find_last_not_of(' ') + 1);
-        notes.push_back({m.frame, 0,
-                         "study " + m.text + (lead.empty() ? "" : " on " + lead) + (m.byReader ? " (reader)" : " (program)")});
+        notes.push_back(
+            {m.frame, 0,
+             "study " + m.text + (lead.empty() ? "" : " on " + lead) + (m.byReader ? " (reader)" : " (program)")});
     }
     return notes;
 }

@@ -438,8 +438,8 @@ void ViewSession::drawViewportFrame(const DrawTargets& targets, const ViewContro
 // --- exports ---
 
 RecordingExport ViewSession::exportJob(const ExportHeader& header, const std::vector<ChannelRecord>& channels,
-                                       const SamplingRate& rate, bool anonymize, bool annotations,
-                                       bool keepTypedTexts, bool studyMarks) const {
+                                       const SamplingRate& rate, bool anonymize, bool annotations, bool keepTypedTexts,
+                                       bool studyMarks) const {
     RecordingExport job;
     job.header = header;
     job.channels = channels;
@@ -464,7 +464,8 @@ RecordingExport ViewSession::exportJob(const ExportHeader& header, const std::ve
     if (studyMarks) {
         std::vector<std::string> leads;
         for (const ChannelRecord& c : channels) leads.push_back(c.leadName.text());
-        for (ExportAnnotation& note : studyMarkAnnotations(studyMarks_, leads)) job.annotations.push_back(std::move(note));
+        for (ExportAnnotation& note : studyMarkAnnotations(studyMarks_, leads))
+            job.annotations.push_back(std::move(note));
     }
     return job;
 }

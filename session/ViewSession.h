@@ -178,8 +178,8 @@ public:
     // An anonymized job carries the texts the user typed (marker texts, labels that are not the
     // standard interval names) only with keepTypedTexts.
     RecordingExport exportJob(const ExportHeader& header, const std::vector<ChannelRecord>& channels,
-                              const SamplingRate& rate, bool anonymize, bool annotations,
-                              bool keepTypedTexts = false, bool studyMarks = false) const;
+                              const SamplingRate& rate, bool anonymize, bool annotations, bool keepTypedTexts = false,
+                              bool studyMarks = false) const;
 
     // What the printed page draws of the readings at this view (over the lead rows): the filter
     // edges, the marks, the time axis and 1 mV bars when on; none when there is nothing to draw.

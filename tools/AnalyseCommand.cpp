@@ -7,7 +7,6 @@
 #include "recording/ExportFileFrames.h"
 #include "session/StudyTraceMarks.h"
 #include "session/ViewSession.h"
-#include "tools/ReadingsOption.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
 #include "tools/FileProblems.h"
@@ -15,6 +14,7 @@
 #include "tools/GuiSession.h"
 #include "tools/NumberText.h"
 #include "tools/OutputFile.h"
+#include "tools/ReadingsOption.h"
 #include "tools/StudyPdf.h"
 #include "tools/StudyTables.h"
 

@@ -1,5 +1,5 @@
-#include "interaction/SamplingRate.h"
 #include "filter/FilteredFrames.h"
+#include "interaction/SamplingRate.h"
 #include "output/CsvExport.h"
 #include "output/DicomExport.h"
 #include "output/EdfExport.h"
@@ -9,12 +9,12 @@
 #include "recording/ExportReader.h"
 #include "session/ViewSession.h"
 #include "tools/CommandLine.h"
-#include "tools/FilterOption.h"
-#include "tools/ReadingsOption.h"
-#include "tools/StudyMarksOption.h"
 #include "tools/Commands.h"
+#include "tools/FilterOption.h"
 #include "tools/NumberText.h"
 #include "tools/OutputFile.h"
+#include "tools/ReadingsOption.h"
+#include "tools/StudyMarksOption.h"
 
 #include <memory>
 #include <optional>
@@ -44,7 +44,8 @@ struct ExportOptions {
 
 constexpr const char* ExportUsage =
     "usage: velundia-cli export FILE --edf OUT.edf | --csv OUT.csv | --dicom OUT.dcm | --dicom-ecg OUT.dcm [--from S] "
-    "[--to E] [--anonymize [--keep-texts]] [--raw] [--filter C=FILTERS ...] [--readings FILE] [--study-marks] [--force]";
+    "[--to E] [--anonymize [--keep-texts]] [--raw] [--filter C=FILTERS ...] [--readings FILE] [--study-marks] "
+    "[--force]";
 
 bool frameNumber(const CommandLine& line, const char* name, int64_t& value, std::string& error) {
     if (!line.isSet(name)) return true;

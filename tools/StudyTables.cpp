@@ -169,7 +169,8 @@ void writeStudyJson(std::ostream& out, const analysis::StudyResult& r, const Stu
         if (b.byReader.a || b.byReader.h || b.byReader.v) {
             w.key("by_reader");
             w.beginArray();
-            for (const auto& [name, set] : {std::pair{"A", b.byReader.a}, std::pair{"H", b.byReader.h}, std::pair{"V", b.byReader.v}})
+            for (const auto& [name, set] :
+                 {std::pair{"A", b.byReader.a}, std::pair{"H", b.byReader.h}, std::pair{"V", b.byReader.v}})
                 if (set) w.value(std::string(name));
             w.endArray();
         }

@@ -1,10 +1,10 @@
 // Tool, "Study analysis...": off until asked, the last Tool item; the window's tables and curves
 // hold what the program found in a generated study, and nothing in the view changes.
+#include "app/PictureBox.h"
 #include "app/StudyAnalysisWindow.h"
 #include "app/StudyBeatView.h"
 #include "readings/CaliperGeometry.h"
 #include "readings/TraceMarks.h"
-#include "app/PictureBox.h"
 #include "session/ViewSession.h"
 #include "tests/gui/GuiFixture.h"
 #include "tools/SyntheticStudy.h"
@@ -13,14 +13,14 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QFile>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
+#include <QPushButton>
+#include <QScatterSeries>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QScatterSeries>
 #include <QTest>
 
 #include <edflib.h>
@@ -90,8 +90,8 @@ TEST_F(StudyAnalysisTest, ShowsTheBeatsStepsAndCurvesFoundAndChangesNothingInThe
     for (QAbstractSeries* series : shown->findChild<QChartView*>(QStringLiteral("StudyBeatView"))->chart()->series())
         labels << series->name();
     // Found by the program: each with a "?" until the reader accepts or corrects it.
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("HIS d"), QStringLiteral("A?"), QStringLiteral("H?"), QStringLiteral("V?"),
-                                   QStringLiteral("S2?")}));
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("HIS d"), QStringLiteral("A?"), QStringLiteral("H?"),
+                                   QStringLiteral("V?"), QStringLiteral("S2?")}));
 
     EXPECT_EQ(window->traceSurface()->toImage(), before);
 
@@ -175,7 +175,8 @@ TEST_F(StudyAnalysisTest, MarksStandOnTheTracesWhileOpenAndADraggedHMovesEveryNu
     EXPECT_NE(beats->item(s2Row, 5)->text(), ahBefore);
     EXPECT_NEAR(beats->item(s2Row, 5)->text().toDouble(), ahBefore.toDouble() + static_cast<double>(moved), 1.0);
     const analysis::ProtocolStep& first = shown->result().protocols.front().steps.front();
-    EXPECT_NEAR(*first.a2h2Ms, *shown->found().protocols.front().steps.front().a2h2Ms + static_cast<double>(moved), 1.0);
+    EXPECT_NEAR(*first.a2h2Ms, *shown->found().protocols.front().steps.front().a2h2Ms + static_cast<double>(moved),
+                1.0);
     const auto* curve = static_cast<QLineSeries*>(
         shown->findChild<QChartView*>(QStringLiteral("StudyCurves"))->chart()->series().front());
     bool follows = false;
@@ -191,8 +192,10 @@ TEST_F(StudyAnalysisTest, MarksStandOnTheTracesWhileOpenAndADraggedHMovesEveryNu
     EXPECT_EQ(byReader, 1);
     // The first beat's A, in the view, accepted: bright on the traces at once.
     EXPECT_EQ(pixelsOf(window->overlaySurface()->toImage(), StudyMarkColour), 0) << "the moved H is not in the view";
-    ASSERT_TRUE(shown->correct(analysis::MarkKind::A, *shown->result().beats.front().a, *shown->result().beats.front().a));
-    EXPECT_GT(pixelsOf(window->overlaySurface()->toImage(), StudyMarkColour), 0) << "the reader's A, bright on the traces";
+    ASSERT_TRUE(
+        shown->correct(analysis::MarkKind::A, *shown->result().beats.front().a, *shown->result().beats.front().a));
+    EXPECT_GT(pixelsOf(window->overlaySurface()->toImage(), StudyMarkColour), 0)
+        << "the reader's A, bright on the traces";
     EXPECT_EQ(markOf(analysis::MarkKind::H).point->name(), QStringLiteral("H")) << "no longer in question";
 
     // Saved with the readings (version 2), opened again into a fresh analysis: the H stands where
@@ -247,8 +250,9 @@ TEST_F(StudyAnalysisTest, WithCtrlAMarkOnTheTracesIsDraggedOrRemovedAndOtherPres
         int y = 0;
         for (const TraceMarksScene::Row& r : scene.rows)
             if (r.fileChannel == m.fileChannel) y = r.centre;
-        return QPoint(static_cast<int>(pixelOfFrame(m.frame, scene.firstVisible, scene.sweepNumerator,
-                                                    scene.sweepDenominator)), y);
+        return QPoint(
+            static_cast<int>(pixelOfFrame(m.frame, scene.firstVisible, scene.sweepNumerator, scene.sweepDenominator)),
+            y);
     };
     QWidget* box = window->traceBox();
     const QPoint at = pointOf(h);
@@ -278,7 +282,8 @@ TEST_F(StudyAnalysisTest, WithCtrlAMarkOnTheTracesIsDraggedOrRemovedAndOtherPres
 std::vector<std::pair<long long, std::string>> studyNotes(const QString& path) {
     std::vector<std::pair<long long, std::string>> notes;
     const auto hdr = std::make_unique<edf_hdr_struct>();
-    if (edfopen_file_readonly(path.toLocal8Bit().constData(), hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS) != 0) return notes;
+    if (edfopen_file_readonly(path.toLocal8Bit().constData(), hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS) != 0)
+        return notes;
     for (long long i = 0; i < hdr->annotations_in_file; ++i) {
         edf_annotation_struct note{};
         edf_get_annotation(hdr->handle, static_cast<int>(i), &note);
@@ -322,7 +327,8 @@ TEST_F(StudyAnalysisTest, TheMarksBecomeAnnotationsOnlyWhenAskedAndOnlyWhileTher
         EXPECT_EQ(notes[k].first, std::llround(static_cast<double>(marks[k].frame) * 1e7 / rate)) << k;
         EXPECT_NE(notes[k].second.find(" on HIS d"), std::string::npos) << notes[k].second;
     }
-    const auto reader = std::find_if(notes.begin(), notes.end(), [](const auto& n) { return n.second.find("(reader)") != std::string::npos; });
+    const auto reader = std::find_if(notes.begin(), notes.end(),
+                                     [](const auto& n) { return n.second.find("(reader)") != std::string::npos; });
     ASSERT_NE(reader, notes.end());
     EXPECT_EQ(reader->second, "study H on HIS d (reader)");
     EXPECT_EQ(reader->first, std::llround(static_cast<double>(h + 4) * 1e7 / rate));

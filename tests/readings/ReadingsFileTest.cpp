@@ -179,7 +179,8 @@ TEST(ReadingsFile, VersionOneFilesRoundTripByteForByteAndCorrectionsMakeVersionT
     EXPECT_TRUE(ignored.readings.studyCorrections.empty());
 
     Readings corrected = sample();
-    corrected.studyCorrections = {{"H", 5654, 5680}, {"S", 4000, std::nullopt}, {"A", std::nullopt, 9999}, {"V", 700, 700}};
+    corrected.studyCorrections = {
+        {"H", 5654, 5680}, {"S", 4000, std::nullopt}, {"A", std::nullopt, 9999}, {"V", 700, 700}};
     const QByteArray two = readingsFileBytes(corrected);
     EXPECT_TRUE(two.contains("\"version\": 2"));
     EXPECT_TRUE(two.contains("\"found\": null"));
@@ -203,9 +204,11 @@ TEST(ReadingsFile, ADamagedStudyCorrectionRefusesTheWholeFile) {
     const std::pair<std::string, const char*> cases[] = {
         {replaced("\"mark\": \"H\"", "\"mark\": \"S2\""), "study correction 1 has no \"mark\" of S, A, H or V"},
         {replaced("\"found\": 5654", "\"found\": 56.5"), "study correction 1 has a \"found\" that is no whole frame"},
-        {replaced("\"frame\": 5680", "\"frame\": 10000"), "study correction 1 lies past the recording's last frame 9999"},
+        {replaced("\"frame\": 5680", "\"frame\": 10000"),
+         "study correction 1 lies past the recording's last frame 9999"},
         {replaced("\"found\": 5654", "\"found\": null"), ""},  // an added mark: read
-        {replaced("\"study_corrections\": [", "\"study_corrections\": 4, \"x\": ["), "\"study_corrections\" is not a list"},
+        {replaced("\"study_corrections\": [", "\"study_corrections\": 4, \"x\": ["),
+         "\"study_corrections\" is not a list"},
     };
     for (const auto& [bytes, error] : cases) {
         const ReadingsLoad load = parseReadingsFile(QByteArray::fromStdString(bytes), Opened, Frames);

@@ -15,7 +15,7 @@ TraceMarksScene scene() {
     s.rows = {{4, 50}, {6, 100}};  // "HRA d" and "HIS d" rows, their baselines
     s.rowHeight = 40;              // ticks 12 pixels either side of the baseline
     s.firstVisible = 1000;
-    s.traceWidth = 500;            // one frame a pixel: frames 1000..1499
+    s.traceWidth = 500;                        // one frame a pixel: frames 1000..1499
     s.marks = {{1100, 4, "S1", true, false},   // found: under the HRA d trace
                {1200, 6, "H", false, true},    // the reader's: over the His trace
                {1300, 9, "V", false, false},   // a lead not shown
@@ -62,13 +62,13 @@ TEST(TraceMarks, AMarkIsFoundOnItsOwnRowNearItsTick) {
         int x, y, mark;
     };
     const Case cases[] = {
-        {100, 50, 0},   // on the S1's tick, on the HRA d row
-        {104, 69, 0},   // 4 pixels off, near the row's lower edge
-        {105, 50, -1},  // 5 pixels off
-        {100, 100, -1}, // the His row holds no S1
-        {198, 95, 1},   // the H
-        {300, 100, -1}, // the V's lead is not shown
-        {200, 80, 1},   // the His row's band begins half a row above its baseline
+        {100, 50, 0},    // on the S1's tick, on the HRA d row
+        {104, 69, 0},    // 4 pixels off, near the row's lower edge
+        {105, 50, -1},   // 5 pixels off
+        {100, 100, -1},  // the His row holds no S1
+        {198, 95, 1},    // the H
+        {300, 100, -1},  // the V's lead is not shown
+        {200, 80, 1},    // the His row's band begins half a row above its baseline
         {200, 79, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(traceMarkAt(s, c.x, c.y, 4), c.mark) << c.x << "," << c.y;
