@@ -113,7 +113,11 @@ std::vector<Beat> assembleBeats(const LeadActivations& leads, const std::vector<
         }
     }
 
-    // Pacing and intervals.
+    measureBeats(beats, stimuli, rate);
+    return beats;
+}
+
+void measureBeats(std::vector<Beat>& beats, const std::vector<Stimulus>& stimuli, double rate) {
     const double msPerFrame = 1000.0 / rate;
     std::size_t s = 0;
     std::optional<double> lastA, lastV;
@@ -123,10 +127,15 @@ std::vector<Beat> assembleBeats(const LeadActivations& leads, const std::vector<
     };
     for (Beat& b : beats) {
         if (b.a) {
+            if (b.stimulus >= 0 && (static_cast<std::size_t>(b.stimulus) >= stimuli.size() ||
+                                    !stimuli[static_cast<std::size_t>(b.stimulus)].ventricular))
+                b.stimulus = -1;
             while (s < stimuli.size() && stimuli[s].frame < *b.a - msFrames(5, rate)) ++s;
             if (s > 0 && !stimuli[s - 1].ventricular && stimuli[s - 1].frame >= *b.a - msFrames(200, rate))
                 b.stimulus = static_cast<int>(s - 1);
         }
+        b.saMs.reset();
+        b.svMs.reset();
         b.ahMs = ms(b.at.a, b.at.h);
         b.hvMs = ms(b.at.h, b.at.earliestV);
         if (b.stimulus >= 0) {
@@ -139,7 +148,6 @@ std::vector<Beat> assembleBeats(const LeadActivations& leads, const std::vector<
         if (b.at.a) lastA = b.at.a;
         if (b.at.earliestV) lastV = b.at.earliestV;
     }
-    return beats;
 }
 
 }  // namespace velundia::analysis

@@ -23,4 +23,9 @@ struct LeadActivations {
 // the last stimulus 5 to 200 ms before its A. Intervals follow (AH, HV, A-A, V-V, S-A, S-V).
 std::vector<Beat> assembleBeats(const LeadActivations& leads, const std::vector<Stimulus>& stimuli, double rate);
 
+// The pacing stimulus of each beat with an A (the last atrial stimulus 5 to 200 ms before it; a
+// beat paced from the ventricles keeps its stimulus) and every interval of every beat, from the
+// marks as they stand (found by the program or corrected by the reader).
+void measureBeats(std::vector<Beat>& beats, const std::vector<Stimulus>& stimuli, double rate);
+
 }  // namespace velundia::analysis

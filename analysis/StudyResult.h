@@ -21,6 +21,7 @@ struct Stimulus {
     std::string label;   // "S1" (drive or train), "S2", "S3", "S4"
     int train = -1;      // index into StudyResult::trains
     std::optional<double> couplingMs;  // extrastimuli: from the stimulus before
+    bool byReader = false;             // placed, moved or accepted by the reader (else found by the program)
 };
 
 // A run of stimuli: a drive (constant cycle length) and the extrastimuli that follow it.
@@ -44,6 +45,10 @@ struct Beat {
     struct Positions {
         std::optional<double> a, h, v, earliestV;
     } at;
+    // Marks the reader placed, moved or accepted (the others are found by the program).
+    struct ByReader {
+        bool a = false, h = false, v = false;
+    } byReader;
 };
 
 struct ProtocolStep {

@@ -132,7 +132,7 @@ bool QtDialogs::setUpPrinter(QWidget* parent, QPrinter& printer) {
     return answer == QDialog::Accepted;
 }
 
-std::optional<QString> Dialogs::chooseExportFile(QWidget*, const QString&, const QString&, const QString&, bool*,
+std::optional<QString> Dialogs::chooseExportFile(QWidget*, const QString&, const QString&, const QString&, bool*, bool*,
                                                  bool*) {
     return std::nullopt;
 }
@@ -176,7 +176,8 @@ std::optional<QString> QtDialogs::askText(QWidget* parent, const QString& title,
 }
 
 std::optional<QString> QtDialogs::chooseExportFile(QWidget* parent, const QString& title, const QString& filter,
-                                                   const QString& suffix, bool* anonymize, bool* keepTexts) {
+                                                   const QString& suffix, bool* anonymize, bool* keepTexts,
+                                                   bool* studyMarks) {
     // Qt's own dialog asks before an existing file is replaced; it still makes no folders.
     QFileDialog dialog(parent, title);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -205,9 +206,20 @@ std::optional<QString> QtDialogs::chooseExportFile(QWidget* parent, const QStrin
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
             grid->addWidget(typed, grid->rowCount(), 0, 1, grid->columnCount());
     }
+    QCheckBox* marks = nullptr;
+    if (studyMarks) {
+        marks = new QCheckBox(
+            QCoreApplication::translate("Dialog", "The study analysis's marks (stimuli, A, H, V) as annotations"),
+            &dialog);
+        marks->setObjectName(QStringLiteral("ExportStudyMarks"));
+        marks->setChecked(*studyMarks);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(marks, grid->rowCount(), 0, 1, grid->columnCount());
+    }
     const int answer = dialog.exec();
     returnKeyboard(parent);
     if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (marks) *studyMarks = marks->isChecked();
     if (anonymous) *anonymize = anonymous->isChecked();
     if (typed) *keepTexts = typed->isChecked() && anonymous->isChecked();
     return dialog.selectedFiles().first();

@@ -44,8 +44,10 @@ public:
     // given too, a second box under it (usable while Anonymize is checked) keeps the texts typed
     // for markers and intervals in the anonymized file; it starts as *keepTexts. Without a person
     // to answer, every export is cancelled.
+    // studyMarks: a box for the study analysis's marks as annotations (none when null).
     virtual std::optional<QString> chooseExportFile(QWidget* parent, const QString& title, const QString& filter,
-                                                    const QString& suffix, bool* anonymize, bool* keepTexts = nullptr);
+                                                    const QString& suffix, bool* anonymize, bool* keepTexts = nullptr,
+                                                    bool* studyMarks = nullptr);
     // A progress dialog with Cancel for an export; the returned function is told the frames
     // written and returns false once Cancel has been pressed. It closes when the function goes.
     virtual std::function<bool(int64_t done, int64_t total)> exportProgress(QWidget* parent, const QString& text);
@@ -78,7 +80,8 @@ public:
     bool setUpPrinter(QWidget* parent, QPrinter& printer) override;
     bool printerInstalled() override;
     std::optional<QString> chooseExportFile(QWidget* parent, const QString& title, const QString& filter,
-                                            const QString& suffix, bool* anonymize, bool* keepTexts = nullptr) override;
+                                            const QString& suffix, bool* anonymize, bool* keepTexts = nullptr,
+                                            bool* studyMarks = nullptr) override;
     std::optional<bool> chooseExportAsShown(QWidget* parent) override;
     std::optional<QString> askText(QWidget* parent, const QString& title, const QString& label,
                                    const QString& initial) override;

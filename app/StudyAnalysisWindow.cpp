@@ -1,15 +1,19 @@
 #include "app/StudyAnalysisWindow.h"
 
+#include "app/StudyBeatView.h"
+
 #include <QChart>
-#include <QComboBox>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QChartView>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QPushButton>
 #include <QScatterSeries>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -100,7 +104,15 @@ StudyAnalysisWindow::StudyAnalysisWindow(QWidget* owner, std::function<void(Rang
     tabs_->addTab(beats_, studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Beats")));
     tabs_->addTab(steps_, studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Protocol steps")));
     tabs_->addTab(curves_, studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Curves")));
-    beat_ = new QChartView(tabs_);
+    beat_ = new StudyBeatView(tabs_);
+    beat_->setToolTip(studyText(
+        QT_TRANSLATE_NOOP("StudyAnalysis",
+                          "Drag a mark to where the deflection is (a click accepts it); the right button removes or "
+                          "accepts the mark under it, or adds an A, H, V or stimulus there. A mark with \"?\" is "
+                          "found by the program.")));
+    beat_->setCorrect([this](analysis::MarkKind kind, std::optional<int64_t> at, std::optional<int64_t> to) {
+        correct(kind, at, to);
+    });
     beat_->setObjectName(QStringLiteral("StudyBeatView"));
     beat_->setRenderHint(QPainter::Antialiasing);
     tabs_->addTab(beat_, studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "His lead")));
@@ -109,11 +121,43 @@ StudyAnalysisWindow::StudyAnalysisWindow(QWidget* owner, std::function<void(Rang
 
 StudyAnalysisWindow::Range StudyAnalysisWindow::range() const { return static_cast<Range>(range_->currentIndex()); }
 
-void StudyAnalysisWindow::showResult(const analysis::StudyResult& result, const std::vector<std::string>& leads,
-                                     const std::vector<double>& rawPerMv, const QString& title) {
-    result_ = result;
+void StudyAnalysisWindow::showResult(const analysis::StudyResult& found, const std::vector<std::string>& leads,
+                                     const std::vector<double>& rawPerMv, const QString& title,
+                                     const analysis::StudyCorrections& corrections) {
+    corrections_ = corrections;
+    title_ = title;
+    found_ = found;
     leads_ = leads;
     rawPerMv_ = rawPerMv;
+    row_ = found.beats.empty() ? -1 : 0;
+    showCorrected();
+}
+
+void StudyAnalysisWindow::setCorrections(const analysis::StudyCorrections& corrections) {
+    corrections_ = corrections;
+    showCorrected();
+}
+
+bool StudyAnalysisWindow::correct(analysis::MarkKind kind, std::optional<int64_t> at, std::optional<int64_t> to) {
+    const bool done = corrections_.correct(result_, kind, at, to);
+    showCorrected();  // a refused correction puts the dragged mark back
+    return done;
+}
+
+void StudyAnalysisWindow::closeEvent(QCloseEvent* event) {
+    if (closed_) closed_();
+    QWidget::closeEvent(event);
+}
+
+void StudyAnalysisWindow::showEvent(QShowEvent* event) {
+    if (changed_) changed_(result_);
+    QWidget::showEvent(event);
+}
+
+void StudyAnalysisWindow::showCorrected() {
+    const analysis::StudyResult& result = result_ = analysis::applyCorrections(found_, corrections_);
+    const std::vector<std::string>& leads = leads_;
+    const QString& title = title_;
     setWindowTitle(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Study analysis - %1")).arg(title));
     QString text = studyText(QT_TRANSLATE_NOOP("StudyAnalysis",
                                                "Found by the program in frames %7 to %8: %1 stimuli, %2 beats, %3 "
@@ -151,14 +195,26 @@ void StudyAnalysisWindow::showResult(const analysis::StudyResult& result, const 
                                             return jumps.join(QStringLiteral(", "));
                                         }());
     }
-    summary_->setText(text);
     fillBeats(result);
     fillSteps(result, leads);
+    if (!corrections_.empty())
+        text += QLatin1Char('\n') +
+                studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Marks corrected or accepted by the reader: %1."))
+                    .arg(corrections_.all().size());
+    summary_->setText(text);
     drawCurves(result, leads);
-    showBeat(result.beats.empty() ? -1 : 0);
+    const int row = std::min(row_, static_cast<int>(result.beats.size()) - 1);
+    {
+        const QSignalBlocker quiet(beats_);
+        if (row >= 0) beats_->setCurrentCell(row, 0);
+    }
+    showBeat(row);
+    if (changed_) changed_(result_);
 }
 
 void StudyAnalysisWindow::showBeat(int row) {
+    if (row >= 0) row_ = row;
+    beat_->setMarks(0, result_.rate, {});
     auto* chart = new QChart;
     chart->setObjectName(QStringLiteral("StudyBeatChart"));
     const int his = result_.hisLead;
@@ -180,24 +236,35 @@ void StudyAnalysisWindow::showBeat(int row) {
         trace->setName(leadName(leads_, his));
         for (std::size_t k = 0; k < values.size(); ++k) trace->append(msOf(from + static_cast<int64_t>(k)), values[k] / perMv);
         chart->addSeries(trace);
-        // One labelled series a mark, so that each point carries its letter.
-        const auto mark = [&](const QString& label, int64_t frame, const QColor& colour) {
+        // One labelled series a mark, so that each point carries its letter: bright and solid when
+        // the reader accepted or corrected it, hollow and with a "?" when found by the program.
+        std::vector<StudyBeatView::Mark> marks;
+        const auto mark = [&](analysis::MarkKind kind, const QString& label, int64_t frame, QColor colour,
+                              bool byReader) {
             auto* point = new QScatterSeries(chart);
-            point->setName(label);
-            point->setMarkerSize(9);
-            point->setColor(colour);
-            point->setPointLabelsFormat(label);
+            const QString text = byReader ? label : label + QLatin1Char('?');
+            point->setName(text);
+            point->setMarkerSize(byReader ? 10 : 9);
+            if (!byReader) colour.setAlpha(150);
+            point->setColor(byReader ? colour : QColor(Qt::transparent));
+            point->setBorderColor(colour);
+            point->setPointLabelsFormat(text);
+            point->setPointLabelsColor(colour);
             point->setPointLabelsVisible(true);
             point->append(msOf(frame), mvAt(frame));
             chart->addSeries(point);
+            marks.push_back({kind, frame, point});
         };
-        if (b.a) mark(QStringLiteral("A"), *b.a, QColor(0, 120, 0));
-        if (b.h) mark(QStringLiteral("H"), *b.h, QColor(200, 0, 0));
-        if (b.v) mark(QStringLiteral("V"), *b.v, QColor(0, 0, 200));
+        if (b.a) mark(analysis::MarkKind::A, QStringLiteral("A"), *b.a, QColor(0, 120, 0), b.byReader.a);
+        if (b.h) mark(analysis::MarkKind::H, QStringLiteral("H"), *b.h, QColor(200, 0, 0), b.byReader.h);
+        if (b.v) mark(analysis::MarkKind::V, QStringLiteral("V"), *b.v, QColor(0, 0, 200), b.byReader.v);
         for (const analysis::Stimulus& s : result_.stimuli)
-            if (s.frame >= from && s.frame < to) mark(QString::fromStdString(s.label), s.frame, QColor(120, 120, 120));
+            if (s.frame >= from && s.frame < to)
+                mark(analysis::MarkKind::Stimulus, QString::fromStdString(s.label.empty() ? "S" : s.label), s.frame,
+                     QColor(120, 120, 120), s.byReader);
+        beat_->setMarks(centre, rate, std::move(marks));
         chart->createDefaultAxes();
-        chart->setTitle(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Beat %1 on %2, ms from frame %3 (found by the program)"))
+        chart->setTitle(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Beat %1 on %2, ms from frame %3"))
                             .arg(row + 1)
                             .arg(leadName(leads_, his))
                             .arg(centre));
@@ -301,8 +368,15 @@ void StudyAnalysisWindow::drawCurves(const analysis::StudyResult& result, const 
         s->attachAxis(x);
         s->attachAxis(y);
     }
-    chart->setTitle(site.isEmpty() ? studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "No extrastimulus protocol found"))
-                                   : studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "AV nodal conduction, paced from %1 (found by the program)")).arg(site));
+    chart->setTitle(
+        site.isEmpty() ? studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "No extrastimulus protocol found"))
+        : corrections_.empty()
+            ? studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "AV nodal conduction, paced from %1 (found by the program)"))
+                  .arg(site)
+            : studyText(QT_TRANSLATE_NOOP(
+                            "StudyAnalysis",
+                            "AV nodal conduction, paced from %1 (found by the program, corrected by the reader)"))
+                  .arg(site));
     QChart* old = curves_->chart();
     curves_->setChart(chart);
     delete old;

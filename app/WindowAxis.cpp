@@ -1,5 +1,6 @@
 #include "app/WindowAxis.h"
 
+#include "app/PictureBox.h"
 #include "app/SDIMain.h"
 #include "app/VelundiaApplication.h"
 #include "app/WidgetHelpers.h"
@@ -40,7 +41,18 @@ void WindowAxis::createMenus() {
                                         "Header on printed pages|Patient, study, the page's clock time, its "
                                         "measurements and markers; left out of a de-identified PDF"));
     // The study analysis comes after every Tool item.
-    study_ = std::make_unique<WindowStudyAnalysis>(w, w.session(), *w.Tool);
+    study_ = std::make_unique<WindowStudyAnalysis>(
+        w, w.session(), *w.Tool,
+        [&w](std::vector<TraceMark> marks, bool shown) {
+            w.session_.setStudyMarks(std::move(marks));
+            w.session_.showStudyMarks(shown);
+            if (w.surfacesExist() && !w.CheckBox3->isChecked()) w.redraw({DrawStep::Overlay});
+        },
+        [&w](std::vector<StudyMarkCorrection> corrections) {
+            w.session_.marks().studyCorrections = std::move(corrections);
+        });
+    study_->correctOnTraces([&w]() -> QWidget* { return w.traceBox(); },
+                            [&w] { return w.session().studyMarksScene(w.currentControls()); });
 }
 
 void WindowAxis::axisChanged() {
@@ -49,6 +61,10 @@ void WindowAxis::axisChanged() {
     AxisItem->setChecked(readings.axis);
     // The axis goes under the measurements: the overlay composes it from the traces.
     if (window_.surfacesExist() && !window_.CheckBox3->isChecked()) window_.redraw({DrawStep::Overlay});
+}
+
+void WindowAxis::readingsOpened() {
+    if (study_) study_->readingsOpened();
 }
 
 void WindowAxis::headerChanged() {

@@ -21,6 +21,8 @@ public:
     void createMenus();
     void axisChanged();
     void headerChanged();
+    // Readings were opened: the study analysis shown takes the corrections they hold.
+    void readingsOpened();
 
 private:
     TSDIAppForm& window_;

@@ -264,7 +264,7 @@ void WindowMarks::saveReadings() {
         QCoreApplication::translate("Dialog", ReadingsFilter), QStringLiteral("json"), nullptr);
     if (!path) return;
     const ViewSession& session = window_.session();
-    Readings readings{session.marks().identity, session.marks().marks.all()};
+    Readings readings{session.marks().identity, session.marks().marks.all(), session.marks().studyCorrections};
     std::string error;
     if (!saveReadingsFile(QFile::encodeName(*path).toStdString(), session.path(), readings, error))
         window_.dialogs().showMessage(&window_, QMessageBox::Warning,
@@ -286,7 +286,9 @@ void WindowMarks::openReadings() {
             QCoreApplication::translate("Message", "%1 is refused: %2").arg(*path, QString::fromStdString(load.error)));
         return;
     }
+    session.marks().studyCorrections = std::move(load.readings.studyCorrections);
     assignMarks(std::move(load.readings.marks));
+    axis_->readingsOpened();
     if (!load.warning.empty())
         window_.dialogs().showMessage(&window_, QMessageBox::Warning,
                                       QCoreApplication::translate("Message", "Readings"),

@@ -229,7 +229,7 @@ void WindowOutput::exportPicture() {
 // again for an export at the rate the readings use (the shown channels'), the same job
 // velundia-cli makes right after an open; null after saying why it cannot be read.
 std::unique_ptr<ExportFileFrames> WindowOutput::openForExport(bool anonymize, bool annotations, RecordingExport& job,
-                                                              bool keepTypedTexts) {
+                                                              bool keepTypedTexts, bool studyMarks) {
     const ViewSession& session = window_.session();
     ReadResult read = readExportFile(session.path(), {}, session.identity());
     std::string error;
@@ -246,7 +246,7 @@ std::unique_ptr<ExportFileFrames> WindowOutput::openForExport(bool anonymize, bo
         return nullptr;
     }
     job = session.exportJob(read.file->header, read.file->channels, session.samplingRate(), anonymize, annotations,
-                            keepTypedTexts);
+                            keepTypedTexts, studyMarks);
     job.to = frames->frameCount();
     return frames;
 }
@@ -279,10 +279,12 @@ void WindowOutput::exportRecording(bool edf) {
     // record, where a left-out name misfiles the study), so none is carried over unseen.
     bool anonymize = false;
     bool keepTexts = false;  // typed texts leave an anonymized file only when asked for each time
+    bool studyMarks = false;  // the study analysis's marks: offered only while there is one, off each time
     const std::optional<QString> path =
         edf ? dialogs.chooseExportFile(&window_, QCoreApplication::translate("Dialog", "EDF+"),
                                        QCoreApplication::translate("Dialog", "EDF+ (*.edf)|*.edf"),
-                                       QStringLiteral("edf"), &anonymize, &keepTexts)
+                                       QStringLiteral("edf"), &anonymize, &keepTexts,
+                                       session.studyMarks().empty() ? nullptr : &studyMarks)
             : dialogs.chooseExportFile(&window_, QCoreApplication::translate("Dialog", "CSV"),
                                        QCoreApplication::translate("Dialog", "CSV (*.csv)|*.csv"),
                                        QStringLiteral("csv"), &anonymize);
@@ -292,7 +294,7 @@ void WindowOutput::exportRecording(bool edf) {
 
     // The completed measurements go into EDF+ as annotations.
     RecordingExport job;
-    const std::unique_ptr<ExportFileFrames> frames = openForExport(anonymize, edf, job, keepTexts);
+    const std::unique_ptr<ExportFileFrames> frames = openForExport(anonymize, edf, job, keepTexts, studyMarks);
     if (!frames) return;
     if (*asShown)
         for (int c = 0; c < frames->channelCount(); ++c) job.filters.push_back(session.filters().filter(c));
@@ -355,16 +357,17 @@ void WindowOutput::exportDicom(bool twelveLead) {
     if (sayNothingOpen()) return;
     bool anonymize = false;  // every output asks anew (see exportRecording)
     bool keepTexts = false;  // typed texts leave an anonymized file only when asked for each time
-    const std::optional<QString> path =
-        dialogs.chooseExportFile(&window_, title, QCoreApplication::translate("Dialog", "DICOM (*.dcm)|*.dcm"),
-                                 QStringLiteral("dcm"), &anonymize, &keepTexts);
+    bool studyMarks = false;  // the study analysis's marks: offered only while there is one, off each time
+    const std::optional<QString> path = dialogs.chooseExportFile(
+        &window_, title, QCoreApplication::translate("Dialog", "DICOM (*.dcm)|*.dcm"), QStringLiteral("dcm"),
+        &anonymize, &keepTexts, session.studyMarks().empty() ? nullptr : &studyMarks);
     if (!path) return;
     // As recorded or as shown, as the other exports ask while a filter is on.
     std::optional<bool> asShown = false;
     if (session.filters().anyOn() && !(asShown = dialogs.chooseExportAsShown(&window_))) return;
 
     RecordingExport job;
-    const std::unique_ptr<ExportFileFrames> frames = openForExport(anonymize, true, job, keepTexts);
+    const std::unique_ptr<ExportFileFrames> frames = openForExport(anonymize, true, job, keepTexts, studyMarks);
     if (!frames) return;
     if (*asShown)
         for (int c = 0; c < frames->channelCount(); ++c) job.filters.push_back(session.filters().filter(c));

@@ -52,7 +52,7 @@ private:
     void printPageOn(QPrinter& target, const std::optional<std::string>& documentTitle = std::nullopt,
                      bool deidentified = false);
     std::unique_ptr<ExportFileFrames> openForExport(bool anonymize, bool annotations, RecordingExport& job,
-                                                    bool keepTypedTexts = false);
+                                                    bool keepTypedTexts = false, bool studyMarks = false);
     bool refuseRecordingTarget(const std::string& target, std::string& error) const;
     bool sayNothingOpen();  // says "Open a recording first." when nothing is open
     bool writeExport(const QString& path, const std::function<bool(const std::string&, std::string&)>& produce);

@@ -2,12 +2,14 @@
 
 #include "analysis/StudyAnalysis.h"
 #include "app/StudyAnalysisWindow.h"
+#include "app/StudyTraceDrag.h"
 #include "app/VelundiaApplication.h"
 #include "app/WidgetHelpers.h"
 #include "filter/FilteredFrames.h"
 #include "output/RecordingExport.h"
 #include "readings/RecordingReadings.h"
 #include "recording/ExportFileFrames.h"
+#include "session/StudyTraceMarks.h"
 #include "session/ViewSession.h"
 
 #include <QAction>
@@ -20,8 +22,12 @@
 
 namespace velundia {
 
-WindowStudyAnalysis::WindowStudyAnalysis(QMainWindow& window, const ViewSession& session, QMenu& tool)
-    : window_(window), session_(session) {
+WindowStudyAnalysis::WindowStudyAnalysis(QMainWindow& window, const ViewSession& session, QMenu& tool,
+                                         ShowMarks showMarks, KeepCorrections keepCorrections)
+    : window_(window),
+      session_(session),
+      showMarks_(std::move(showMarks)),
+      keepCorrections_(std::move(keepCorrections)) {
     StudyAnalysisItem = new QAction(QCoreApplication::translate("Menu", "Study analysis..."), &window);
     StudyAnalysisItem->setObjectName(QStringLiteral("StudyAnalysisItem"));
     tool.addAction(StudyAnalysisItem);
@@ -39,14 +45,39 @@ void WindowStudyAnalysis::analyse() {
         window_.statusBar()->showMessage(QCoreApplication::translate("StudyAnalysis", "Open a recording first."));
         return;
     }
-    if (!shown_)
+    if (!shown_) {
         shown_ = new StudyAnalysisWindow(&window_, [this](StudyAnalysisWindow::Range range) {
             VelundiaApplication::runHandler([&] { analyseRange(range); });
         });
+        // While the window is open its marks stand on the traces, and follow every correction.
+        shown_->setChanged([this](const analysis::StudyResult& result) {
+            // Never on another recording opened since.
+            if (!session_.isOpen() || session_.path() != analysedPath_) return;
+            // On the traces while the window is open; kept for the exports either way.
+            if (showMarks_) showMarks_(studyTraceMarks(result), shown_->isVisible());
+            if (keepCorrections_) keepCorrections_(readingsCorrections(shown_->corrections()));
+        });
+        // The trace box exists by now: its marks are corrected there too (a child of the box).
+        if (QWidget* box = traceBox_ ? traceBox_() : nullptr; box && traceScene_)
+            new StudyTraceDrag(*box, traceScene_,
+                               [this](analysis::MarkKind kind, int64_t at, std::optional<int64_t> to) {
+                                   if (shown_ && shown_->isVisible())
+                                       VelundiaApplication::runHandler([&] { shown_->correct(kind, at, to); });
+                               });
+        shown_->setClosed([this] {
+            if (showMarks_ && session_.isOpen() && session_.path() == analysedPath_)
+                showMarks_(studyTraceMarks(shown_->result()), false);
+        });
+    }
     if (analyseRange(shown_->range())) {
         shown_->show();
         shown_->raise();
     }
+}
+
+void WindowStudyAnalysis::readingsOpened() {
+    if (!shown_ || !session_.isOpen() || session_.path() != analysedPath_) return;
+    shown_->setCorrections(studyCorrections(session_.marks().studyCorrections));
 }
 
 bool WindowStudyAnalysis::analyseRange(int range) {
@@ -113,8 +144,11 @@ bool WindowStudyAnalysis::analyseRange(int range) {
         for (int64_t f = 0; f < to - from; ++f) values.push_back(frames[static_cast<std::size_t>(f * channels + lead)]);
         return values;
     });
+    analysedPath_ = session_.path();
+    // The corrections the readings hold (made before, or opened with them) apply to it.
     shown_->showResult(result, input.leadNames, input.rawPerMv,
-                       QFileInfo(QString::fromLocal8Bit(session_.path().c_str())).fileName());
+                       QFileInfo(QString::fromLocal8Bit(session_.path().c_str())).fileName(),
+                       studyCorrections(session_.marks().studyCorrections));
     return true;
 }
 

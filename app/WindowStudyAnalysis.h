@@ -1,10 +1,17 @@
 #pragma once
 
+#include "readings/ReadingsFile.h"
+#include "readings/TraceMarks.h"
+
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAction;
 class QMainWindow;
 class QMenu;
+class QWidget;
 
 namespace velundia {
 
@@ -15,7 +22,23 @@ class ViewSession;
 // shown, every display filter applied), in a window of its own. Nothing happens until asked.
 class WindowStudyAnalysis {
 public:
-    WindowStudyAnalysis(QMainWindow& window, const ViewSession& session, QMenu& tool);
+    // keepCorrections: the reader's corrections into the open recording's readings (saved with them).
+    // showMarks: the analysis's marks as corrected, and whether the traces show them (while the
+    // window is open); kept for the exports either way.
+    using ShowMarks = std::function<void(std::vector<TraceMark>, bool)>;
+    using KeepCorrections = std::function<void(std::vector<StudyMarkCorrection>)>;
+    WindowStudyAnalysis(QMainWindow& window, const ViewSession& session, QMenu& tool, ShowMarks showMarks = {},
+                        KeepCorrections keepCorrections = {});
+    // The analysis window, once made (else null).
+    StudyAnalysisWindow* analysisWindow() const { return shown_; }
+    // The marks corrected on the trace box too (Ctrl with a button, app/StudyTraceDrag), from the
+    // first analysis on: box gives the trace box, scene the marks as it shows them now.
+    void correctOnTraces(std::function<QWidget*()> box, std::function<TraceMarksScene()> scene) {
+        traceBox_ = std::move(box);
+        traceScene_ = std::move(scene);
+    }
+    // Readings were opened: an analysis of this recording takes the corrections they hold.
+    void readingsOpened();
     ~WindowStudyAnalysis();
 
     QAction* StudyAnalysisItem = nullptr;
@@ -28,6 +51,11 @@ private:
 
     QMainWindow& window_;
     const ViewSession& session_;
+    ShowMarks showMarks_;
+    KeepCorrections keepCorrections_;
+    std::string analysedPath_;
+    std::function<QWidget*()> traceBox_;
+    std::function<TraceMarksScene()> traceScene_;  // the recording the window's result is of
     StudyAnalysisWindow* shown_ = nullptr;  // a child window of window_, made at the first use
 };
 

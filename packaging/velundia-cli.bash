@@ -88,8 +88,8 @@ _velundia_cli() {
         synth) options="--out --channels --samples --seed --gain-text --study --rate --stim-lead --noise --hum --hp-erp --missed-capture --force --help" ;;
         render) options="--out --filter --readings $view --help" ;;
         print) options="--pdf --no-names --header --anonymize --page --landscape --paper-speed --paper-gain --filter --readings $view --help" ;;
-        export) options="--edf --csv --dicom --dicom-ecg --from --to --anonymize --keep-texts --raw --filter --readings --force" ;;
-        analyse) options="--his-lead --stim-lead --from --to --filter --json --csv --pdf --force --help" ;;
+        export) options="--edf --csv --dicom --dicom-ecg --from --to --anonymize --keep-texts --raw --filter --readings --study-marks --force" ;;
+        analyse) options="--his-lead --stim-lead --from --to --filter --readings --json --csv --pdf --force --help" ;;
         *) return ;;
     esac
     if [[ $cur == -* ]]; then

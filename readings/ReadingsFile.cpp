@@ -164,10 +164,57 @@ JsonShape shapeOf(const QByteArray& bytes) {
     return shape;
 }
 
-// The top object, "recording", the two lists and one object for each mark; a marker holds two
-// values and an interval three, with room for a few keys of a later version.
-constexpr int64_t MaxReadingsContainers = int64_t{MaxEventMarks} + 64;
-constexpr int64_t MaxReadingsValues = 8 * int64_t{MaxEventMarks} + 64;
+// The top object, "recording", the lists and one object for each mark and each study correction;
+// a marker holds two values, an interval three and a correction three, with room for a few keys
+// of a later version.
+constexpr int64_t MaxReadingsContainers = 2 * int64_t{MaxEventMarks} + 64;
+constexpr int64_t MaxReadingsValues = 12 * int64_t{MaxEventMarks} + 64;
+
+// The study corrections of a version 2 file; false with the problem.
+bool readStudyCorrections(const QJsonObject& top, int64_t frameCount, std::vector<StudyMarkCorrection>& out,
+                          std::string& error) {
+    const QJsonValue list = top.value("study_corrections");
+    if (list.isUndefined()) return true;
+    if (!list.isArray()) {
+        error = "\"study_corrections\" is not a list";
+        return false;
+    }
+    const QJsonArray array = list.toArray();
+    if (static_cast<std::size_t>(array.size()) > MaxEventMarks) {
+        error = "it holds more than " + std::to_string(MaxEventMarks) + " study corrections";
+        return false;
+    }
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const std::string which = "study correction " + std::to_string(i + 1) + " ";
+        const QJsonObject o = array.at(i).toObject();
+        StudyMarkCorrection c;
+        c.mark = o.value("mark").toString().toStdString();
+        if (!array.at(i).isObject() || (c.mark != "S" && c.mark != "A" && c.mark != "H" && c.mark != "V")) {
+            error = which + "has no \"mark\" of S, A, H or V";
+            return false;
+        }
+        for (const auto& [key, at] : {std::pair{"found", &c.found}, std::pair{"frame", &c.frame}}) {
+            const QJsonValue v = o.value(key);
+            if (v.isNull() || v.isUndefined()) continue;
+            int64_t frame = 0;
+            if (!wholeNumber(v, frame)) {
+                error = which + "has a \"" + key + "\" that is no whole frame";
+                return false;
+            }
+            if (frame >= frameCount) {
+                error = which + "lies past the recording's last frame " + std::to_string(frameCount - 1);
+                return false;
+            }
+            *at = frame;
+        }
+        if (!c.found && !c.frame) {
+            error = which + "has neither \"found\" nor \"frame\"";
+            return false;
+        }
+        out.push_back(std::move(c));
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -183,7 +230,8 @@ RecordingIdentity recordingIdentityOf(const FileIdentity& file) {
 QByteArray readingsFileBytes(const Readings& readings) {
     QJsonObject top;
     top.insert("format", ReadingsFormatName);
-    top.insert("version", ReadingsFileVersion);
+    // Version 1 unless there are study corrections, so a file without them reads as before.
+    top.insert("version", readings.studyCorrections.empty() ? ReadingsFileVersion : StudyReadingsFileVersion);
     QJsonObject recording;
     recording.insert("bytes", static_cast<double>(readings.recording.bytes));
     recording.insert("head_bytes", static_cast<double>(readings.recording.headBytes));
@@ -205,6 +253,17 @@ QByteArray readingsFileBytes(const Readings& readings) {
     }
     top.insert("markers", markers);
     top.insert("intervals", intervals);
+    if (!readings.studyCorrections.empty()) {
+        QJsonArray corrections;
+        for (const StudyMarkCorrection& c : readings.studyCorrections) {
+            QJsonObject o;
+            o.insert("mark", text(c.mark));
+            o.insert("found", c.found ? QJsonValue(static_cast<double>(*c.found)) : QJsonValue());
+            o.insert("frame", c.frame ? QJsonValue(static_cast<double>(*c.frame)) : QJsonValue());
+            corrections.append(o);
+        }
+        top.insert("study_corrections", corrections);
+    }
     return QJsonDocument(top).toJson(QJsonDocument::Indented);
 }
 
@@ -232,9 +291,9 @@ ReadingsLoad parseReadingsFile(const QByteArray& bytes, const RecordingIdentity&
         return refused(std::string("it is not a readings file (no \"format\": \"") + ReadingsFormatName + "\")");
     int64_t version = 0;
     if (!wholeNumber(top.value("version"), version)) return refused("it has no version number");
-    if (version != ReadingsFileVersion)
-        return refused("it is of version " + std::to_string(version) + "; this program reads version " +
-                       std::to_string(ReadingsFileVersion));
+    if (version != ReadingsFileVersion && version != StudyReadingsFileVersion)
+        return refused("it is of version " + std::to_string(version) + "; this program reads versions " +
+                       std::to_string(ReadingsFileVersion) + " and " + std::to_string(StudyReadingsFileVersion));
     const QJsonObject rec = top.value("recording").toObject();
     RecordingIdentity saved;
     if (!wholeNumber(rec.value("bytes"), saved.bytes) || !wholeNumber(rec.value("head_bytes"), saved.headBytes) ||
@@ -245,8 +304,11 @@ ReadingsLoad parseReadingsFile(const QByteArray& bytes, const RecordingIdentity&
     if (!readList(top, "markers", false, frameCount, marks, load.error) ||
         !readList(top, "intervals", true, frameCount, marks, load.error))
         return refused(load.error);
+    std::vector<StudyMarkCorrection> corrections;
+    if (version == StudyReadingsFileVersion && !readStudyCorrections(top, frameCount, corrections, load.error))
+        return refused(load.error);
     load.ok = true;
-    load.readings = {saved, std::move(marks)};
+    load.readings = {saved, std::move(marks), std::move(corrections)};
     if (open.bytes >= 0 && !open.holds(saved))
         load.warning = "the readings were saved with another recording (" + std::to_string(saved.bytes) +
                        " bytes, header hash " + hashText(saved.headHash) + "; this one: " + std::to_string(open.bytes) +

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velundia {
@@ -21,7 +22,14 @@ namespace velundia {
 // The recording is named by its size and a hash of its first bytes (the header and the channel
 // records), so that readings opened with another recording are noticed; nothing of the patient
 // is in it.
+//
+// Version 2 adds the reader's corrections of the study analysis's marks:
+//
+//    "study_corrections": [{"mark": "H", "found": 5654, "frame": 5680}, ...]
+//
+// It is written only when there are corrections; without them the file is version 1, as before.
 constexpr int ReadingsFileVersion = 1;
+constexpr int StudyReadingsFileVersion = 2;
 extern const char* const ReadingsFormatName;  // "VELUNDIA readings"
 // A file larger than this is refused unread: 100,000 intervals with labels of 80 bytes take
 // about 28 MB written as the program writes them.
@@ -45,9 +53,21 @@ struct RecordingIdentity {
 };
 RecordingIdentity recordingIdentityOf(const FileIdentity& file);
 
+// One correction of a study analysis mark ("S" a stimulus, "A", "H", "V" on the His lead), in
+// file frames: found (the program's mark) and frame (where the reader put it) both: moved, or
+// accepted when equal; found alone: removed; frame alone: added.
+struct StudyMarkCorrection {
+    std::string mark;
+    std::optional<int64_t> found, frame;
+    bool operator==(const StudyMarkCorrection& o) const {
+        return mark == o.mark && found == o.found && frame == o.frame;
+    }
+};
+
 struct Readings {
     RecordingIdentity recording;
     std::vector<EventMark> marks;  // markers and kept intervals, in any order
+    std::vector<StudyMarkCorrection> studyCorrections;  // in the order they were made
 };
 
 QByteArray readingsFileBytes(const Readings& readings);

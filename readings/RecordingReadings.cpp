@@ -13,6 +13,7 @@ namespace velundia {
 
 void RecordingReadings::opened(const RecordingIdentity& id) {
     marks.clear();
+    studyCorrections.clear();
     identity = id;
     valuesChanged();
 }

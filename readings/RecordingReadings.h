@@ -28,6 +28,8 @@ namespace velundia {
 class RecordingReadings {
 public:
     EventMarks marks;
+    // The reader's corrections of the study analysis's marks, saved with the readings.
+    std::vector<StudyMarkCorrection> studyCorrections;
     RecordingIdentity identity;  // of the open recording, for the readings file
     bool snap = false;           // ends placed near a deflection go to its extreme
     // Off at start, kept across opens like snap: the time axis with the 1 mV bars (screen and

@@ -1,5 +1,7 @@
 #include "session/ViewSession.h"
 
+#include "session/StudyTraceMarks.h"
+
 #include "filter/FilteredFrames.h"
 #include "formats/ForeignFormats.h"
 #include "interaction/LeadFollow.h"
@@ -73,6 +75,8 @@ void ViewSession::install(ReadResult&& read, const std::string& path, ViewContro
     filters_.reset();
     filtersShown_ = false;
     readings_.opened(recordingIdentityOf(identity_));
+    studyMarks_.clear();
+    studyMarksShown_ = false;
     // An EDF+ file's annotations come with loadForeignMarks: EDFlib reads the whole file for them.
     foreign_ = foreignNotes(path, identity_, false);
     if (foreign_ && !foreign_->annotations.empty()) assignForeignMarks();
@@ -250,6 +254,41 @@ OverlayScene ViewSession::overlayScene(const DrawTargets& targets, const ViewCon
 }
 
 std::function<void(Canvas&)> ViewSession::readingsDrawing(const ViewControls& controls) const {
+    std::function<void(Canvas&)> readings = marksDrawing(controls);
+    if (!studyMarksShown() || controls.twelveLead) return readings;
+    TraceMarksScene study = studyMarksScene(controls);
+    return [readings = std::move(readings), study = std::move(study)](Canvas& canvas) {
+        if (readings) readings(canvas);
+        drawTraceMarks(canvas, study);
+    };
+}
+
+TraceMarksScene ViewSession::studyMarksScene(const ViewControls& controls) const {
+    TraceMarksScene s;
+    if (controls.twelveLead || !studyMarksShown() || !recording_) return s;
+    s.firstVisible = fileFrame(controls.firstSample);
+    s.sweepNumerator = settings_.sweepNumerator;
+    s.sweepDenominator = settings_.sweepDenominator;
+    s.traceWidth = controls.traceWidth;
+    // Only the marks the box shows (a study holds thousands): they are in frame order.
+    const int64_t first = frameAtPixel(s.firstVisible, -2, s.sweepNumerator, s.sweepDenominator);
+    const int64_t last = frameAtPixel(s.firstVisible, s.traceWidth + 2, s.sweepNumerator, s.sweepDenominator);
+    const auto byFrame = [](const TraceMark& m, int64_t f) { return m.frame < f; };
+    const auto from = std::lower_bound(studyMarks_.begin(), studyMarks_.end(), first, byFrame);
+    const auto to = std::lower_bound(from, studyMarks_.end(), last + 1, byFrame);
+    s.marks.assign(from, to);
+    const double rh = rowHeight(controls.traceHeight, recording_->shownCount);
+    s.rowHeight = static_cast<int>(rh);
+    const std::vector<int> channels = shownChannels(leads_, recording_->shownCount, MaxChannels);
+    for (std::size_t k = 0; k < channels.size(); ++k) {
+        const int slot = static_cast<int>(k);
+        s.rows.push_back({recording_->fileChannel[static_cast<std::size_t>(channels[k])],
+                          controls.moveMode ? leads_.position[k] : rowCentre(slot + 1, rh)});
+    }
+    return s;
+}
+
+std::function<void(Canvas&)> ViewSession::marksDrawing(const ViewControls& controls) const {
     ReadingsScene scene = readings_.scene(measurements_, *recording_, settings_, controls, samplingRate().milliPerSecond);
     const bool marks = scene.any();
     FilterEdgeScene edges = filterEdgeScene(controls);
@@ -424,8 +463,8 @@ void ViewSession::drawViewportFrame(const DrawTargets& targets, const ViewContro
 // --- exports ---
 
 RecordingExport ViewSession::exportJob(const ExportHeader& header, const std::vector<ChannelRecord>& channels,
-                                       const SamplingRate& rate, bool anonymize, bool annotations,
-                                       bool keepTypedTexts) const {
+                                       const SamplingRate& rate, bool anonymize, bool annotations, bool keepTypedTexts,
+                                       bool studyMarks) const {
     RecordingExport job;
     job.header = header;
     job.channels = channels;
@@ -446,6 +485,13 @@ RecordingExport ViewSession::exportJob(const ExportHeader& header, const std::ve
     // The markers and kept intervals beside them.
     for (ExportAnnotation& note : markAnnotations(readings_.marks.all(), rate.milliPerSecond, typedTexts))
         job.annotations.push_back(std::move(note));
+    // The study analysis's marks, when asked for (the lead names are the file's).
+    if (studyMarks) {
+        std::vector<std::string> leads;
+        for (const ChannelRecord& c : channels) leads.push_back(c.leadName.text());
+        for (ExportAnnotation& note : studyMarkAnnotations(studyMarks_, leads))
+            job.annotations.push_back(std::move(note));
+    }
     return job;
 }
 

@@ -11,6 +11,7 @@
 #include "output/RecordingExport.h"
 #include "readings/FilterEdges.h"
 #include "readings/RecordingReadings.h"
+#include "readings/TraceMarks.h"
 #include "recording/ExportReader.h"
 #include "recording/LeadSettings.h"
 #include "recording/OverviewColumns.h"
@@ -144,6 +145,15 @@ public:
     bool loadForeignMarks();
     RecordingReadings& marks() { return readings_; }
     const RecordingReadings& marks() const { return readings_; }
+    // The study analysis's marks on the traces while its window shows them (none at start and
+    // after an open: the picture is then as without them); the scene of where they stand.
+    // The marks of the last analysis (kept for the exports until another open), and whether the
+    // traces show them.
+    void setStudyMarks(std::vector<TraceMark> marks) { studyMarks_ = std::move(marks); }
+    const std::vector<TraceMark>& studyMarks() const { return studyMarks_; }
+    void showStudyMarks(bool shown) { studyMarksShown_ = shown; }
+    bool studyMarksShown() const { return studyMarksShown_ && !studyMarks_.empty(); }
+    TraceMarksScene studyMarksScene(const ViewControls& controls) const;
     // The file frame of a store sample (or scroll position) of the loaded section.
     int64_t fileFrame(int64_t storeSample) const { return recording_->sectionStart + storeSample; }
     // A measurement just completed is dated with the first visible sample, in file frames.
@@ -177,8 +187,8 @@ public:
     // An anonymized job carries the texts the user typed (marker texts, labels that are not the
     // standard interval names) only with keepTypedTexts.
     RecordingExport exportJob(const ExportHeader& header, const std::vector<ChannelRecord>& channels,
-                              const SamplingRate& rate, bool anonymize, bool annotations,
-                              bool keepTypedTexts = false) const;
+                              const SamplingRate& rate, bool anonymize, bool annotations, bool keepTypedTexts = false,
+                              bool studyMarks = false) const;
 
     // What the printed page draws of the readings at this view (over the lead rows): the filter
     // edges, the marks, the time axis and 1 mV bars when on; none when there is nothing to draw.
@@ -202,6 +212,7 @@ public:
 private:
     // What the readings draw under the measurements at this view; none when there is nothing.
     std::function<void(Canvas&)> readingsDrawing(const ViewControls& controls) const;
+    std::function<void(Canvas&)> marksDrawing(const ViewControls& controls) const;
     void renderTraces(const DrawTargets& targets, const ViewControls& controls);
     void presentOverlay(const DrawTargets& targets, const ViewControls& controls);
     void renderOverview(const DrawTargets& targets, const ViewControls& controls);
@@ -222,6 +233,8 @@ private:
     RecordingReadings readings_;
     std::optional<ForeignNotes> foreign_;
     void assignForeignMarks();
+    std::vector<TraceMark> studyMarks_;
+    bool studyMarksShown_ = false;
 };
 
 }  // namespace velundia

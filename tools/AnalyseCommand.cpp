@@ -5,6 +5,7 @@
 #include "output/RecordingExport.h"
 #include "recording/ExportFileCheck.h"
 #include "recording/ExportFileFrames.h"
+#include "session/StudyTraceMarks.h"
 #include "session/ViewSession.h"
 #include "tools/CommandLine.h"
 #include "tools/Commands.h"
@@ -13,6 +14,7 @@
 #include "tools/GuiSession.h"
 #include "tools/NumberText.h"
 #include "tools/OutputFile.h"
+#include "tools/ReadingsOption.h"
 #include "tools/StudyPdf.h"
 #include "tools/StudyTables.h"
 
@@ -32,7 +34,7 @@ namespace {
 
 constexpr const char* AnalyseUsage =
     "usage: velundia-cli analyse FILE [--his-lead C] [--stim-lead C] [--from S] [--to E] [--filter C=FILTERS] "
-    "[--json OUT|-] [--csv OUT] [--pdf OUT] [--force]";
+    "[--readings FILE] [--json OUT|-] [--csv OUT] [--pdf OUT] [--force]";
 constexpr const char* AnalysePrefix = "velundia-cli analyse: ";
 
 std::string trimmedName(const std::string& text) {
@@ -69,6 +71,7 @@ int runAnalyse(const std::vector<std::string>& args, std::ostream& out, std::ost
     line.add({"json", "OUT", "write the analysis as JSON to OUT, or to standard output with -"});
     line.add({"csv", "OUT", "write the beats and the protocol steps as CSV to OUT"});
     line.add({"pdf", "OUT", "write the summary, the curves and the tables as a PDF to OUT"});
+    addReadingsOption(line);
     line.add(ForceOption);
     if (const std::optional<int> done = line.parse(args, out, err)) return *done;
     const std::string file = line.file();
@@ -115,6 +118,7 @@ int runAnalyse(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (line.isSet("stim-lead") && (input.stimLead = leadNamed(line.value("stim-lead"), input.leadNames)) < 0)
         return line.usageError(err, "--stim-lead " + line.value("stim-lead") + ": no such channel");
 
+    if (const auto refused = readReadingsOption(line, session, err)) return *refused;
     DisplayFilters& filters = session.filters();
     if (const auto wrong = readFilterOptions(line, session.recording(), session.leads(), filters, err)) return *wrong;
     std::string error;
@@ -132,6 +136,8 @@ int runAnalyse(const std::vector<std::string>& args, std::ostream& out, std::ost
         err << AnalysePrefix << error << '\n';
         return ExitFileProblem;
     }
+    // The reader's corrections saved with the readings, applied to what the program found.
+    result = analysis::applyCorrections(result, studyCorrections(session.marks().studyCorrections));
     StudyTableNames names{input.leadNames, job.filters};
     if (line.isSet("json")) {
         std::ostringstream json;

@@ -15,6 +15,7 @@
 #include "tools/NumberText.h"
 #include "tools/OutputFile.h"
 #include "tools/ReadingsOption.h"
+#include "tools/StudyMarksOption.h"
 
 #include <memory>
 #include <optional>
@@ -44,7 +45,8 @@ struct ExportOptions {
 
 constexpr const char* ExportUsage =
     "usage: velundia-cli export FILE --edf OUT.edf | --csv OUT.csv | --dicom OUT.dcm | --dicom-ecg OUT.dcm [--from S] "
-    "[--to E] [--anonymize [--keep-texts]] [--raw] [--filter C=FILTERS ...] [--readings FILE] [--force]";
+    "[--to E] [--anonymize [--keep-texts]] [--raw] [--filter C=FILTERS ...] [--readings FILE] [--study-marks] "
+    "[--force]";
 
 bool frameNumber(const CommandLine& line, const char* name, int64_t& value, std::string& error) {
     if (!line.isSet(name)) return true;
@@ -107,11 +109,14 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     line.add({"raw", nullptr, "raw sample integers instead of millivolts (CSV)"});
     addFilterOption(line);
     addReadingsOption(line);
+    addStudyMarksOption(line);
     line.add(ForceOption);
     if (const std::optional<int> done = line.parse(args, out, err)) return *done;
     ExportOptions options;
     std::string error;
     if (!readExportOptions(line, options, error)) return line.usageError(err, error);
+    if (line.isSet("study-marks") && options.format == ExportFormat::Csv)
+        return line.usageError(err, "--study-marks is for --edf, --dicom and --dicom-ecg; a CSV holds no annotations");
 
     // Refused before anything is read or made, as by the other writing commands.
     const OutputCheck check = checkOutputTarget(options.out, options.file, options.force);
@@ -160,6 +165,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return ExitFileProblem;
     }
     const auto frames = shownFrames(*recorded, filters, session.filterRate(), job);
+    if (const auto failed = addStudyMarks(line, session, channels, *frames, job, err)) return *failed;
     job.from = options.from;
     job.to = options.to < 0 ? frames->frameCount() : options.to;
     if (!exportStretch(frames->frameCount(), job.from, job.to, error)) {

@@ -23,6 +23,7 @@ std::optional<int> readReadingsOption(const CommandLine& line, ViewSession& sess
     }
     if (!load.warning.empty()) err << "velundia-cli: warning: " << path << ": " << load.warning << '\n';
     session.marks().marks.assign(std::move(load.readings.marks));
+    session.marks().studyCorrections = std::move(load.readings.studyCorrections);
     return std::nullopt;
 }
 

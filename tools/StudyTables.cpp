@@ -106,7 +106,11 @@ void writeStudyJson(std::ostream& out, const analysis::StudyResult& r, const Stu
     w.real(r.rate);
     w.field("from", r.from);
     w.field("to", r.to);
-    w.field("found_by", "program");
+    // Marks the reader accepted or corrected (readings saved with corrections) are said so.
+    bool corrected = false;
+    for (const analysis::Stimulus& s : r.stimuli) corrected = corrected || s.byReader;
+    for (const analysis::Beat& b : r.beats) corrected = corrected || b.byReader.a || b.byReader.h || b.byReader.v;
+    w.field("found_by", corrected ? "program and reader" : "program");
     j.lead("his_lead", r.hisLead);
     j.lead("atrial_lead", r.atrialLead);
     j.lead("surface_lead", r.surfaceLead);
@@ -136,6 +140,10 @@ void writeStudyJson(std::ostream& out, const analysis::StudyResult& r, const Stu
         w.field("label", s.label);
         w.field("train", s.train);
         j.ms("coupling_ms", s.couplingMs);
+        if (s.byReader) {
+            w.key("by_reader");
+            w.boolean(true);
+        }
         w.endObject();
     }
     w.endArray();
@@ -158,6 +166,14 @@ void writeStudyJson(std::ostream& out, const analysis::StudyResult& r, const Stu
         w.key("stimulus");
         if (b.stimulus >= 0) w.value(int64_t{b.stimulus});
         else w.null();
+        if (b.byReader.a || b.byReader.h || b.byReader.v) {
+            w.key("by_reader");
+            w.beginArray();
+            for (const auto& [name, set] :
+                 {std::pair{"A", b.byReader.a}, std::pair{"H", b.byReader.h}, std::pair{"V", b.byReader.v}})
+                if (set) w.value(std::string(name));
+            w.endArray();
+        }
         w.endObject();
     }
     w.endArray();

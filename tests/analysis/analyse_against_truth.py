@@ -122,6 +122,41 @@ check(r.returncode == 1 and "His lead" in r.stderr, f"no His lead: exit {r.retur
 r = run("analyse", path, "--his-lead", "99", "--json", "-")
 check(r.returncode == 2, f"--his-lead 99: exit {r.returncode}")
 
+# The reader's corrections saved with the readings (version 2), applied by --readings: the H of
+# the first step's S2 beat 20 ms later, and the last stimulus removed; every number follows (within
+# the frame: the reader's mark stands on a whole frame, the program's between frames).
+r = run("analyse", path, "--json", "-")
+found = json.loads(r.stdout)
+s2 = next(i for i, s in enumerate(found["stimuli"]) if s["label"] == "S2")
+beat = next(b for b in found["beats"] if b["stimulus"] == s2)
+last_stimulus = found["stimuli"][-1]["frame"]
+readings = {"format": "VELUNDIA readings", "version": 2,
+            "recording": {"bytes": 1, "head_bytes": 1, "head_fnv1a": "0000000000000000"},
+            "markers": [], "intervals": [],
+            "study_corrections": [{"mark": "H", "found": beat["H"], "frame": beat["H"] + 20},
+                                  {"mark": "S", "found": last_stimulus, "frame": None}]}
+readings_path = os.path.join(work, "corrected.readings.json")
+with open(readings_path, "w") as f:
+    json.dump(readings, f)
+r = run("analyse", path, "--readings", readings_path, "--json", "-")
+check(r.returncode == 0 and "saved with another recording" in r.stderr, f"--readings: exit {r.returncode} {r.stderr}")
+corrected = json.loads(r.stdout) if r.returncode == 0 else found
+check(corrected["found_by"] == "program and reader", f"--readings: found_by {corrected['found_by']}")
+moved = [b for b in corrected["beats"] if b.get("by_reader")]
+check(len(moved) == 1 and moved[0]["H"] == beat["H"] + 20 and moved[0]["by_reader"] == ["H"], f"--readings: {moved}")
+if moved:
+    check(abs(moved[0]["AH_ms"] - (beat["AH_ms"] + 20)) <= 1, f"--readings: AH {moved[0]['AH_ms']} from {beat['AH_ms']}")
+check(len(corrected["stimuli"]) == len(found["stimuli"]) - 1 and corrected["stimuli"][-1]["frame"] != last_stimulus,
+      "--readings: the removed stimulus")
+step, step_found = corrected["protocols"][0]["steps"][0], found["protocols"][0]["steps"][0]
+check(abs(step["a2h2_ms"] - (step_found["a2h2_ms"] + 20)) <= 1 and abs(step["h1h2_ms"] - (step_found["h1h2_ms"] + 20)) <= 1,
+      f"--readings: step {step} against {step_found}")
+readings["study_corrections"][0]["mark"] = "Q"
+with open(readings_path, "w") as f:
+    json.dump(readings, f)
+r = run("analyse", path, "--readings", readings_path, "--json", "-")
+check(r.returncode == 1 and "study correction 1" in r.stderr and not r.stdout, f"--readings damaged: {r.returncode} {r.stderr}")
+
 # A file cut short: analysed to its last whole frame, said on stderr, exit 3.
 cut = os.path.join(work, "cut.txt")
 with open(path, "rb") as f:

@@ -41,8 +41,10 @@ bool FakeDialogs::setUpPrinter(QWidget*, QPrinter& printer) {
 }
 
 std::optional<QString> FakeDialogs::chooseExportFile(QWidget*, const QString&, const QString&, const QString&,
-                                                     bool* anonymize, bool* keepTexts) {
+                                                     bool* anonymize, bool* keepTexts, bool* studyMarks) {
     ++exportCalls;
+    exportOfferedStudyMarks = studyMarks != nullptr;
+    if (studyMarks) *studyMarks = exportStudyMarks;
     exportOfferedAnonymize = anonymize != nullptr;
     anonymizeAsOffered = anonymize && *anonymize;
     if (anonymize) *anonymize = exportAnonymize;

@@ -70,7 +70,11 @@ public:
     int exportCalls = 0;
     int cancelExportAfter = -1;
     std::optional<QString> chooseExportFile(QWidget*, const QString& title, const QString& filter,
-                                            const QString& suffix, bool* anonymize, bool* keepTexts = nullptr) override;
+                                            const QString& suffix, bool* anonymize, bool* keepTexts = nullptr,
+                                            bool* studyMarks = nullptr) override;
+    // The study marks' box: offered in the last export dialog, and the answer given.
+    bool exportOfferedStudyMarks = false;
+    bool exportStudyMarks = false;
     std::function<bool(int64_t, int64_t)> exportProgress(QWidget*, const QString& text) override;
     // "as recorded" or "as shown" while a display filter is on: answers asShownAnswer (none:
     // cancelled) and counts the questions.

@@ -1,18 +1,32 @@
 // Tool, "Study analysis...": off until asked, the last Tool item; the window's tables and curves
 // hold what the program found in a generated study, and nothing in the view changes.
+#include "app/PictureBox.h"
 #include "app/StudyAnalysisWindow.h"
+#include "app/StudyBeatView.h"
+#include "readings/CaliperGeometry.h"
+#include "readings/TraceMarks.h"
+#include "session/ViewSession.h"
 #include "tests/gui/GuiFixture.h"
 #include "tools/SyntheticStudy.h"
 
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QPushButton>
+#include <QFile>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
+#include <QPushButton>
+#include <QScatterSeries>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
+
+#include <edflib.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace velundia::testing {
 namespace {
@@ -75,8 +89,9 @@ TEST_F(StudyAnalysisTest, ShowsTheBeatsStepsAndCurvesFoundAndChangesNothingInThe
     QStringList labels;
     for (QAbstractSeries* series : shown->findChild<QChartView*>(QStringLiteral("StudyBeatView"))->chart()->series())
         labels << series->name();
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("HIS d"), QStringLiteral("A"), QStringLiteral("H"), QStringLiteral("V"),
-                                   QStringLiteral("S2")}));
+    // Found by the program: each with a "?" until the reader accepts or corrects it.
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("HIS d"), QStringLiteral("A?"), QStringLiteral("H?"),
+                                   QStringLiteral("V?"), QStringLiteral("S2?")}));
 
     EXPECT_EQ(window->traceSurface()->toImage(), before);
 
@@ -95,6 +110,228 @@ TEST_F(StudyAnalysisTest, ShowsTheBeatsStepsAndCurvesFoundAndChangesNothingInThe
     range->setCurrentIndex(2);
     shown->findChild<QPushButton*>(QStringLiteral("StudyAnalyse"))->click();
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Study analysis: place two markers first."));
+}
+
+// Pixels of a colour in a picture.
+int pixelsOf(const QImage& image, Colour colour) {
+    const QRgb rgb = qRgb(colour.red(), colour.green(), colour.blue());
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF);
+    return n;
+}
+
+TEST_F(StudyAnalysisTest, MarksStandOnTheTracesWhileOpenAndADraggedHMovesEveryNumber) {
+    cli::StudyOptions options;
+    const cli::SyntheticStudy study = cli::synthesizeStudy(options);
+    open(writeFile(study.file, QStringLiteral("study.dat")));
+    const QImage before = window->overlaySurface()->toImage();
+    EXPECT_FALSE(window->session().studyMarksShown());
+
+    child<QAction>("StudyAnalysisItem")->trigger();
+    EXPECT_TRUE(window->session().studyMarksShown());
+    auto* shown = window->findChild<StudyAnalysisWindow*>(QStringLiteral("StudyAnalysisWindow"));
+    ASSERT_NE(shown, nullptr);
+    const std::vector<TraceMark>& marks = window->session().studyMarks();
+    ASSERT_FALSE(marks.empty());
+    for (const TraceMark& m : marks) EXPECT_FALSE(m.byReader);
+    const QImage found = window->overlaySurface()->toImage();
+    EXPECT_GT(pixelsOf(found, FoundStudyMarkColour), 0) << "the program's marks, dim";
+    EXPECT_EQ(pixelsOf(found, StudyMarkColour), 0);
+
+    // The S2 beat of the first step in the His lead view; its H dragged 20 pixels to the right.
+    auto* beats = shown->findChild<QTableWidget*>(QStringLiteral("StudyBeats"));
+    int s2Row = -1;
+    for (int row = 0; row < beats->rowCount() && s2Row < 0; ++row)
+        if (beats->item(row, 11)->text().startsWith(QStringLiteral("S2 at "))) s2Row = row;
+    ASSERT_GE(s2Row, 0);
+    beats->setCurrentCell(s2Row, 0);
+    auto* view = shown->findChild<StudyBeatView*>(QStringLiteral("StudyBeatView"));
+    shown->findChild<QTabWidget*>(QStringLiteral("StudyTabs"))->setCurrentWidget(view);
+    QApplication::processEvents();
+    const auto markOf = [&](analysis::MarkKind kind) {
+        for (const StudyBeatView::Mark& m : view->marks())
+            if (m.kind == kind) return m;
+        return StudyBeatView::Mark{};
+    };
+    const StudyBeatView::Mark h = markOf(analysis::MarkKind::H);
+    ASSERT_NE(h.point, nullptr);
+    const QPoint at = view->mapFromScene(view->chart()->mapToPosition(h.point->at(0), h.point));
+    const QString ahBefore = beats->item(s2Row, 5)->text();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(view->viewport(), at + QPoint(10, 0));
+    QTest::mouseMove(view->viewport(), at + QPoint(20, 0));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at + QPoint(20, 0));
+
+    ASSERT_EQ(shown->corrections().all().size(), 1u);
+    const analysis::StudyCorrection c = shown->corrections().all().front();
+    EXPECT_EQ(c.kind, analysis::MarkKind::H);
+    EXPECT_EQ(c.found, h.frame);
+    ASSERT_TRUE(c.frame);
+    const int64_t moved = *c.frame - h.frame;
+    EXPECT_GT(moved, 5) << "20 pixels later";
+    // The table, the steps, the curves and the marks on the traces follow.
+    EXPECT_EQ(beats->item(s2Row, 2)->text(), QString::number(*c.frame));
+    EXPECT_NE(beats->item(s2Row, 5)->text(), ahBefore);
+    EXPECT_NEAR(beats->item(s2Row, 5)->text().toDouble(), ahBefore.toDouble() + static_cast<double>(moved), 1.0);
+    const analysis::ProtocolStep& first = shown->result().protocols.front().steps.front();
+    EXPECT_NEAR(*first.a2h2Ms, *shown->found().protocols.front().steps.front().a2h2Ms + static_cast<double>(moved),
+                1.0);
+    const auto* curve = static_cast<QLineSeries*>(
+        shown->findChild<QChartView*>(QStringLiteral("StudyCurves"))->chart()->series().front());
+    bool follows = false;
+    for (const QPointF& p : curve->points()) follows = follows || std::abs(p.y() - *first.a2h2Ms) < 1e-9;
+    EXPECT_TRUE(follows);
+    int byReader = 0;
+    for (const TraceMark& m : window->session().studyMarks())
+        if (m.byReader) {
+            ++byReader;
+            EXPECT_EQ(m.frame, *c.frame);
+            EXPECT_EQ(m.text, "H");
+        }
+    EXPECT_EQ(byReader, 1);
+    // The first beat's A, in the view, accepted: bright on the traces at once.
+    EXPECT_EQ(pixelsOf(window->overlaySurface()->toImage(), StudyMarkColour), 0) << "the moved H is not in the view";
+    ASSERT_TRUE(
+        shown->correct(analysis::MarkKind::A, *shown->result().beats.front().a, *shown->result().beats.front().a));
+    EXPECT_GT(pixelsOf(window->overlaySurface()->toImage(), StudyMarkColour), 0)
+        << "the reader's A, bright on the traces";
+    EXPECT_EQ(markOf(analysis::MarkKind::H).point->name(), QStringLiteral("H")) << "no longer in question";
+
+    // Saved with the readings (version 2), opened again into a fresh analysis: the H stands where
+    // the reader put it.
+    const QString saved = folder.filePath(QStringLiteral("study.readings.json"));
+    dialogs->exportAnswer = saved;
+    child<QAction>("SaveReadings")->trigger();
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("\"version\": 2")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(QStringLiteral("\"frame\": %1").arg(*c.frame).toUtf8()));
+
+    // Closed: the marks leave the traces, and the picture is as before.
+    shown->close();
+    EXPECT_FALSE(window->session().studyMarksShown());
+    EXPECT_EQ(window->overlaySurface()->toImage(), before);
+
+    open(writeFile(study.file, QStringLiteral("study.dat")));
+    EXPECT_TRUE(window->session().marks().studyCorrections.empty()) << "an open starts without corrections";
+    dialogs->openAnswer = saved;
+    child<QAction>("OpenReadings")->trigger();
+    child<QAction>("StudyAnalysisItem")->trigger();
+    ASSERT_EQ(shown->corrections().all().size(), 2u);
+    EXPECT_EQ(beats->item(s2Row, 2)->text(), QString::number(*c.frame));
+    // Readings opened while the window is open: their corrections apply at once.
+    shown->setCorrections({});
+    EXPECT_NE(beats->item(s2Row, 2)->text(), QString::number(*c.frame));
+    child<QAction>("OpenReadings")->trigger();
+    EXPECT_EQ(shown->corrections().all().size(), 2u);
+    EXPECT_EQ(beats->item(s2Row, 2)->text(), QString::number(*c.frame));
+    shown->close();
+}
+
+TEST_F(StudyAnalysisTest, WithCtrlAMarkOnTheTracesIsDraggedOrRemovedAndOtherPressesAreTheBoxs) {
+    cli::StudyOptions options;
+    const cli::SyntheticStudy study = cli::synthesizeStudy(options);
+    open(writeFile(study.file, QStringLiteral("study.dat")));
+    child<QAction>("StudyAnalysisItem")->trigger();
+    auto* shown = window->findChild<StudyAnalysisWindow*>(QStringLiteral("StudyAnalysisWindow"));
+    ASSERT_NE(shown, nullptr);
+    const TraceMarksScene scene = window->session().studyMarksScene(window->currentControls());
+    const auto first = [&](const char* text) {
+        for (const TraceMark& m : scene.marks)
+            if (m.text == text) return m;
+        return TraceMark{-1};
+    };
+    const TraceMark h = first("H"), v = first("V");
+    ASSERT_GE(h.frame, 0);
+    ASSERT_GE(v.frame, 0);
+    const auto pointOf = [&](const TraceMark& m) {
+        int y = 0;
+        for (const TraceMarksScene::Row& r : scene.rows)
+            if (r.fileChannel == m.fileChannel) y = r.centre;
+        return QPoint(
+            static_cast<int>(pixelOfFrame(m.frame, scene.firstVisible, scene.sweepNumerator, scene.sweepDenominator)),
+            y);
+    };
+    QWidget* box = window->traceBox();
+    const QPoint at = pointOf(h);
+    // Without Ctrl the press is the trace box's own: no correction.
+    QTest::mouseClick(box, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(shown->corrections().empty());
+    QTest::mousePress(box, Qt::LeftButton, Qt::ControlModifier, at);
+    QTest::mouseMove(box, at + QPoint(5, 0));
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::ControlModifier, at + QPoint(8, 0));
+    ASSERT_EQ(shown->corrections().all().size(), 1u);
+    const analysis::StudyCorrection moved = shown->corrections().all().front();
+    EXPECT_EQ(moved.kind, analysis::MarkKind::H);
+    EXPECT_EQ(moved.found, h.frame);
+    EXPECT_EQ(moved.frame, frameAtPixel(scene.firstVisible, at.x() + 8, scene.sweepNumerator, scene.sweepDenominator));
+    EXPECT_EQ(*shown->result().beats.front().h, *moved.frame);
+    // Ctrl and the right button: the V removed.
+    QTest::mouseClick(box, Qt::RightButton, Qt::ControlModifier, pointOf(v));
+    ASSERT_EQ(shown->corrections().all().size(), 2u);
+    EXPECT_FALSE(shown->result().beats.front().v);
+    // Ctrl away from every mark: the box's again.
+    QTest::mouseClick(box, Qt::LeftButton, Qt::ControlModifier, at + QPoint(40, 0));
+    EXPECT_EQ(shown->corrections().all().size(), 2u);
+    shown->close();
+}
+
+// The study annotations of an EDF+ file, read back by EDFlib.
+std::vector<std::pair<long long, std::string>> studyNotes(const QString& path) {
+    std::vector<std::pair<long long, std::string>> notes;
+    const auto hdr = std::make_unique<edf_hdr_struct>();
+    if (edfopen_file_readonly(path.toLocal8Bit().constData(), hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS) != 0)
+        return notes;
+    for (long long i = 0; i < hdr->annotations_in_file; ++i) {
+        edf_annotation_struct note{};
+        edf_get_annotation(hdr->handle, static_cast<int>(i), &note);
+        if (std::string(note.annotation).rfind("study ", 0) == 0) notes.emplace_back(note.onset, note.annotation);
+    }
+    edfclose_file(hdr->handle);
+    return notes;
+}
+
+TEST_F(StudyAnalysisTest, TheMarksBecomeAnnotationsOnlyWhenAskedAndOnlyWhileThereIsAnAnalysis) {
+    cli::StudyOptions options;
+    options.kind = cli::StudyKind::Baseline;
+    const cli::SyntheticStudy study = cli::synthesizeStudy(options);
+    open(writeFile(study.file, QStringLiteral("study.dat")));
+    const QString edf = folder.filePath(QStringLiteral("study.edf"));
+    dialogs->exportAnswer = edf;
+    dialogs->exportStudyMarks = true;
+    child<QAction>("ExportEdf")->trigger();
+    EXPECT_FALSE(dialogs->exportOfferedStudyMarks) << "no analysis, no box";
+    EXPECT_TRUE(studyNotes(edf).empty());
+
+    child<QAction>("StudyAnalysisItem")->trigger();
+    auto* shown = window->findChild<StudyAnalysisWindow*>(QStringLiteral("StudyAnalysisWindow"));
+    ASSERT_NE(shown, nullptr);
+    const int64_t h = *shown->result().beats.front().h;
+    ASSERT_TRUE(shown->correct(analysis::MarkKind::H, h, h + 4));
+    shown->close();  // the marks leave the traces but stay for the exports
+
+    dialogs->exportStudyMarks = false;
+    child<QAction>("ExportEdf")->trigger();
+    EXPECT_TRUE(dialogs->exportOfferedStudyMarks);
+    EXPECT_TRUE(studyNotes(edf).empty()) << "the box starts off";
+
+    dialogs->exportStudyMarks = true;
+    child<QAction>("ExportEdf")->trigger();
+    const auto notes = studyNotes(edf);
+    const std::vector<TraceMark>& marks = window->session().studyMarks();
+    ASSERT_EQ(notes.size(), marks.size());
+    const double rate = shown->result().rate;
+    for (std::size_t k = 0; k < notes.size(); ++k) {
+        EXPECT_EQ(notes[k].first, std::llround(static_cast<double>(marks[k].frame) * 1e7 / rate)) << k;
+        EXPECT_NE(notes[k].second.find(" on HIS d"), std::string::npos) << notes[k].second;
+    }
+    const auto reader = std::find_if(notes.begin(), notes.end(),
+                                     [](const auto& n) { return n.second.find("(reader)") != std::string::npos; });
+    ASSERT_NE(reader, notes.end());
+    EXPECT_EQ(reader->second, "study H on HIS d (reader)");
+    EXPECT_EQ(reader->first, std::llround(static_cast<double>(h + 4) * 1e7 / rate));
 }
 
 }  // namespace

@@ -156,5 +156,45 @@ check(shown[1] == recorded[0] == ["time_s", "I", "II", "III"], f"CSV header rows
 check(len(shown) == len(recorded) + 1 and [r[3] for r in shown[2:]] == [r[3] for r in recorded[1:]],
       "CSV: the unfiltered column and the rows stay as they are")
 
+# The study analysis's marks, asked for with --study-marks: every stimulus, A, H and V the analysis
+# lists within the frames written, at its frame, "(program)" unless the reader's corrections of
+# --readings placed it ("(reader)"); none without the option; refused for a CSV.
+study = path("study.dat")
+cli("synth", "--out", study, "--study", "s1s2", "--rate", "1000", "--force")
+found = json.loads(cli("analyse", study, "--json", "-").stdout)
+his = found["his_lead"]
+first_h = next(b["H"] for b in found["beats"] if b["H"] is not None)
+corrections = {"format": "VELUNDIA readings", "version": 2,
+               "recording": {"bytes": 0, "head_bytes": 0, "head_fnv1a": "0000000000000000"},
+               "markers": [], "intervals": [],
+               "study_corrections": [{"mark": "H", "found": first_h, "frame": first_h + 7}]}
+with open(path("study.readings.json"), "w") as f:
+    json.dump(corrections, f)
+cli("export", study, "--edf", path("study.edf"), "--study-marks", "--readings", path("study.readings.json"),
+    "--from", "0", "--to", "30000", "--force")
+got = [a for a in annotations(path("study.edf")) if a[2].startswith("study ")]
+expected = [(s["frame"] / 1000, 0.0, f"study {s['label']} on {s['lead']} (program)") for s in found["stimuli"]]
+for b in found["beats"]:
+    for key in "AHV":
+        if b[key] is None:
+            continue
+        frame, who = (first_h + 7, "reader") if key == "H" and b[key] == first_h else (b[key], "program")
+        expected.append((frame / 1000, 0.0, f"study {key} on {his} ({who})"))
+expected = [e for e in expected if e[0] < 30.0]
+check(sorted(got) == sorted(expected), f"study marks: {len(got)} of {len(expected)} as analysed; "
+                                       f"missing {sorted(set(expected) - set(got))[:3]}, extra {sorted(set(got) - set(expected))[:3]}")
+check(any("(reader)" in a[2] for a in got), "study marks: the reader's H")
+# The same marks in the DICOM EP object, read back by DCMTK's dcmdump where it is installed.
+if os.path.exists("/usr/bin/dcmdump"):
+    cli("export", study, "--dicom", path("study.dcm"), "--study-marks", "--readings", path("study.readings.json"),
+        "--from", "0", "--to", "30000", "--force")
+    dump = subprocess.run(["/usr/bin/dcmdump", path("study.dcm")], capture_output=True, text=True).stdout
+    texts = sorted(line.split("[", 1)[1].rsplit("]", 1)[0] for line in dump.splitlines()
+                   if "(0070,0006)" in line and "[study " in line)
+    check(texts == sorted(e[2] for e in expected), f"study marks in DICOM: {len(texts)} of {len(expected)}")
+cli("export", study, "--edf", path("study-none.edf"), "--from", "0", "--to", "30000", "--force")
+check(not [a for a in annotations(path("study-none.edf")) if a[2].startswith("study ")], "study marks without the option")
+cli("export", study, "--csv", path("study.csv"), "--study-marks", "--force", code=2)
+
 print("annotations read back:", "FAILED" if failures else "all good")
 sys.exit(1 if failures else 0)

@@ -117,7 +117,8 @@ TEST(ReadingsFile, EveryDamagedOrForeignFileIsRefusedNamingTheProblemAndNothingL
         {"\x89PNG\r\n", "it is not JSON"},
         {"[1, 2]", "it is not a readings file"},
         {replaced("VELUNDIA readings", "something else"), "it is not a readings file"},
-        {replaced("\"version\": 1", "\"version\": 2"), "it is of version 2; this program reads version 1"},
+        {replaced("\"version\": 1", "\"version\": 3"), "it is of version 3; this program reads versions 1 and 2"},
+        {replaced("\"version\": 1", "\"version\": 0"), "it is of version 0; this program reads versions 1 and 2"},
         {replaced("\"version\": 1", "\"version\": \"1\""), "it has no version number"},
         {replaced("\"version\": 1", "\"versio\": 1"), "it has no version number"},
         {replaced("\"recording\"", "\"recordings\""), "its \"recording\" (size and header hash) is missing or damaged"},
@@ -163,6 +164,93 @@ TEST(ReadingsFile, EveryDamagedOrForeignFileIsRefusedNamingTheProblemAndNothingL
         EXPECT_EQ(load.error.rfind(c.error, 0), 0u) << load.error;
         EXPECT_TRUE(load.readings.marks.empty()) << c.error;  // nothing half-loaded
     }
+}
+
+// A version 1 file as the program wrote it before study corrections: read and written again, the
+// same bytes; a "study_corrections" key in it is not read (version 1 has none).
+constexpr const char* VersionOneFile = R"({
+    "format": "VELUNDIA readings",
+    "intervals": [
+        {
+            "end": 3110,
+            "label": "AH",
+            "start": 3000
+        }
+    ],
+    "markers": [
+        {
+            "frame": 1200,
+            "text": "start of pacing"
+        }
+    ],
+    "recording": {
+        "bytes": 1615360,
+        "head_bytes": 8192,
+        "head_fnv1a": "9a3c0d51e2f4b788"
+    },
+    "version": 1
+}
+)";
+
+TEST(ReadingsFile, VersionOneFilesRoundTripByteForByteAndCorrectionsMakeVersionTwo) {
+    const ReadingsLoad one = parseReadingsFile(VersionOneFile, Opened, Frames);
+    ASSERT_TRUE(one.ok) << one.error;
+    EXPECT_TRUE(one.readings.studyCorrections.empty());
+    EXPECT_EQ(readingsFileBytes(one.readings).toStdString(), VersionOneFile);
+
+    std::string withKey = VersionOneFile;
+    withKey.replace(withKey.find("\"version\""), 0, "\"study_corrections\": [{\"mark\": \"H\", \"found\": 5}],\n    ");
+    const ReadingsLoad ignored = parseReadingsFile(QByteArray::fromStdString(withKey), Opened, Frames);
+    ASSERT_TRUE(ignored.ok) << ignored.error;
+    EXPECT_TRUE(ignored.readings.studyCorrections.empty());
+
+    Readings corrected = sample();
+    corrected.studyCorrections = {
+        {"H", 5654, 5680}, {"S", 4000, std::nullopt}, {"A", std::nullopt, 9999}, {"V", 700, 700}};
+    const QByteArray two = readingsFileBytes(corrected);
+    EXPECT_TRUE(two.contains("\"version\": 2"));
+    EXPECT_TRUE(two.contains("\"found\": null"));
+    const ReadingsLoad back = parseReadingsFile(two, Opened, Frames);
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(back.readings.studyCorrections, corrected.studyCorrections);
+    EXPECT_EQ(back.readings.marks.size(), corrected.marks.size());
+    EXPECT_EQ(readingsFileBytes(back.readings), two);
+}
+
+TEST(ReadingsFile, ADamagedStudyCorrectionRefusesTheWholeFile) {
+    Readings corrected = sample();
+    corrected.studyCorrections = {{"H", 5654, 5680}};
+    const std::string good = readingsFileBytes(corrected).toStdString();
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        const std::size_t at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? s : s.replace(at, from.size(), to);
+    };
+    const std::pair<std::string, const char*> cases[] = {
+        {replaced("\"mark\": \"H\"", "\"mark\": \"S2\""), "study correction 1 has no \"mark\" of S, A, H or V"},
+        {replaced("\"found\": 5654", "\"found\": 56.5"), "study correction 1 has a \"found\" that is no whole frame"},
+        {replaced("\"frame\": 5680", "\"frame\": 10000"),
+         "study correction 1 lies past the recording's last frame 9999"},
+        {replaced("\"found\": 5654", "\"found\": null"), ""},  // an added mark: read
+        {replaced("\"study_corrections\": [", "\"study_corrections\": 4, \"x\": ["),
+         "\"study_corrections\" is not a list"},
+    };
+    for (const auto& [bytes, error] : cases) {
+        const ReadingsLoad load = parseReadingsFile(QByteArray::fromStdString(bytes), Opened, Frames);
+        if (std::string(error).empty()) {
+            EXPECT_TRUE(load.ok) << load.error;
+            continue;
+        }
+        EXPECT_FALSE(load.ok) << error;
+        EXPECT_EQ(load.error, error);
+        EXPECT_TRUE(load.readings.marks.empty() && load.readings.studyCorrections.empty());
+    }
+    std::string neither = replaced("\"found\": 5654", "\"found\": null");
+    const std::string frame = "\"frame\": 5680";
+    neither.replace(neither.find(frame), frame.size(), "\"frame\": null");
+    EXPECT_EQ(parseReadingsFile(QByteArray::fromStdString(neither), Opened, Frames).error,
+              "study correction 1 has neither \"found\" nor \"frame\"");
 }
 
 TEST(ReadingsFile, SavedThroughSafeOutputNeverOverTheRecordingAndReadBackFromDisk) {
