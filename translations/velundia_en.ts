@@ -234,6 +234,10 @@
         <source>|EDF, EDF+, BDF(*.edf *.bdf *.rec)|*.edf;*.bdf;*.rec|DICOM waveform(*.dcm)|*.dcm</source>
         <translation>|EDF, EDF+, BDF(*.edf *.bdf *.rec)|*.edf;*.bdf;*.rec|DICOM waveform(*.dcm)|*.dcm</translation>
     </message>
+    <message>
+        <source>The study analysis&apos;s marks (stimuli, A, H, V) as annotations</source>
+        <translation>The study analysis&apos;s marks (stimuli, A, H, V) as annotations</translation>
+    </message>
 </context>
 <context>
     <name>Hint</name>
@@ -1069,12 +1073,40 @@ Install a printer on this computer to print from here. A PDF of the printed page
         <translation>His lead</translation>
     </message>
     <message>
-        <source>Beat %1 on %2, ms from frame %3 (found by the program)</source>
-        <translation>Beat %1 on %2, ms from frame %3 (found by the program)</translation>
-    </message>
-    <message>
         <source>Choose a beat in the table</source>
         <translation>Choose a beat in the table</translation>
+    </message>
+    <message>
+        <source>Drag a mark to where the deflection is (a click accepts it); the right button removes or accepts the mark under it, or adds an A, H, V or stimulus there. A mark with &quot;?&quot; is found by the program.</source>
+        <translation>Drag a mark to where the deflection is (a click accepts it); the right button removes or accepts the mark under it, or adds an A, H, V or stimulus there. A mark with &quot;?&quot; is found by the program.</translation>
+    </message>
+    <message>
+        <source>Marks corrected or accepted by the reader: %1.</source>
+        <translation>Marks corrected or accepted by the reader: %1.</translation>
+    </message>
+    <message>
+        <source>Beat %1 on %2, ms from frame %3</source>
+        <translation>Beat %1 on %2, ms from frame %3</translation>
+    </message>
+    <message>
+        <source>AV nodal conduction, paced from %1 (found by the program, corrected by the reader)</source>
+        <translation>AV nodal conduction, paced from %1 (found by the program, corrected by the reader)</translation>
+    </message>
+    <message>
+        <source>stimulus</source>
+        <translation>stimulus</translation>
+    </message>
+    <message>
+        <source>Accept %1</source>
+        <translation>Accept %1</translation>
+    </message>
+    <message>
+        <source>Remove %1</source>
+        <translation>Remove %1</translation>
+    </message>
+    <message>
+        <source>Add %1 here</source>
+        <translation>Add %1 here</translation>
     </message>
 </context>
 <context>

@@ -105,8 +105,8 @@ TEST(ReadingsFile, EveryDamagedOrForeignFileIsRefusedNamingTheProblemAndNothingL
         return at == std::string::npos ? s : s.replace(at, from.size(), to);
     };
     std::string junkArrays, junkValues;
-    for (int k = 0; k < 100200; ++k) junkArrays += k == 0 ? "[]" : ",[]";
-    for (int k = 0; k < 800100; ++k) junkValues += k == 0 ? "0" : ",0";
+    for (int k = 0; k < 200200; ++k) junkArrays += k == 0 ? "[]" : ",[]";
+    for (int k = 0; k < 1200100; ++k) junkValues += k == 0 ? "0" : ",0";
     struct Case {
         std::string bytes;
         std::string error;
