@@ -8,6 +8,7 @@
 #include "session/StudyTraceMarks.h"
 #include "session/ViewSession.h"
 #include "tools/CommandLine.h"
+#include "tools/ChannelNames.h"
 #include "tools/Commands.h"
 #include "tools/FileProblems.h"
 #include "tools/FilterOption.h"
@@ -37,25 +38,12 @@ constexpr const char* AnalyseUsage =
     "[--readings FILE] [--json OUT|-] [--csv OUT] [--pdf OUT] [--force]";
 constexpr const char* AnalysePrefix = "velundia-cli analyse: ";
 
-std::string trimmedName(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-bool sameLeadName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k)
-        if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k]))) return false;
-    return true;
-}
-
 // C: a channel's number in the file (from 1) or its lead name; -1 when no channel is C.
 int leadNamed(const std::string& c, const std::vector<std::string>& names) {
     int number = 0;
     if (parseNumber(c, number)) return number >= 1 && number <= static_cast<int>(names.size()) ? number - 1 : -1;
     for (int k = 0; k < static_cast<int>(names.size()); ++k)
-        if (sameLeadName(names[static_cast<std::size_t>(k)], trimmedName(c))) return k;
+        if (sameLeadName(names[static_cast<std::size_t>(k)], trimmedLeadName(c))) return k;
     return -1;
 }
 
@@ -104,7 +92,7 @@ int runAnalyse(const std::vector<std::string>& args, std::ostream& out, std::ost
     const ExportHeader header = read.file->header;
     analysis::StudyInput input;
     for (const ChannelRecord& channel : read.file->channels) {
-        input.leadNames.push_back(trimmedName(channel.leadName.text()));
+        input.leadNames.push_back(trimmedLeadName(channel.leadName.text()));
         input.rawPerMv.push_back(rawUnitsPerMillivolt(channel));
     }
     ViewSession session;

@@ -6,9 +6,7 @@
 
 namespace velundia::cli {
 
-namespace {
-
-std::string trimmedName(const std::string& text) {
+std::string trimmedLeadName(const std::string& text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
@@ -22,14 +20,12 @@ bool sameLeadName(const std::string& a, const std::string& b) {
     return true;
 }
 
-}  // namespace
-
 std::vector<int> channelsOfLeadName(const std::string& name, const Recording& recording) {
     std::vector<int> channels;
-    const std::string wanted = trimmedName(name);
+    const std::string wanted = trimmedLeadName(name);
     if (wanted.empty()) return channels;
     for (int k = 0; k < recording.channelCount; ++k)
-        if (sameLeadName(trimmedName(recording.channelTable.leadName(k)), wanted)) channels.push_back(k);
+        if (sameLeadName(trimmedLeadName(recording.channelTable.leadName(k)), wanted)) channels.push_back(k);
     return channels;
 }
 

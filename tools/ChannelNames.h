@@ -7,6 +7,11 @@
 
 namespace velundia::cli {
 
+// A lead name without the blanks at either end.
+std::string trimmedLeadName(const std::string& text);
+// Whether two lead names are the same, case aside.
+bool sameLeadName(const std::string& a, const std::string& b);
+
 // The channels a lead name names: every channel whose lead name is that name, case and blanks
 // at either end aside, in the file's order. Empty when none is.
 std::vector<int> channelsOfLeadName(const std::string& name, const Recording& recording);
