@@ -82,29 +82,29 @@ std::string isoDate(const std::string& da) {
     return da.substr(0, 4) + "-" + da.substr(4, 2) + "-" + da.substr(6, 2);
 }
 
-// The frames and channels the store shows, taken from the chosen multiplex groups.
-struct ShownChannel {
-    std::size_t group = 0;
-    int channel = 0;  // within its group
-    std::string name;
-    Calibration calibration;
-    std::string lowPass, highPass;
-};
-
-struct Group {
-    DcmItem* item = nullptr;
-    DcmElement* data = nullptr;
-    int channels = 0;
-    int64_t samples = 0;
-    int64_t milliRate = 0;
-    double offsetMs = 0;  // Multiplex Group Time Offset: its start after the acquisition's
-    int bytes = 2;        // per sample: 2 (SS) or 4 (SL)
-    std::string label;
-};
-
 }  // namespace
 
+// The file loaded, its multiplex groups and the channels the store shows from them.
 struct DicomWaveform {
+    // A channel the store shows, taken from one of the chosen multiplex groups.
+    struct ShownChannel {
+        std::size_t group = 0;
+        int channel = 0;  // within its group
+        std::string name;
+        Calibration calibration;
+        std::string lowPass, highPass;
+    };
+    struct Group {
+        DcmItem* item = nullptr;
+        DcmElement* data = nullptr;
+        int channels = 0;
+        int64_t samples = 0;
+        int64_t milliRate = 0;
+        double offsetMs = 0;  // Multiplex Group Time Offset: its start after the acquisition's
+        int bytes = 2;        // per sample: 2 (SS) or 4 (SL)
+        std::string label;
+    };
+
     DcmFileFormat file;
     std::vector<Group> groups;
     std::vector<ShownChannel> shown;
@@ -157,7 +157,7 @@ void DicomRecording::describe() {
     }
     std::map<int64_t, int> channelsAtRate;
     for (unsigned long g = 0; g < sequence->card(); ++g) {
-        Group group;
+        DicomWaveform::Group group;
         group.item = sequence->getItem(g);
         Uint16 channels = 0, bits = 0;
         Uint32 samples = 0;
@@ -206,7 +206,7 @@ void DicomRecording::describe() {
     int64_t samples = 0;
     double offsetMs = 0;
     int most = 0;
-    for (const Group& g : dicom_->groups)
+    for (const DicomWaveform::Group& g : dicom_->groups)
         if (g.channels > most && g.milliRate == milliRate) most = g.channels, samples = g.samples, offsetMs = g.offsetMs;
     const std::optional<std::string> rateText = samplingText(milliRate);
     if (!rateText) {
@@ -215,7 +215,7 @@ void DicomRecording::describe() {
     }
 
     for (std::size_t g = 0; g < dicom_->groups.size(); ++g) {
-        Group& group = dicom_->groups[g];
+        DicomWaveform::Group& group = dicom_->groups[g];
         if (group.channels == 0) continue;
         if (group.milliRate == milliRate && group.samples == samples && group.offsetMs != offsetMs) {
             notes_.leftOut.push_back(group.label + ": it starts " + std::to_string(group.offsetMs) +
@@ -260,7 +260,7 @@ void DicomRecording::describe() {
             const double correction = decimal(*def, DCM_ChannelSensitivityCorrectionFactor).value_or(1.0);
             const double baseline = decimal(*def, DCM_ChannelBaseline).value_or(0.0);
             const double mvPerDigital = sensitivity * correction * *perUnit;
-            ShownChannel shown;
+            DicomWaveform::ShownChannel shown;
             shown.group = g;
             shown.channel = c;
             shown.name = name;
@@ -313,7 +313,7 @@ void DicomRecording::describe() {
                                  " ms after the acquisition time; the clock shown is the acquisition's");
     header.frames = samples;
     header.milliRate = milliRate;
-    for (const ShownChannel& s : dicom_->shown)
+    for (const DicomWaveform::ShownChannel& s : dicom_->shown)
         header.channels.push_back({s.name, s.calibration.gain, *rateText, s.lowPass, s.highPass});
     const PresentedLayout layout = presentedLayout(header);
     notes_.fieldsNotInFile = layout.fieldsNotInFile;
@@ -348,7 +348,7 @@ bool DicomRecording::readFrames(int64_t from, int64_t to, std::vector<int16_t>& 
     const auto count = static_cast<std::size_t>(to - from);
     frames.assign(count * channels, 0);
     for (std::size_t g = 0; g < d.groups.size(); ++g) {
-        Group& group = d.groups[g];
+        DicomWaveform::Group& group = d.groups[g];
         if (group.channels == 0) continue;
         const auto frameBytes = static_cast<std::size_t>(group.channels * group.bytes);
         d.block.resize(count * frameBytes);
@@ -359,7 +359,7 @@ bool DicomRecording::readFrames(int64_t from, int64_t to, std::vector<int16_t>& 
             return false;
         }
         for (std::size_t c = 0; c < channels; ++c) {
-            const ShownChannel& s = d.shown[c];
+            const DicomWaveform::ShownChannel& s = d.shown[c];
             if (s.group != g) continue;
             for (std::size_t k = 0; k < count; ++k) {
                 const unsigned char* p =

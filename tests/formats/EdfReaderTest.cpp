@@ -53,7 +53,9 @@ void writeEdf(const std::string& path, int type, const std::vector<Signal>& sign
     ASSERT_EQ(0, edf_set_patientname(h, "Doe-Smithfield-Longname, Annabelle"));
     ASSERT_EQ(0, edf_set_admincode(h, "STUDY-7"));
     // Several notes go into several annotation signals, as other programs write them.
-    if (notes.size() > 1) ASSERT_EQ(0, edf_set_number_of_annotation_signals(h, 2));
+    if (notes.size() > 1) {
+        ASSERT_EQ(0, edf_set_number_of_annotation_signals(h, 2));
+    }
     for (int second = 0; second < seconds; ++second)
         for (const Signal& g : signals) {
             std::vector<int> record(static_cast<std::size_t>(g.rate));

@@ -241,7 +241,9 @@ TEST_F(StudyAnalysisTest, WithCtrlAMarkOnTheTracesIsDraggedOrRemovedAndOtherPres
     const auto first = [&](const char* text) {
         for (const TraceMark& m : scene.marks)
             if (m.text == text) return m;
-        return TraceMark{-1};
+        TraceMark none;
+        none.frame = -1;
+        return none;
     };
     const TraceMark h = first("H"), v = first("V");
     ASSERT_GE(h.frame, 0);

@@ -20,7 +20,8 @@ constexpr int64_t Frames = 10000;
 
 Readings sample() {
     return {Opened,
-            {{1200, 0, "start of pacing"}, {3000, 110, "AH"}, {0, 0, ""}, {9999, 0, "\xC3\xA9tude \xE2\x9C\x93"}}};
+            {{1200, 0, "start of pacing"}, {3000, 110, "AH"}, {0, 0, ""}, {9999, 0, "\xC3\xA9tude \xE2\x9C\x93"}},
+            {}};
 }
 
 std::string tempPath(const char* name) { return ::testing::TempDir() + name; }
@@ -93,7 +94,7 @@ TEST(ReadingsFile, TheRecordingsHashIsTheStandardFnv1aAndOlderFilesStillLoadWith
         EXPECT_EQ(!load.warning.empty(), c.warned) << load.warning;
     }
     // Saving writes the standard hash.
-    EXPECT_TRUE(readingsFileBytes({open, {}}).contains("\"head_fnv1a\": \"652f78138a58b5d9\""));
+    EXPECT_TRUE(readingsFileBytes({open, {}, {}}).contains("\"head_fnv1a\": \"652f78138a58b5d9\""));
 }
 
 TEST(ReadingsFile, EveryDamagedOrForeignFileIsRefusedNamingTheProblemAndNothingLoaded) {

@@ -236,8 +236,9 @@ void expectApart(const std::vector<WrittenText>& texts, int right) {
               [](const WrittenText& a, const WrittenText& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     for (std::size_t i = 0; i < byRow.size(); ++i) {
         EXPECT_LE(byRow[i].x + byRow[i].width, right) << byRow[i].text;
-        if (i > 0 && byRow[i - 1].y == byRow[i].y)
+        if (i > 0 && byRow[i - 1].y == byRow[i].y) {
             EXPECT_LT(byRow[i - 1].x + byRow[i - 1].width, byRow[i].x) << byRow[i - 1].text << " / " << byRow[i].text;
+        }
     }
 }
 
@@ -265,7 +266,9 @@ TEST(TimeAxis, LabelsAreSpacedByTheirPrintedWidthAndTheLastIsNotCut) {
         painter.end();
         ASSERT_GT(page.texts.size(), 4u);
         expectApart(page.texts, g.leftMargin + g.usableWidthDots);
-        if (width == 620) EXPECT_EQ(page.texts[1].text, "10:20:48.3");  // 100 ms ticks, as always
+        if (width == 620) {
+            EXPECT_EQ(page.texts[1].text, "10:20:48.3");  // 100 ms ticks, as always
+        }
     }
     // On screen (a canvas that counts 6 columns a character): a box whose last tick (1.0 s)
     // stands 40 columns from its right edge, too few for its labels, and 100 from the one before,
@@ -352,7 +355,9 @@ TEST(ScaleBar, StaysInItsRowWithItsLabelClearOfTheTraces) {
             const int slot = y < rh ? 0 : 1;
             EXPECT_LE(std::abs(y - tiny.leads.position[static_cast<std::size_t>(slot)]), rh / 2) << x << "," << y;
             // Apart from the bar's own column and serifs, nothing silver lies on a trace pixel.
-            if (x < 620 - 10 - 3) EXPECT_EQ(traces.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+            if (x < 620 - 10 - 3) {
+                EXPECT_EQ(traces.pixel(x, y), qRgb(0, 0, 0)) << x << "," << y;
+            }
         }
     testing::RecordingCanvas calls(620, 341);
     drawAxis(calls, scene);

@@ -186,7 +186,7 @@ namespace {
 TEST_F(ExportCommand, ReadingsBecomeEdfAnnotationsAndARefusedReadingsFileWritesNothing) {
     FileByteSource source(recording);
     ASSERT_TRUE(source.isOpen());
-    Readings readings{recordingIdentityOf(source.identity()), {{1200, 0, "start of pacing"}, {3000, 110, "AH"}}};
+    Readings readings{recordingIdentityOf(source.identity()), {{1200, 0, "start of pacing"}, {3000, 110, "AH"}}, {}};
     const std::string good = path("study.json");
     const QByteArray bytes = readingsFileBytes(readings);
     std::ofstream(good, std::ios::binary).write(bytes.constData(), bytes.size());

@@ -253,7 +253,7 @@ namespace {
 
 TEST_F(RenderCommand, ReadingsDrawTheirMarkersWhereTheViewShowsThemAndTicksOnTheStrip) {
     writeRecording(2, 4000, 0);
-    Readings readings{RecordingIdentity{1, 1, 0}, {{300, 0, "pacing"}, {3000, 0, "ablation"}}};  // another recording: a warning
+    Readings readings{RecordingIdentity{1, 1, 0}, {{300, 0, "pacing"}, {3000, 0, "ablation"}}, {}};  // another recording: a warning
     const std::string file = ::testing::TempDir() + "velundia_render.json";
     const QByteArray bytes = readingsFileBytes(readings);
     std::ofstream(file, std::ios::binary).write(bytes.constData(), bytes.size());
