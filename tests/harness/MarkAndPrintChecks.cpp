@@ -94,7 +94,7 @@ std::string printViolation(const Recording& recording, const LeadSettings& leads
     for (int c = 0; c < std::min<int>(recording.channelCount, MaxChannels); ++c)
         if (leads.shown[static_cast<std::size_t>(c)])
             shownNames.insert(fileTextUtf8(recording.channelTable.leadName(c)));  // printed as UTF-8 text
-    const PrintInputs inputs{recording, leads, settings, controls, marks.printLeadNames};
+    const PrintInputs inputs{{recording, leads, settings, controls}, marks.printLeadNames};
     if (!controls.twelveLead) {
         testing::RecordingCanvas logged(marks.pageWidth, marks.pageHeight);
         PrintReport(logged, inputs);
