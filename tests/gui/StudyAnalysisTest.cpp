@@ -338,7 +338,7 @@ TEST_F(StudyAnalysisTest, TheMarksBecomeAnnotationsOnlyWhenAskedAndOnlyWhileTher
 }
 
 // A page of pdftotext's reading of a PDF (0: all of it), and its page count by pdfinfo.
-QString pdfPageText(const QString& pdf, int page = 0) {
+QString studyPdfText(const QString& pdf, int page = 0) {
     QStringList args;
     if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
     QProcess run;
@@ -347,7 +347,7 @@ QString pdfPageText(const QString& pdf, int page = 0) {
     return QString::fromUtf8(run.readAllStandardOutput());
 }
 
-int pdfPages(const QString& pdf) {
+int studyPdfPages(const QString& pdf) {
     QProcess run;
     run.start(QStringLiteral("pdfinfo"), {pdf});
     run.waitForFinished(30000);
@@ -371,7 +371,7 @@ TEST_F(StudyAnalysisTest, ThePdfCarriesTheAnalysisPagesOnlyWhileItIsOpen) {
         return *dialogs->exportAnswer;
     };
     const QString alone = exportPdf("alone.pdf");
-    EXPECT_EQ(pdfPages(alone), 1);
+    EXPECT_EQ(studyPdfPages(alone), 1);
 
     child<QAction>("StudyAnalysisItem")->trigger();
     auto* shown = window->findChild<StudyAnalysisWindow*>(QStringLiteral("StudyAnalysisWindow"));
@@ -379,14 +379,14 @@ TEST_F(StudyAnalysisTest, ThePdfCarriesTheAnalysisPagesOnlyWhileItIsOpen) {
     const int64_t h = *shown->result().beats.front().h;
     ASSERT_TRUE(shown->correct(analysis::MarkKind::H, h, h + 4));
     const QString with = exportPdf("with.pdf");
-    ASSERT_GE(pdfPages(with), 2);
-    EXPECT_EQ(pdfPageText(with, 1), pdfPageText(alone, 1)) << "the printed page stays as it was";
-    const QString second = pdfPageText(with, 2);
+    ASSERT_GE(studyPdfPages(with), 2);
+    EXPECT_EQ(studyPdfText(with, 1), studyPdfText(alone, 1)) << "the printed page stays as it was";
+    const QString second = studyPdfText(with, 2);
     for (const char* text : {"Study analysis of study.dat (found by the program)", "Protocol 1: S1S2 from CS 9-10",
                              "Atrial ERP 230 ms", "at S1S2 390 ms", "A1A2 (ms); A2H2 solid", "S1S2", "A2H2", "H1H2",
                              "A capt."})
         EXPECT_TRUE(second.contains(QString::fromLatin1(text))) << text << "\n" << second.toStdString();
-    const QString all = pdfPageText(with);
+    const QString all = studyPdfText(with);
     EXPECT_TRUE(all.contains(QStringLiteral("Beats (frames on the His lead"))) << all.left(400).toStdString();
     // The beats as corrected: the first beat's H where the reader put it.
     EXPECT_TRUE(all.contains(QString::number(h + 4))) << "the corrected H";
@@ -395,8 +395,8 @@ TEST_F(StudyAnalysisTest, ThePdfCarriesTheAnalysisPagesOnlyWhileItIsOpen) {
     child<QAction>("PageHeaderItem")->trigger();
     dialogs->exportAnonymize = true;
     const QString anonymous = exportPdf("anonymous.pdf");
-    EXPECT_TRUE(pdfPageText(anonymous, 2).contains(QStringLiteral("Study analysis (found by the program)")));
-    EXPECT_FALSE(pdfPageText(anonymous).contains(QStringLiteral("study.dat")));
+    EXPECT_TRUE(studyPdfText(anonymous, 2).contains(QStringLiteral("Study analysis (found by the program)")));
+    EXPECT_FALSE(studyPdfText(anonymous).contains(QStringLiteral("study.dat")));
     child<QAction>("PageHeaderItem")->trigger();
     dialogs->exportAnonymize = false;
 
@@ -407,14 +407,14 @@ TEST_F(StudyAnalysisTest, ThePdfCarriesTheAnalysisPagesOnlyWhileItIsOpen) {
     };
     paperScale("50 mm/s");
     const QString calibrated = exportPdf("calibrated.pdf");
-    EXPECT_GE(pdfPages(calibrated), 2);
-    EXPECT_TRUE(pdfPageText(calibrated, 2).contains(QStringLiteral("Atrial ERP 230 ms")));
+    EXPECT_GE(studyPdfPages(calibrated), 2);
+    EXPECT_TRUE(studyPdfText(calibrated, 2).contains(QStringLiteral("Atrial ERP 230 ms")));
     paperScale("As on screen");
 
     shown->close();
     const QString closed = exportPdf("closed.pdf");
-    EXPECT_EQ(pdfPages(closed), 1);
-    EXPECT_EQ(pdfPageText(closed), pdfPageText(alone));
+    EXPECT_EQ(studyPdfPages(closed), 1);
+    EXPECT_EQ(studyPdfText(closed), studyPdfText(alone));
 }
 
 }  // namespace
