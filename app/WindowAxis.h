@@ -23,6 +23,8 @@ public:
     void headerChanged();
     // Readings were opened: the study analysis shown takes the corrections they hold.
     void readingsOpened();
+    // Tool, "Study analysis...", once the menus are made (else null).
+    const WindowStudyAnalysis* study() const { return study_.get(); }
 
 private:
     TSDIAppForm& window_;

@@ -27,6 +27,8 @@ class TSDIAppForm;
 // the window always had; with none of them used nothing is drawn or written.
 class WindowMarks {
 public:
+    // The time axis's and the header's items (Tool, "Study analysis..." among them), once made.
+    const WindowAxis* axis() const { return axis_.get(); }
     explicit WindowMarks(TSDIAppForm& window);
     ~WindowMarks();
     void createMenus();

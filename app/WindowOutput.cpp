@@ -5,6 +5,9 @@
 
 #include "app/Dialogs.h"
 #include "app/SDIMain.h"
+#include "app/WindowAxis.h"
+#include "app/WindowMarks.h"
+#include "app/WindowStudyAnalysis.h"
 #include "filter/FilteredFrames.h"
 #include "output/CsvExport.h"
 #include "output/DicomExport.h"
@@ -133,7 +136,8 @@ std::optional<PaperScale> WindowOutput::paperScale() const {
     return PaperScale{speed->data().toDouble(), gain->data().toDouble()};
 }
 
-void WindowOutput::printPageOn(QPrinter& target, const std::optional<std::string>& documentTitle, bool deidentified) {
+void WindowOutput::printPageOn(QPrinter& target, const std::optional<std::string>& documentTitle, bool deidentified,
+                               const MorePages& morePages) {
     const ViewControls controls = window_.currentControls();
     const ViewSession& session = window_.session();
     const std::vector<std::string> marks = session.filters().marks(session.recording());
@@ -161,9 +165,9 @@ void WindowOutput::printPageOn(QPrinter& target, const std::optional<std::string
                                                     session.filters().designs(file->channelCount(), session.filterRate()))
                  : nullptr;
         printCalibratedJob(target, caption, inputs, *scale, rate.milliPerSecond, rate.assumed(), shown.get(),
-                           documentTitle);
+                           documentTitle, morePages);
     } else {
-        printReportJob(target, caption, inputs, documentTitle);
+        printReportJob(target, caption, inputs, documentTitle, morePages);
     }
 }
 
@@ -191,7 +195,10 @@ void WindowOutput::exportPdf() {
     const bool deidentified = window_.session().marks().pageHeader && anonymize;
     // The file's title names the recording's file, not the folders it lies in.
     const std::string title = pdfDocumentTitle(window_.session().path(), deidentified);
-    writeExport(*path, [this, &title, deidentified](const std::string& temporary, std::string& error) {
+    // While a study analysis is open, its pages follow the printed page.
+    const WindowAxis* axis = window_.marks_ ? window_.marks_->axis() : nullptr;
+    const MorePages study = axis && axis->study() ? axis->study()->reportPages(deidentified) : MorePages();
+    writeExport(*path, [this, &title, deidentified, &study](const std::string& temporary, std::string& error) {
         // The page Print would print, on the paper size and orientation the printer is set to.
         QPrinter pdf(QPrinter::HighResolution);
         pdf.setOutputFormat(QPrinter::PdfFormat);
@@ -200,7 +207,7 @@ void WindowOutput::exportPdf() {
         pdf.setPageSize(QPageSize(size == QPageSize::Letter ? QPageSize::Letter : QPageSize::A4));
         pdf.setPageOrientation(printer().pageLayout().orientation());
         try {
-            printPageOn(pdf, title, deidentified);
+            printPageOn(pdf, title, deidentified, study);
         } catch (const std::exception& e) {
             error = e.what();
             return false;

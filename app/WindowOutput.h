@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/CalibratedPage.h"
+#include "output/PrintJob.h"
 
 #include <QString>
 
@@ -49,8 +50,9 @@ private:
     std::optional<PaperScale> paperScale() const;  // nothing while "As on screen" is chosen
     // Calibrated when a paper scale is chosen; a PDF file passes its title. A de-identified page
     // carries no header.
+    // morePages: the pages after it (a PDF's study analysis).
     void printPageOn(QPrinter& target, const std::optional<std::string>& documentTitle = std::nullopt,
-                     bool deidentified = false);
+                     bool deidentified = false, const MorePages& morePages = {});
     std::unique_ptr<ExportFileFrames> openForExport(bool anonymize, bool annotations, RecordingExport& job,
                                                     bool keepTypedTexts = false, bool studyMarks = false);
     bool refuseRecordingTarget(const std::string& target, std::string& error) const;

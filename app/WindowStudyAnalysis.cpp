@@ -9,6 +9,7 @@
 #include "output/RecordingExport.h"
 #include "readings/RecordingReadings.h"
 #include "recording/ExportFileFrames.h"
+#include "session/StudyReportPages.h"
 #include "session/StudyTraceMarks.h"
 #include "session/ViewSession.h"
 
@@ -145,11 +146,26 @@ bool WindowStudyAnalysis::analyseRange(int range) {
         return values;
     });
     analysedPath_ = session_.path();
+    leadNames_ = input.leadNames;
+    filters_.clear();
+    for (int c = 0; c < channels; ++c) filters_.push_back(session_.filters().filter(c));
     // The corrections the readings hold (made before, or opened with them) apply to it.
     shown_->showResult(result, input.leadNames, input.rawPerMv,
                        QFileInfo(QString::fromLocal8Bit(session_.path().c_str())).fileName(),
                        studyCorrections(session_.marks().studyCorrections));
     return true;
+}
+
+MorePages WindowStudyAnalysis::reportPages(bool deidentified) const {
+    if (!shown_ || !shown_->isVisible() || !session_.isOpen() || session_.path() != analysedPath_) return {};
+    const std::string name =
+        deidentified ? std::string() : analysedPath_.substr(analysedPath_.find_last_of('/') == std::string::npos
+                                                                 ? 0
+                                                                 : analysedPath_.find_last_of('/') + 1);
+    return [result = shown_->result(), leads = leadNames_, filters = filters_, name](QPainter& painter,
+                                                                                     QPagedPaintDevice& device) {
+        return drawStudyReportPages(painter, device, result, StudyReportNames{leads, filters}, name);
+    };
 }
 
 }  // namespace velundia

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "filter/FilterDesign.h"
+#include "output/PrintJob.h"
 #include "readings/ReadingsFile.h"
 #include "readings/TraceMarks.h"
 
@@ -37,6 +39,10 @@ public:
         traceBox_ = std::move(box);
         traceScene_ = std::move(scene);
     }
+    // The analysis's pages (as corrected, the same as velundia-cli analyse --pdf draws) for the
+    // pages after the printed page of a PDF, while its window is open on the open recording;
+    // else none. A de-identified report does not name the file.
+    MorePages reportPages(bool deidentified) const;
     // Readings were opened: an analysis of this recording takes the corrections they hold.
     void readingsOpened();
     ~WindowStudyAnalysis();
@@ -54,6 +60,8 @@ private:
     ShowMarks showMarks_;
     KeepCorrections keepCorrections_;
     std::string analysedPath_;
+    std::vector<std::string> leadNames_;  // each file channel's lead name, as analysed
+    std::vector<LeadFilter> filters_;     // each file channel's display filter, as analysed
     std::function<QWidget*()> traceBox_;
     std::function<TraceMarksScene()> traceScene_;  // the recording the window's result is of
     StudyAnalysisWindow* shown_ = nullptr;  // a child window of window_, made at the first use

@@ -245,7 +245,7 @@ CalibratedPageInputs calibratedInputsFor(const QPaintDevice& device, const Paper
 
 void printCalibratedJob(QPrinter& printer, const std::string& caption, const PrintInputs& inputs,
                         const PaperScale& scale, int64_t milliRate, bool rateAssumed, FrameSource* file,
-                        const std::optional<std::string>& documentTitle) {
+                        const std::optional<std::string>& documentTitle, const MorePages& morePages) {
     printer.setDocName(QString::fromStdString(documentTitle ? *documentTitle : printJobTitle(caption)));
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -256,6 +256,7 @@ void printCalibratedJob(QPrinter& printer, const std::string& caption, const Pri
     }
     PrinterCanvas page(painter);
     PrintCalibratedPage(page, inputs, calibratedInputsFor(*painter.device(), scale, milliRate, rateAssumed, file));
+    printMorePages(painter, printer, morePages);
     if (!painter.end()) throw std::runtime_error("The print job could not be finished");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/PrintJob.h"
 #include "output/PrintReport.h"
 #include "recording/FrameSource.h"
 
@@ -54,6 +55,7 @@ std::string calibratedLegend(const PaperScale& scale, int64_t milliRate, bool ra
 // the job cannot start.
 void printCalibratedJob(QPrinter& printer, const std::string& caption, const PrintInputs& inputs,
                         const PaperScale& scale, int64_t milliRate, bool rateAssumed, FrameSource* file,
-                        const std::optional<std::string>& documentTitle = std::nullopt);
+                        const std::optional<std::string>& documentTitle = std::nullopt,
+                        const MorePages& morePages = {});
 
 }  // namespace velundia

@@ -21,12 +21,22 @@ std::string jobFailure(const QPrinter& printer, const char* what) {
 
 }  // namespace
 
+void printMorePages(QPainter& painter, QPrinter& printer, const MorePages& morePages) {
+    if (!morePages) return;
+    // The first page's clip and transform stay behind on it.
+    painter.setClipping(false);
+    painter.resetTransform();
+    if (!printer.newPage() || !morePages(painter, printer))
+        throw std::runtime_error(jobFailure(printer, "The pages after the first could not be printed"));
+}
+
 void printReportJob(QPrinter& printer, const std::string& caption, const PrintInputs& inputs,
-                    const std::optional<std::string>& documentTitle) {
+                    const std::optional<std::string>& documentTitle, const MorePages& morePages) {
     printer.setDocName(QString::fromStdString(documentTitle ? *documentTitle : printJobTitle(caption)));
     QPainter painter;
     if (!painter.begin(&printer)) throw std::runtime_error(jobFailure(printer, "The print job could not be started"));
     printPageBody(painter, inputs);
+    printMorePages(painter, printer, morePages);
     if (!painter.end()) throw std::runtime_error(jobFailure(printer, "The print job could not be finished"));
 }
 

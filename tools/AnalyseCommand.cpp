@@ -16,7 +16,6 @@
 #include "tools/NumberText.h"
 #include "tools/OutputFile.h"
 #include "tools/ReadingsOption.h"
-#include "tools/StudyPdf.h"
 #include "tools/StudyTables.h"
 
 #include <QByteArray>
@@ -144,7 +143,7 @@ int runAnalyse(const std::vector<std::string>& args, std::ostream& out, std::ost
         const GuiSession qt;  // the PDF engine and its fonts
         QByteArray pdf;
         const std::string name = file.substr(file.find_last_of('/') == std::string::npos ? 0 : file.find_last_of('/') + 1);
-        if (!studyPdf(result, names, name, pdf)) {
+        if (!studyReportPdf(result, names, name, pdf)) {
             err << AnalysePrefix << "the PDF cannot be made\n";
             return ExitFileProblem;
         }

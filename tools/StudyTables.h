@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/StudyResult.h"
-#include "filter/FilterDesign.h"
+#include "session/StudyReportPages.h"
 
 #include <iosfwd>
 #include <string>
@@ -9,10 +9,7 @@
 
 namespace velundia::cli {
 
-struct StudyTableNames {
-    const std::vector<std::string>& leads;     // each file channel's lead name
-    const std::vector<LeadFilter>& filters;    // each file channel's display filter; empty: none on
-};
+using StudyTableNames = StudyReportNames;  // the lead names and display filters
 
 // The analysis as JSON (docs/study-analysis.md): frames from the file's first frame, times in
 // ms, null where a value is absent.

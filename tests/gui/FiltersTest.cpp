@@ -1,5 +1,6 @@
 // Tool, Filters...: the dialog, what the window shows with filters on, and the reset by an open.
 #include "app/ClickLabel.h"
+#include "app/PictureBox.h"
 #include "app/WindowMarks.h"
 #include "tests/gui/GuiFixture.h"
 

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QStatusBar>
@@ -334,6 +335,86 @@ TEST_F(StudyAnalysisTest, TheMarksBecomeAnnotationsOnlyWhenAskedAndOnlyWhileTher
     ASSERT_NE(reader, notes.end());
     EXPECT_EQ(reader->second, "study H on HIS d (reader)");
     EXPECT_EQ(reader->first, std::llround(static_cast<double>(h + 4) * 1e7 / rate));
+}
+
+// A page of pdftotext's reading of a PDF (0: all of it), and its page count by pdfinfo.
+QString studyPdfText(const QString& pdf, int page = 0) {
+    QStringList args;
+    if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"), args << QStringLiteral("-layout") << pdf << QStringLiteral("-"));
+    run.waitForFinished(30000);
+    return QString::fromUtf8(run.readAllStandardOutput());
+}
+
+int studyPdfPages(const QString& pdf) {
+    QProcess run;
+    run.start(QStringLiteral("pdfinfo"), {pdf});
+    run.waitForFinished(30000);
+    for (const QString& line : QString::fromUtf8(run.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// File, Export, PDF: while the analysis is open its pages (summary, curves, steps, beats, as
+// corrected) follow the printed page, which stays as it was; closed, the PDF is the page alone.
+TEST_F(StudyAnalysisTest, ThePdfCarriesTheAnalysisPagesOnlyWhileItIsOpen) {
+    cli::StudyOptions options;
+    options.rate = 2000;
+    options.stimLead = "CS 9-10";
+    const cli::SyntheticStudy study = cli::synthesizeStudy(options);
+    open(writeFile(study.file, QStringLiteral("study.dat")));
+    const auto exportPdf = [&](const char* name) {
+        dialogs->exportAnswer = folder.filePath(QString::fromLatin1(name));
+        child<QAction>("ExportPdf")->trigger();
+        EXPECT_TRUE(dialogs->messages.empty()) << name;
+        return *dialogs->exportAnswer;
+    };
+    const QString alone = exportPdf("alone.pdf");
+    EXPECT_EQ(studyPdfPages(alone), 1);
+
+    child<QAction>("StudyAnalysisItem")->trigger();
+    auto* shown = window->findChild<StudyAnalysisWindow*>(QStringLiteral("StudyAnalysisWindow"));
+    ASSERT_NE(shown, nullptr);
+    const int64_t h = *shown->result().beats.front().h;
+    ASSERT_TRUE(shown->correct(analysis::MarkKind::H, h, h + 4));
+    const QString with = exportPdf("with.pdf");
+    ASSERT_GE(studyPdfPages(with), 2);
+    EXPECT_EQ(studyPdfText(with, 1), studyPdfText(alone, 1)) << "the printed page stays as it was";
+    const QString second = studyPdfText(with, 2);
+    for (const char* text : {"Study analysis of study.dat (found by the program)", "Protocol 1: S1S2 from CS 9-10",
+                             "Atrial ERP 230 ms", "at S1S2 390 ms", "A1A2 (ms); A2H2 solid", "S1S2", "A2H2", "H1H2",
+                             "A capt."})
+        EXPECT_TRUE(second.contains(QString::fromLatin1(text))) << text << "\n" << second.toStdString();
+    const QString all = studyPdfText(with);
+    EXPECT_TRUE(all.contains(QStringLiteral("Beats (frames on the His lead"))) << all.left(400).toStdString();
+    // The beats as corrected: the first beat's H where the reader put it.
+    EXPECT_TRUE(all.contains(QString::number(h + 4))) << "the corrected H";
+
+    // De-identified, the analysis's pages do not name the file either.
+    child<QAction>("PageHeaderItem")->trigger();
+    dialogs->exportAnonymize = true;
+    const QString anonymous = exportPdf("anonymous.pdf");
+    EXPECT_TRUE(studyPdfText(anonymous, 2).contains(QStringLiteral("Study analysis (found by the program)")));
+    EXPECT_FALSE(studyPdfText(anonymous).contains(QStringLiteral("study.dat")));
+    child<QAction>("PageHeaderItem")->trigger();
+    dialogs->exportAnonymize = false;
+
+    // After a calibrated page too.
+    const auto paperScale = [&](const char* caption) {
+        for (QAction* a : child<QMenu>("PaperScaleMenu")->actions())
+            if (a->text() == QString::fromLatin1(caption)) a->trigger();
+    };
+    paperScale("50 mm/s");
+    const QString calibrated = exportPdf("calibrated.pdf");
+    EXPECT_GE(studyPdfPages(calibrated), 2);
+    EXPECT_TRUE(studyPdfText(calibrated, 2).contains(QStringLiteral("Atrial ERP 230 ms")));
+    paperScale("As on screen");
+
+    shown->close();
+    const QString closed = exportPdf("closed.pdf");
+    EXPECT_EQ(studyPdfPages(closed), 1);
+    EXPECT_EQ(studyPdfText(closed), studyPdfText(alone));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tools/StudyPdf.h"
+#include "session/StudyReportPages.h"
 
 #include "recording/FileText.h"
 
@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPageSize>
 #include <QPainter>
+#include <QPagedPaintDevice>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPen>
@@ -15,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-namespace velundia::cli {
+namespace velundia {
 
 namespace {
 
@@ -34,15 +35,16 @@ QString pdfFrame(const std::optional<int64_t>& f) { return f ? QString::number(*
 // Text lines and tables down the pages, a new page when one is full.
 class StudyPages {
 public:
-    StudyPages(QPdfWriter& writer, QPainter& painter) : writer_(writer), painter_(painter) {
-        bottom_ = painter.device()->height() - Margin;
-        width_ = painter.device()->width() - 2 * Margin;
+    // scale: the device's dots for one of the pages' (300 an inch).
+    StudyPages(QPagedPaintDevice& device, QPainter& painter, double scale) : device_(device), painter_(painter) {
+        bottom_ = static_cast<int>(device.height() / scale) - Margin;
+        width_ = static_cast<int>(device.width() / scale) - 2 * Margin;
         y_ = Margin;
     }
 
     void room(int height) {
         if (y_ + height <= bottom_) return;
-        writer_.newPage();
+        device_.newPage();
         y_ = Margin;
     }
     void text(const QString& line, bool bold = false) {
@@ -80,7 +82,7 @@ public:
     }
 
 private:
-    QPdfWriter& writer_;
+    QPagedPaintDevice& device_;
     QPainter& painter_;
     int y_ = 0, bottom_ = 0, width_ = 0;
 };
@@ -142,24 +144,22 @@ void drawCurves(QPainter& p, const QRect& box, const analysis::Protocol& protoco
 
 }  // namespace
 
-bool studyPdf(const analysis::StudyResult& r, const StudyTableNames& names, const std::string& fileName, QByteArray& pdf) {
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(Dpi);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setTitle(QStringLiteral("VELUNDIA - study analysis - ") + QString::fromStdString(fileTextUtf8(fileName)));
-    QPainter painter;
-    if (!painter.begin(&writer)) return false;
+bool drawStudyReportPages(QPainter& painter, QPagedPaintDevice& device, const analysis::StudyResult& r,
+                          const StudyReportNames& names, const std::string& fileName) {
+    if (!painter.isActive()) return false;
+    const double scale = device.logicalDpiY() / static_cast<double>(Dpi);
+    painter.save();
+    painter.scale(scale, scale);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(30);
     painter.setFont(font);
     const auto lead = [&](int c) {
         return c >= 0 ? QString::fromStdString(fileTextUtf8(names.leads[static_cast<std::size_t>(c)])) : QStringLiteral("-");
     };
-    StudyPages pages(writer, painter);
-    pages.text(QStringLiteral("Study analysis of %1 (found by the program)").arg(QString::fromStdString(fileTextUtf8(fileName))),
+    StudyPages pages(device, painter, scale);
+    pages.text(fileName.empty() ? QStringLiteral("Study analysis (found by the program)")
+                                : QStringLiteral("Study analysis of %1 (found by the program)")
+                                      .arg(QString::fromStdString(fileTextUtf8(fileName))),
                true);
     pages.text(QStringLiteral("Frames %1 to %2 at %3/s; His lead %4, atrial lead %5, surface lead %6; %7 stimuli, %8 beats")
                    .arg(r.from)
@@ -228,7 +228,22 @@ bool studyPdf(const analysis::StudyResult& r, const StudyTableNames& names, cons
                    pdfMs(b.hvMs), pdfMs(b.aaMs), pdfMs(b.vvMs), pdfMs(b.saMs), pdfMs(b.svMs), stimulus},
                   widths);
     }
-    return painter.end();
+    painter.restore();
+    return true;
 }
 
-}  // namespace velundia::cli
+bool studyReportPdf(const analysis::StudyResult& r, const StudyReportNames& names, const std::string& fileName,
+                    QByteArray& pdf) {
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(Dpi);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setTitle(QStringLiteral("VELUNDIA - study analysis - ") + QString::fromStdString(fileTextUtf8(fileName)));
+    QPainter painter;
+    if (!painter.begin(&writer)) return false;
+    return drawStudyReportPages(painter, writer, r, names, fileName) && painter.end();
+}
+
+}  // namespace velundia
