@@ -92,6 +92,15 @@ struct StudyResult {
     std::vector<Train> trains;
     std::vector<Beat> beats;
     std::vector<Protocol> protocols;
+
+    // Some stimulus or A, H or V stands where the reader put or accepted it.
+    bool correctedByReader() const {
+        for (const Stimulus& s : stimuli)
+            if (s.byReader) return true;
+        for (const Beat& b : beats)
+            if (b.byReader.a || b.byReader.h || b.byReader.v) return true;
+        return false;
+    }
 };
 
 }  // namespace velundia::analysis

@@ -157,9 +157,11 @@ bool drawStudyReportPages(QPainter& painter, QPagedPaintDevice& device, const an
         return c >= 0 ? QString::fromStdString(fileTextUtf8(names.leads[static_cast<std::size_t>(c)])) : QStringLiteral("-");
     };
     StudyPages pages(device, painter, scale);
-    pages.text(fileName.empty() ? QStringLiteral("Study analysis (found by the program)")
-                                : QStringLiteral("Study analysis of %1 (found by the program)")
-                                      .arg(QString::fromStdString(fileTextUtf8(fileName))),
+    const QString foundBy = r.correctedByReader() ? QStringLiteral("found by the program, corrected by the reader")
+                                                  : QStringLiteral("found by the program");
+    pages.text(fileName.empty() ? QStringLiteral("Study analysis (%1)").arg(foundBy)
+                                : QStringLiteral("Study analysis of %1 (%2)")
+                                      .arg(QString::fromStdString(fileTextUtf8(fileName)), foundBy),
                true);
     pages.text(QStringLiteral("Frames %1 to %2 at %3/s; His lead %4, atrial lead %5, surface lead %6; %7 stimuli, %8 beats")
                    .arg(r.from)

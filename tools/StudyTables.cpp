@@ -107,10 +107,7 @@ void writeStudyJson(std::ostream& out, const analysis::StudyResult& r, const Stu
     w.field("from", r.from);
     w.field("to", r.to);
     // Marks the reader accepted or corrected (readings saved with corrections) are said so.
-    bool corrected = false;
-    for (const analysis::Stimulus& s : r.stimuli) corrected = corrected || s.byReader;
-    for (const analysis::Beat& b : r.beats) corrected = corrected || b.byReader.a || b.byReader.h || b.byReader.v;
-    w.field("found_by", corrected ? "program and reader" : "program");
+    w.field("found_by", r.correctedByReader() ? "program and reader" : "program");
     j.lead("his_lead", r.hisLead);
     j.lead("atrial_lead", r.atrialLead);
     j.lead("surface_lead", r.surfaceLead);

@@ -382,7 +382,7 @@ TEST_F(StudyAnalysisTest, ThePdfCarriesTheAnalysisPagesOnlyWhileItIsOpen) {
     ASSERT_GE(studyPdfPages(with), 2);
     EXPECT_EQ(studyPdfText(with, 1), studyPdfText(alone, 1)) << "the printed page stays as it was";
     const QString second = studyPdfText(with, 2);
-    for (const char* text : {"Study analysis of study.dat (found by the program)", "Protocol 1: S1S2 from CS 9-10",
+    for (const char* text : {"Study analysis of study.dat (found by the program, corrected by the reader)", "Protocol 1: S1S2 from CS 9-10",
                              "Atrial ERP 230 ms", "at S1S2 390 ms", "A1A2 (ms); A2H2 solid", "S1S2", "A2H2", "H1H2",
                              "A capt."})
         EXPECT_TRUE(second.contains(QString::fromLatin1(text))) << text << "\n" << second.toStdString();
@@ -395,7 +395,7 @@ TEST_F(StudyAnalysisTest, ThePdfCarriesTheAnalysisPagesOnlyWhileItIsOpen) {
     child<QAction>("PageHeaderItem")->trigger();
     dialogs->exportAnonymize = true;
     const QString anonymous = exportPdf("anonymous.pdf");
-    EXPECT_TRUE(studyPdfText(anonymous, 2).contains(QStringLiteral("Study analysis (found by the program)")));
+    EXPECT_TRUE(studyPdfText(anonymous, 2).contains(QStringLiteral("Study analysis (found by the program, corrected by the reader)")));
     EXPECT_FALSE(studyPdfText(anonymous).contains(QStringLiteral("study.dat")));
     child<QAction>("PageHeaderItem")->trigger();
     dialogs->exportAnonymize = false;
