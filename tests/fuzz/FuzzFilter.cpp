@@ -1,6 +1,6 @@
 // libFuzzer target of the display filters: the input's first byte picks a sampling rate, the
-// text up to the first zero byte is a filter specification (as --filter and the dialog take
-// it), and the bytes after it are a few channels' samples. An accepted specification must make a
+// text up to the first zero byte is a filter text (FILTERS as --filter and the dialog take
+// it), and the bytes after it are a few channels' samples. An accepted filter text must make a
 // filter within the documented range and memory budget, whose shown values over the samples are
 // finite and in range whichever stretch is filtered; a refused one must say why on one line.
 #include "filter/FilterDesign.h"
