@@ -4,6 +4,7 @@
 #include "recording/ExportFileCheck.h"
 #include "recording/ExportReader.h"
 #include "recording/FaultPlan.h"
+#include "recording/RegularFile.h"
 
 #include "output/OutputFaults.h"
 
@@ -35,14 +36,6 @@ namespace {
 
 QString fileName(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "is a folder";
-    if (S_ISFIFO(mode)) return "is a FIFO";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device";
-    if (S_ISSOCK(mode)) return "is a socket";
-    return "is not a regular file";
-}
-
 // Header bytes plus the largest channel table: enough to know a recording by.
 constexpr qint64 RecordingHead = 304 + qint64{MaxChannels} * ChannelRecordSize;
 
@@ -59,7 +52,7 @@ bool holdsARecording(const std::string& path) {
 // A target that is there and no regular file: its kind, e.g. "is a FIFO"; empty otherwise.
 std::string notARegularFile(const std::string& path) {
     struct stat target {};
-    if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) return kindOf(target.st_mode);
+    if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) return notRegularFileText(target.st_mode);
     return {};
 }
 
@@ -79,7 +72,7 @@ OutputCheck checkOutputTarget(const std::string& path, const std::string& record
     if (!recording.empty() && ::stat(recording.c_str(), &source) == 0 && source.st_dev == target.st_dev &&
         source.st_ino == target.st_ino)
         return {OutputTarget::IsTheRecording, "is the recording itself"};
-    if (!S_ISREG(target.st_mode)) return {OutputTarget::NotARegularFile, kindOf(target.st_mode)};
+    if (!S_ISREG(target.st_mode)) return {OutputTarget::NotARegularFile, notRegularFileText(target.st_mode)};
     if (!replaceRecording && holdsARecording(path))
         return {OutputTarget::HoldsARecording, "holds an export recording"};
     return {};

@@ -11,14 +11,6 @@ namespace velundia {
 
 namespace {
 
-const char* kindText(mode_t mode) {
-    if (S_ISDIR(mode)) return "is a folder";
-    if (S_ISFIFO(mode)) return "is a FIFO";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device";
-    if (S_ISSOCK(mode)) return "is a socket";
-    return "is not a regular file";
-}
-
 RegularFileBytes failed(RegularRead outcome, std::string why) {
     RegularFileBytes result;
     result.outcome = outcome;
@@ -37,14 +29,22 @@ struct Descriptor {
 
 }  // namespace
 
+const char* notRegularFileText(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a folder";
+    if (S_ISFIFO(mode)) return "is a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device";
+    if (S_ISSOCK(mode)) return "is a socket";
+    return "is not a regular file";
+}
+
 RegularFileBytes readRegularFile(const std::string& path, int64_t maxBytes) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return failed(RegularRead::CannotOpen, reason(errno));
-    if (!S_ISREG(st.st_mode)) return failed(RegularRead::NotRegular, kindText(st.st_mode));
+    if (!S_ISREG(st.st_mode)) return failed(RegularRead::NotRegular, notRegularFileText(st.st_mode));
     const Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     if (file.fd < 0) return failed(RegularRead::CannotOpen, reason(errno));
     if (::fstat(file.fd, &st) != 0) return failed(RegularRead::Failed, reason(errno));
-    if (!S_ISREG(st.st_mode)) return failed(RegularRead::NotRegular, kindText(st.st_mode));
+    if (!S_ISREG(st.st_mode)) return failed(RegularRead::NotRegular, notRegularFileText(st.st_mode));
     const std::string tooLarge = "is larger than " + std::to_string(maxBytes) + " bytes";
     if (st.st_size > maxBytes) return failed(RegularRead::TooLarge, tooLarge);
     RegularFileBytes result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -20,5 +22,9 @@ struct RegularFileBytes {
 };
 
 RegularFileBytes readRegularFile(const std::string& path, int64_t maxBytes);
+
+// What a file of this mode is when it is no regular file, for a refusal: "is a folder", "is a
+// FIFO", "is a device", "is a socket", else "is not a regular file".
+const char* notRegularFileText(mode_t mode);
 
 }  // namespace velundia
