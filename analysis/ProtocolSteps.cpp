@@ -26,14 +26,24 @@ void keepMax(std::optional<double>& kept, const std::optional<double>& value) {
     if (value && (!kept || *value > *kept)) kept = value;
 }
 
-ProtocolStep extrastimulusStep(const Train& t, int trainIndex, const std::vector<Stimulus>& stimuli,
-                               const std::vector<Beat>& beats, const std::vector<int>& beatOf, double rate) {
+// The stimulus that ends a train's drive: the S1 before its first extrastimulus.
+std::size_t lastDriveStimulus(const Train& t) { return static_cast<std::size_t>(t.first + t.driveCount - 1); }
+
+// A step's train and the couplings of its extrastimuli, S1S2 the first.
+ProtocolStep extrastimuliOf(const Train& t, int trainIndex, const std::vector<Stimulus>& stimuli) {
     ProtocolStep step;
     step.train = trainIndex;
-    const std::size_t s1 = static_cast<std::size_t>(t.first + t.driveCount - 1);
+    const std::size_t s1 = lastDriveStimulus(t);
     for (int e = 0; e < t.extraCount; ++e)
         step.couplingsMs.push_back(*stimuli[s1 + 1 + static_cast<std::size_t>(e)].couplingMs);
     step.s1s2Ms = step.couplingsMs.front();
+    return step;
+}
+
+ProtocolStep extrastimulusStep(const Train& t, int trainIndex, const std::vector<Stimulus>& stimuli,
+                               const std::vector<Beat>& beats, const std::vector<int>& beatOf, double rate) {
+    ProtocolStep step = extrastimuliOf(t, trainIndex, stimuli);
+    const std::size_t s1 = lastDriveStimulus(t);
     const int b1 = beatOf[s1], b2 = beatOf[s1 + 1];
     step.atrialCapture = b2 >= 0;
     if (b1 < 0 || b2 < 0) return step;
@@ -53,12 +63,8 @@ ProtocolStep extrastimulusStep(const Train& t, int trainIndex, const std::vector
 // activation within 400 ms after V2 (before the next stimulus) as its retrograde A.
 ProtocolStep ventricularStep(const Train& t, int trainIndex, const std::vector<Stimulus>& stimuli,
                              const std::vector<Beat>& beats, const std::vector<int>& beatOf, double rate) {
-    ProtocolStep step;
-    step.train = trainIndex;
-    const std::size_t s1 = static_cast<std::size_t>(t.first + t.driveCount - 1);
-    for (int e = 0; e < t.extraCount; ++e)
-        step.couplingsMs.push_back(*stimuli[s1 + 1 + static_cast<std::size_t>(e)].couplingMs);
-    step.s1s2Ms = step.couplingsMs.front();
+    ProtocolStep step = extrastimuliOf(t, trainIndex, stimuli);
+    const std::size_t s1 = lastDriveStimulus(t);
     const int b1 = beatOf[s1], b2 = beatOf[s1 + 1];
     step.ventricularCapture = b2 >= 0;
     if (b2 < 0) return step;
