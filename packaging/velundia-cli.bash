@@ -77,7 +77,7 @@ _velundia_cli() {
             ;;
         --size | --strip | --gain | --pos | --shown | --lead-gain | --clip-width | --colour | --measure | \
             --overview-lead | --cal | --section-start | --channels | --samples | --seed | --gain-text | --from | --to | \
-            --his-lead | --stim-lead | --noise | --hum | --hp-erp | --missed-capture)
+            --his-lead | --stim-lead | --noise | --hum | --hp-erp | --missed-capture | --duration)
             return  # a value of the user's own
             ;;
     esac
@@ -85,7 +85,7 @@ _velundia_cli() {
     local options
     case ${words[1]} in
         info) options="--json --section-start --help" ;;
-        synth) options="--out --channels --samples --seed --gain-text --study --rate --stim-lead --noise --hum --hp-erp --missed-capture --force --help" ;;
+        synth) options="--out --channels --samples --seed --gain-text --study --rate --stim-lead --noise --hum --hp-erp --missed-capture --duration --force --help" ;;
         render) options="--out --filter --readings $view --help" ;;
         print) options="--pdf --no-names --header --anonymize --page --landscape --paper-speed --paper-gain --filter --readings $view --help" ;;
         export) options="--edf --csv --dicom --dicom-ecg --from --to --anonymize --keep-texts --raw --filter --readings --study-marks --force" ;;

@@ -24,12 +24,15 @@ void addStudyOptions(CommandLine& line) {
     line.add({"hum", "MV", "the study's 50 Hz hum in mV (0.04)"});
     line.add({"hp-erp", "MS", "the study's His-Purkinje refractory period: no ventricles at an H1H2 this short (none)"});
     line.add({"missed-capture", "STEP", "the study's step (from 1) whose fifth S1 captures no atrium (none)"});
+    line.add({"duration", "S",
+              "the study's length in seconds: its protocol repeated while another repeat fits, then sinus rhythm "
+              "(the protocol once)"});
 }
 
 std::optional<int> writeStudyOption(const CommandLine& line, const std::string& path, std::ostream& out,
                                     std::ostream& err) {
     if (!line.isSet("study")) {
-        for (const char* option : {"rate", "stim-lead", "noise", "hum", "hp-erp", "missed-capture"})
+        for (const char* option : {"rate", "stim-lead", "noise", "hum", "hp-erp", "missed-capture", "duration"})
             if (line.isSet(option)) return line.usageError(err, std::string("--") + option + " goes with --study");
         return std::nullopt;
     }
@@ -66,8 +69,17 @@ std::optional<int> writeStudyOption(const CommandLine& line, const std::string& 
     }
     if (line.isSet("seed") && !parseNumber(line.value("seed"), options.seed))
         return line.usageError(err, "--seed must be a whole number 0 or more");
-    if (line.isSet("channels") || line.isSet("samples") || line.isSet("gain-text"))
-        return line.usageError(err, "--study makes its own channels and length");
+    if (line.isSet("samples") || line.isSet("gain-text"))
+        return line.usageError(err, "--study makes its own length and gains (--duration sets its length)");
+    // More channels: the mapping catheter's bipoles after the study's own twelve leads.
+    if (line.isSet("channels") && (!parseNumber(line.value("channels"), options.channels) ||
+                                   options.channels < StudyLeadsOwn || options.channels > StudyMaxChannels))
+        return line.usageError(err, "--channels with --study must be " + std::to_string(StudyLeadsOwn) + ".." +
+                                        std::to_string(StudyMaxChannels));
+    // At most two hours: the file's frames count stays within what the format holds.
+    if (line.isSet("duration") &&
+        (!parseNumber(line.value("duration"), options.durationS) || options.durationS < 1 || options.durationS > 7200))
+        return line.usageError(err, "--duration must be 1..7200 seconds");
     const std::string truthPath = path + ".truth.json";
     if (const std::optional<int> refused = refuseOutput(line, "--out", truthPath, std::string(), err)) return *refused;
 

@@ -8,7 +8,8 @@ namespace velundia::cli {
 
 class CommandLine;
 
-// synth's --study s1s2|incremental|baseline, --rate 1000|2000 and --stim-lead NAME.
+// synth's --study s1s2|incremental|baseline, --rate 1000|2000, --stim-lead NAME, --duration S and (with
+// --study) --channels N.
 void addStudyOptions(CommandLine& line);
 
 // With --study: writes the study to path and its truths to path + ".truth.json" (both through

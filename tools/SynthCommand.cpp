@@ -20,14 +20,14 @@ namespace {
 
 constexpr const char* SynthUsage =
     "usage: velundia-cli synth --out FILE [--channels N] [--samples N] [--seed N] [--gain-text TEXT] "
-    "[--study s1s2|incremental|baseline [--rate N] [--stim-lead NAME] [study options]] [--force]";
+    "[--study s1s2|incremental|baseline [--rate N] [--stim-lead NAME] [--duration S] [study options]] [--force]";
 
 }  // namespace
 
 int runSynth(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandLine line("synth", SynthUsage, nullptr);
     line.add({"out", "FILE", "the export file to write"});
-    line.add({"channels", "N", "channels, 1..80 (16)"});
+    line.add({"channels", "N", "channels, 1..80 (16; a study: 12..80, 12)"});
     line.add({"samples", "N", "samples per channel (10000)"});
     line.add({"seed", "N", "seed of the random parts; the same seed gives the same bytes (1)"});
     line.add({"gain-text", "TEXT", "gain text of the surface leads, at most 6 characters (1mv)"});

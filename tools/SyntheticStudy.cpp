@@ -47,6 +47,7 @@ const StudyLead StudyLeads[] = {
     {"RVA p", "MAGENTA", false, 0, 0, 1, 0, 11, 4.0, 3.5},
 };
 constexpr int StudyLeadCount = static_cast<int>(sizeof StudyLeads / sizeof StudyLeads[0]);
+static_assert(StudyLeadCount == StudyLeadsOwn);
 constexpr int HisChannel = 6;
 constexpr double SinusOrigin = -10;
 
@@ -210,6 +211,13 @@ public:
         }
     }
 
+    // The protocol asked for, once.
+    void protocol(double& t, StudyTruth& truth) {
+        if (o_.kind == StudyKind::S1S2 && ventricular()) ventricularSteps(t, truth);
+        else if (o_.kind == StudyKind::S1S2) s1s2(t, truth);
+        if (o_.kind == StudyKind::Incremental) incremental(t, truth);
+    }
+
     SyntheticStudy build() {
         SyntheticStudy study;
         StudyTruth& truth = study.truth;
@@ -217,12 +225,22 @@ public:
         truth.hisChannel = HisChannel;
         truth.stimChannel = stimChannel_;
         double t = 300 + 100 * rng_.uniform();
+        const double start = t;
         sinus(t, o_.kind == StudyKind::Baseline ? 40 : 3);
-        if (o_.kind == StudyKind::S1S2 && ventricular()) ventricularSteps(t, truth);
-        else if (o_.kind == StudyKind::S1S2) s1s2(t, truth);
-        if (o_.kind == StudyKind::Incremental) incremental(t, truth);
-        const int64_t frames = frameOf(t + 1000);
-        render(study, frames);
+        protocol(t, truth);
+        double endMs = t + 1000;
+        if (o_.durationS > 0) {
+            // Repeats (three sinus beats and the protocol) while another fits, then sinus rhythm.
+            const double wanted = 1000.0 * o_.durationS, repeat = t - start;
+            if (o_.kind != StudyKind::Baseline)
+                while (t + repeat + 1000 <= wanted) {
+                    sinus(t, 3);
+                    protocol(t, truth);
+                }
+            while (t + SinusCycleMs + 1000 <= wanted) sinus(t, 1);
+            endMs = std::max(endMs, wanted);
+        }
+        render(study, frameOf(endMs));
         return study;
     }
 
@@ -230,6 +248,12 @@ private:
     int64_t frameOf(double ms) const { return std::llround(ms * o_.rate / 1000.0); }
 
     void render(SyntheticStudy& study, int64_t frames);
+    // A bipolar lead's deflections of every beat, and the artifacts of every stimulus.
+    void renderBipolar(std::vector<double>& s, const StudyLead& lead, int channel) const;
+    double artifactMv(int channel, const StudyLead& lead) const;
+    // Noise and hum on channel's mV, into the file as raw units with its channel record.
+    void finishChannel(SyntheticStudy& study, int channel, const StudyLead& lead, const std::string& name,
+                       const std::vector<double>& s) const;
 
     const StudyOptions& o_;
     SeededRandom rng_{o_.seed};
@@ -289,24 +313,68 @@ int16_t studyRaw(double raw) {
                                                        double{std::numeric_limits<int16_t>::max()})));
 }
 
+double StudyBuilder::artifactMv(int channel, const StudyLead& lead) const {
+    if (channel == stimChannel_) return 15;
+    if (lead.surface) return channel == 1 ? 1.5 : 1.0;
+    if (ventricular()) return lead.aMv == 0 ? 7 : 1.2;
+    if (lead.aMv == 0) return 1.5;
+    return std::max(0.8, 15 * std::pow(0.6, std::fabs(lead.position - sitePosition()) / 10 + 1));
+}
+
+void StudyBuilder::renderBipolar(std::vector<double>& s, const StudyLead& lead, int channel) const {
+    const double perMs = o_.rate / 1000.0;
+    for (const BeatEvents& b : beats_) {
+        if (b.atrial && lead.aMv > 0)
+            addDeflection(s, (b.atrialStart + std::fabs(lead.position - b.origin)) * perMs, lead.aSigma * perMs, lead.aMv);
+        if (b.atrial && b.his >= 0 && lead.hMv > 0) addDeflection(s, b.his * perMs, 1.2 * perMs, lead.hMv);
+        if (b.qrs >= 0) addDeflection(s, (b.qrs + lead.vOffset) * perMs, lead.vSigma * perMs, lead.vMv);
+    }
+    const double size = artifactMv(channel, lead);
+    for (const Stimulus& st : stimuli_) addArtifact(s, frameOf(st.ms), perMs, size);
+}
+
+void StudyBuilder::finishChannel(SyntheticStudy& study, int c, const StudyLead& lead, const std::string& name,
+                                 const std::vector<double>& s) const {
+    SeededRandom noise(o_.seed * 0x100000001B3ull + static_cast<uint64_t>(c) + 7);
+    const double phase = 2 * StudyPi * noise.uniform();
+    const double sd = lead.surface ? o_.noiseMv / 2 : o_.noiseMv;
+    const double rawPerMv = lead.surface ? SurfaceRawPerMv : IntracardiacRawPerMv;
+    std::vector<int16_t> raw(s.size());
+    if (c < StudyLeadCount) {
+        for (std::size_t f = 0; f < s.size(); ++f) {
+            const double t = static_cast<double>(f) / o_.rate;
+            raw[f] = studyRaw((s[f] + sd * noise.normal() + o_.humMv * std::sin(2 * StudyPi * 50 * t + phase)) * rawPerMv);
+        }
+    } else {
+        // The mapping catheter's hum from one period (the rate is a whole multiple of 50 Hz).
+        const auto period = static_cast<std::size_t>(o_.rate / 50);
+        std::vector<double> hum(period);
+        for (std::size_t f = 0; f < period; ++f)
+            hum[f] = o_.humMv * std::sin(2 * StudyPi * 50 * static_cast<double>(f) / o_.rate + phase);
+        for (std::size_t f = 0; f < s.size(); ++f)
+            raw[f] = studyRaw((s[f] + sd * noise.normal() + hum[f % period]) * rawPerMv);
+    }
+    study.file.samples[static_cast<std::size_t>(c)] = std::move(raw);
+    ChannelRecord& record = study.file.channels[static_cast<std::size_t>(c)];
+    record.leadName.assign(name);
+    record.gain.assign(lead.surface ? "1mv" : "5mv");
+    record.lowPass.assign(lead.surface ? "100" : "500");
+    record.highPass.assign(lead.surface ? "0.05" : "30");
+    record.sampling.assign(std::to_string(o_.rate));
+    record.scale.assign("1");
+    record.colourName.assign(lead.colour);
+}
+
 void StudyBuilder::render(SyntheticStudy& study, int64_t frames) {
     StudyTruth& truth = study.truth;
     const double perMs = o_.rate / 1000.0;
-    study.file = ExportFileBuilder::standard(StudyLeadCount, static_cast<int>(frames));
+    const int channels = std::clamp(o_.channels, StudyLeadCount, StudyMaxChannels);
+    study.file = ExportFileBuilder::standard(channels, static_cast<int>(frames));
     study.file.header.studyId.assign("STUDY " + std::to_string(o_.seed));
     std::vector<std::vector<double>> mv(StudyLeadCount, std::vector<double>(static_cast<std::size_t>(frames), 0.0));
 
     for (const BeatEvents& b : beats_) {
         StudyBeatTruth beat;
-        for (int c = 0; c < StudyLeadCount; ++c) {
-            const StudyLead& lead = StudyLeads[c];
-            if (lead.surface) continue;
-            auto& s = mv[static_cast<std::size_t>(c)];
-            if (b.atrial && lead.aMv > 0)
-                addDeflection(s, (b.atrialStart + std::fabs(lead.position - b.origin)) * perMs, lead.aSigma * perMs, lead.aMv);
-            if (b.atrial && b.his >= 0 && lead.hMv > 0) addDeflection(s, b.his * perMs, 1.2 * perMs, lead.hMv);
-            if (b.qrs >= 0) addDeflection(s, (b.qrs + lead.vOffset) * perMs, lead.vSigma * perMs, lead.vMv);
-        }
         if (b.atrial) beat.a = frameOf(b.atrialStart + hisAtrialDelay(b.origin));
         if (b.atrial && b.his >= 0) beat.h = frameOf(b.his);
         if (b.qrs >= 0) {
@@ -329,45 +397,32 @@ void StudyBuilder::render(SyntheticStudy& study, int64_t frames) {
             for (int c : {0, 1, 3}) addGaussian(mv[static_cast<std::size_t>(c)], (b.qrs + 280) * perMs, 45 * perMs, c == 3 ? 0.1 : 0.3 - 0.15 * (c == 0));
         }
     }
-    const double site = sitePosition();
     for (const Stimulus& st : stimuli_) {
-        const int64_t f = frameOf(st.ms);
-        truth.stimulusFrames.push_back(f);
+        truth.stimulusFrames.push_back(frameOf(st.ms));
         truth.stimulusLabels.push_back("S" + std::to_string(st.label));
-        for (int c = 0; c < StudyLeadCount; ++c) {
-            const StudyLead& lead = StudyLeads[c];
-            double size = 0;
-            if (c == stimChannel_) size = 15;
-            else if (lead.surface) size = c == 1 ? 1.5 : 1.0;
-            else if (ventricular()) size = lead.aMv == 0 ? 7 : 1.2;
-            else if (lead.aMv == 0) size = 1.5;
-            else size = std::max(0.8, 15 * std::pow(0.6, std::fabs(lead.position - site) / 10 + 1));
-            addArtifact(mv[static_cast<std::size_t>(c)], f, perMs, size);
+    }
+    for (int c = 0; c < StudyLeadCount; ++c) {
+        if (!StudyLeads[c].surface) {
+            renderBipolar(mv[static_cast<std::size_t>(c)], StudyLeads[c], c);
+            continue;
         }
+        const double size = artifactMv(c, StudyLeads[c]);
+        for (const Stimulus& st : stimuli_) addArtifact(mv[static_cast<std::size_t>(c)], frameOf(st.ms), perMs, size);
     }
     // Lead III follows from I and II; every lead then gets its noise and the mains hum.
     for (std::size_t f = 0; f < static_cast<std::size_t>(frames); ++f) mv[2][f] = mv[1][f] - mv[0][f];
     for (int c = 0; c < StudyLeadCount; ++c) {
-        const StudyLead& lead = StudyLeads[c];
-        SeededRandom noise(o_.seed * 0x100000001B3ull + static_cast<uint64_t>(c) + 7);
-        const double phase = 2 * StudyPi * noise.uniform();
-        const double sd = lead.surface ? o_.noiseMv / 2 : o_.noiseMv;
-        const double rawPerMv = lead.surface ? SurfaceRawPerMv : IntracardiacRawPerMv;
-        auto& s = mv[static_cast<std::size_t>(c)];
-        std::vector<int16_t> raw(s.size());
-        for (std::size_t f = 0; f < s.size(); ++f) {
-            const double t = static_cast<double>(f) / o_.rate;
-            raw[f] = studyRaw((s[f] + sd * noise.normal() + o_.humMv * std::sin(2 * StudyPi * 50 * t + phase)) * rawPerMv);
-        }
-        study.file.samples[static_cast<std::size_t>(c)] = std::move(raw);
-        ChannelRecord& record = study.file.channels[static_cast<std::size_t>(c)];
-        record.leadName.assign(lead.name);
-        record.gain.assign(lead.surface ? "1mv" : "5mv");
-        record.lowPass.assign(lead.surface ? "100" : "500");
-        record.highPass.assign(lead.surface ? "0.05" : "30");
-        record.sampling.assign(std::to_string(o_.rate));
-        record.scale.assign("1");
-        record.colourName.assign(lead.colour);
+        finishChannel(study, c, StudyLeads[c], StudyLeads[c].name, mv[static_cast<std::size_t>(c)]);
+        std::vector<double>().swap(mv[static_cast<std::size_t>(c)]);
+    }
+    // The mapping catheter's bipoles, evenly along the atrium, one at a time.
+    const int mapping = channels - StudyLeadCount;
+    std::vector<double> s;
+    for (int k = 0; k < mapping; ++k) {
+        const StudyLead lead{"MAP", "YELLOW", false, 5 + 80.0 * k / std::max(1, mapping - 1), 1.5, 2.5, 0, 25, 0.6, 5};
+        s.assign(static_cast<std::size_t>(frames), 0.0);
+        renderBipolar(s, lead, StudyLeadCount + k);
+        finishChannel(study, StudyLeadCount + k, lead, "MAP " + std::to_string(k + 1), s);
     }
 }
 

@@ -34,6 +34,12 @@ struct StudyOptions {
     int missedCaptureStep = -1;  // this step's fifth S1 captures no atrium (-1: none)
     double noiseMv = 0.02;       // sd of the intracardiac noise (the surface has half)
     double humMv = 0.04;         // 50 Hz mains hum
+    // A longer study: the protocol repeated (after three sinus beats each time) while another
+    // repeat fits, then sinus rhythm to the end; at least the protocol's own length. 0: once.
+    int durationS = 0;
+    // Channels: the twelve leads, then a mapping catheter's bipoles "MAP 1", "MAP 2", ... spread
+    // along the atrium (atrial and far-field ventricular deflections, no His), up to 80.
+    int channels = 12;
 };
 
 struct StudyBeatTruth {
@@ -57,7 +63,7 @@ struct StudyTruth {
     std::vector<int64_t> stimulusFrames;
     std::vector<std::string> stimulusLabels;  // "S1", "S2"
     std::vector<StudyBeatTruth> beats;
-    std::vector<StudyStepTruth> steps;  // S1S2 studies
+    std::vector<StudyStepTruth> steps;  // S1S2 studies (every repeat's)
     std::vector<int> trainClMs;         // incremental studies: each train's cycle length
     int atrialErpMs = -1;               // the S1S2 of the longest step without capture; -1 when none
     int ventricularErpMs = -1;          // ventricular pacing: the S1S2 of the longest step without capture
@@ -73,7 +79,11 @@ struct SyntheticStudy {
     StudyTruth truth;
 };
 
-// The study's leads: I, II, III, V1, HRA d, HRA p, HIS d, HIS p, CS 9-10, CS 1-2, RVA d, RVA p.
+constexpr int StudyLeadsOwn = 12;  // the study's own leads; the mapping catheter's follow them
+constexpr int StudyMaxChannels = 80;
+
+// The study's leads: I, II, III, V1, HRA d, HRA p, HIS d, HIS p, CS 9-10, CS 1-2, RVA d, RVA p
+// (and MAP 1 ... with more channels).
 SyntheticStudy synthesizeStudy(const StudyOptions& options);
 
 // The truths as JSON (frames from the file's first frame, times in ms).

@@ -32,6 +32,7 @@ struct StudyCase {
     int hisPurkinjeErpMs = -1;
     int missedCaptureStep = -1;
     double noiseMv = 0.02, humMv = 0.04;
+    int durationS = 0, channels = 12;
 };
 
 const StudyCase StudyCases[] = {
@@ -52,6 +53,8 @@ const StudyCase StudyCases[] = {
     // Another rate: 1200/s (24 frames a mains period).
     {"s1s2_1200", StudyKind::S1S2, 1200, "CS 9-10", 13, 10},
     {"s1s2_977", StudyKind::S1S2, 977, "HRA d", 14, 10},  // no whole frames a mains period: hum stays
+    // The protocol twice in 400 s, then sinus rhythm, with a mapping catheter's 12 bipoles besides.
+    {"s1s2_1000_repeated_24_leads", StudyKind::S1S2, 1000, "CS 1-2", 15, 10, -1, -1, 0.02, 0.04, 400, 24},
 };
 
 class StudyAnalysisTest : public ::testing::TestWithParam<StudyCase> {
@@ -67,6 +70,8 @@ protected:
         options.missedCaptureStep = c.missedCaptureStep;
         options.noiseMv = c.noiseMv;
         options.humMv = c.humMv;
+        options.durationS = c.durationS;
+        options.channels = c.channels;
         study = cli::synthesizeStudy(options);
         BuiltFrames frames(study.file);
         analysis::StudyInput input = testing::studyInput(study.file, c.rate);
@@ -295,6 +300,44 @@ TEST(StudyAnalysisLeads, RefusesAStudyWithoutAHisLeadAndTakesTheNamedOne) {
     EXPECT_TRUE(analysis::analyseStudy(frames, input, r, error)) << error;
     EXPECT_EQ(r.hisLead, study.truth.hisChannel);
     EXPECT_EQ(r.beats.size(), study.truth.beats.size());
+}
+
+// A longer study with more channels: the protocol repeated after the study as it is once, to the
+// frame asked for, with the mapping catheter's bipoles after the twelve leads.
+TEST(StudySynthesis, ALongerStudyBeginsAsTheStudyOnceAndHoldsEveryRepeatsTruths) {
+    StudyOptions options;
+    options.stimLead = "CS 9-10";
+    const SyntheticStudy once = cli::synthesizeStudy(options);
+    options.durationS = 400;
+    options.channels = 14;
+    const SyntheticStudy longer = cli::synthesizeStudy(options);
+    ASSERT_EQ(longer.file.channels.size(), 14u);
+    EXPECT_EQ(longer.file.samples.front().size(), 400u * 1000);
+    EXPECT_EQ(longer.file.channels[12].leadName.text().substr(0, 5), "MAP 1");
+    EXPECT_EQ(longer.file.channels[13].leadName.text().substr(0, 5), "MAP 2");
+    // Twice the protocol: each truth of the study once, then the same again later.
+    ASSERT_EQ(longer.truth.stimulusFrames.size(), 2 * once.truth.stimulusFrames.size());
+    ASSERT_EQ(longer.truth.steps.size(), 2 * once.truth.steps.size());
+    EXPECT_TRUE(std::equal(once.truth.stimulusFrames.begin(), once.truth.stimulusFrames.end(),
+                           longer.truth.stimulusFrames.begin()));
+    EXPECT_EQ(longer.truth.stimulusLabels[once.truth.stimulusLabels.size()], "S1");
+    for (std::size_t k = 0; k < once.truth.steps.size(); ++k) {
+        EXPECT_EQ(longer.truth.steps[k].s1s2Ms, once.truth.steps[k].s1s2Ms);
+        EXPECT_EQ(longer.truth.steps[k + once.truth.steps.size()].s1s2Ms, once.truth.steps[k].s1s2Ms);
+    }
+    // Sinus rhythm to the end: beats up to its last second.
+    EXPECT_GT(longer.truth.beats.back().a, 398 * 1000 - 900);
+    EXPECT_LT(longer.truth.beats.back().qrsOnset, 400 * 1000);
+    // The twelve leads' samples as the study once has them, up to where the repeat begins.
+    const std::size_t until = static_cast<std::size_t>(once.truth.stimulusFrames.back() + 1800);
+    for (std::size_t c = 0; c < 12; ++c)
+        EXPECT_TRUE(std::equal(once.file.samples[c].begin(), once.file.samples[c].begin() + until,
+                               longer.file.samples[c].begin()))
+            << "lead " << c;
+    // A bipole of the mapping catheter carries the atrial deflections and the artifacts, not the His.
+    const auto& map = longer.file.samples[12];
+    const int64_t s = once.truth.stimulusFrames[3];
+    EXPECT_GT(*std::max_element(map.begin() + s, map.begin() + s + 2), 1000) << "the artifact";
 }
 
 }  // namespace
