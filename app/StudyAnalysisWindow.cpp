@@ -2,6 +2,8 @@
 
 #include "app/StudyBeatView.h"
 
+#include "analysis/StudyChanges.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QCloseEvent>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -44,8 +47,19 @@ QString leadName(const std::vector<std::string>& leads, int lead) {
                : QString();
 }
 
-void setRow(QTableWidget* table, int row, const QStringList& cells) {
+// The cells of a row; items already there take their new texts. widen: the columns grow to fit a
+// new text (a full fill sizes them all at once after).
+void setRow(QTableWidget* table, int row, const QStringList& cells, bool widen = false) {
     for (int c = 0; c < cells.size(); ++c) {
+        if (QTableWidgetItem* there = table->item(row, c)) {
+            if (there->text() == cells[c]) continue;
+            there->setText(cells[c]);
+            if (widen) {
+                const int wanted = table->fontMetrics().horizontalAdvance(cells[c]) + 2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 8;
+                if (table->columnWidth(c) < wanted) table->setColumnWidth(c, wanted);
+            }
+            continue;
+        }
         auto* item = new QTableWidgetItem(cells[c]);
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -130,6 +144,8 @@ void StudyAnalysisWindow::showResult(const analysis::StudyResult& found, const s
     leads_ = leads;
     rawPerMv_ = rawPerMv;
     row_ = found.beats.empty() ? -1 : 0;
+    tablesShowResult_ = false;
+    beatFrom_ = beatTo_ = -1;
     showCorrected();
 }
 
@@ -155,7 +171,13 @@ void StudyAnalysisWindow::showEvent(QShowEvent* event) {
 }
 
 void StudyAnalysisWindow::showCorrected() {
-    const analysis::StudyResult& result = result_ = analysis::applyCorrections(found_, corrections_);
+    analysis::StudyResult corrected = analysis::applyCorrections(found_, corrections_);
+    // What the tables show already stays: only the rows that changed are written again.
+    std::optional<analysis::StudyChanges> changes;
+    if (tablesShowResult_) changes = analysis::studyChanges(result_, corrected);
+    if (changes && changes->rows) changes.reset();
+    result_ = std::move(corrected);
+    const analysis::StudyResult& result = result_;
     const std::vector<std::string>& leads = leads_;
     const QString& title = title_;
     setWindowTitle(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Study analysis - %1")).arg(title));
@@ -195,14 +217,15 @@ void StudyAnalysisWindow::showCorrected() {
                                             return jumps.join(QStringLiteral(", "));
                                         }());
     }
-    fillBeats(result);
-    fillSteps(result, leads);
+    fillBeats(result, changes ? &changes->beats : nullptr);
+    fillSteps(result, leads, changes ? &changes->steps : nullptr);
     if (!corrections_.empty())
         text += QLatin1Char('\n') +
                 studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "Marks corrected or accepted by the reader: %1."))
                     .arg(corrections_.all().size());
     summary_->setText(text);
     drawCurves(result, leads);
+    tablesShowResult_ = true;
     const int row = std::min(row_, static_cast<int>(result.beats.size()) - 1);
     {
         const QSignalBlocker quiet(beats_);
@@ -224,7 +247,13 @@ void StudyAnalysisWindow::showBeat(int row) {
         const double rate = result_.rate;
         const int64_t from = std::max(result_.from, centre - static_cast<int64_t>(0.25 * rate));
         const int64_t to = std::min(result_.to, centre + static_cast<int64_t>(0.45 * rate));
-        const std::vector<int16_t> values = readLead_(his, from, to);
+        // The same stretch again (the beat shown after a correction): as read before.
+        if (from != beatFrom_ || to != beatTo_) {
+            beatValues_ = readLead_(his, from, to);
+            beatFrom_ = from;
+            beatTo_ = to;
+        }
+        const std::vector<int16_t>& values = beatValues_;
         const double perMv = rawPerMv_[static_cast<std::size_t>(his)] > 0 ? rawPerMv_[static_cast<std::size_t>(his)] : 1;
         const auto msOf = [&](int64_t frame) { return static_cast<double>(frame - centre) * 1000.0 / rate; };
         const auto mvAt = [&](int64_t frame) {
@@ -277,9 +306,8 @@ void StudyAnalysisWindow::showBeat(int row) {
     delete old;
 }
 
-void StudyAnalysisWindow::fillBeats(const analysis::StudyResult& result) {
-    beats_->setRowCount(static_cast<int>(result.beats.size()));
-    for (std::size_t k = 0; k < result.beats.size(); ++k) {
+void StudyAnalysisWindow::fillBeats(const analysis::StudyResult& result, const std::vector<std::size_t>* rows) {
+    const auto fill = [&](std::size_t k) {
         const analysis::Beat& b = result.beats[k];
         QString stimulus;
         if (b.stimulus >= 0) {
@@ -289,39 +317,50 @@ void StudyAnalysisWindow::fillBeats(const analysis::StudyResult& result) {
         setRow(beats_, static_cast<int>(k),
                {QString::number(k + 1), frameCell(b.a), frameCell(b.h), frameCell(b.v), frameCell(b.qrsOnset),
                 msCell(b.ahMs), msCell(b.hvMs), msCell(b.aaMs), msCell(b.vvMs), msCell(b.saMs), msCell(b.svMs),
-                stimulus});
+                stimulus},
+               rows != nullptr);
+    };
+    if (rows) {
+        for (const std::size_t k : *rows) fill(k);
+        return;
     }
+    beats_->setRowCount(static_cast<int>(result.beats.size()));
+    for (std::size_t k = 0; k < result.beats.size(); ++k) fill(k);
     beats_->resizeColumnsToContents();
 }
 
-void StudyAnalysisWindow::fillSteps(const analysis::StudyResult& result, const std::vector<std::string>& leads) {
-    int rows = 0;
-    for (const analysis::Protocol& p : result.protocols) rows += static_cast<int>(p.steps.size());
-    steps_->setRowCount(rows);
-    int row = 0;
+void StudyAnalysisWindow::fillSteps(const analysis::StudyResult& result, const std::vector<std::string>& leads,
+                                    const std::vector<std::size_t>* rows) {
+    if (!rows) {
+        int count = 0;
+        for (const analysis::Protocol& p : result.protocols) count += static_cast<int>(p.steps.size());
+        steps_->setRowCount(count);
+    }
+    auto wanted = rows ? rows->begin() : std::vector<std::size_t>::const_iterator();
+    std::size_t row = 0;
     for (std::size_t n = 0; n < result.protocols.size(); ++n) {
         const analysis::Protocol& p = result.protocols[n];
-        for (const analysis::ProtocolStep& s : p.steps)
-            setRow(steps_, row++,
+        for (const analysis::ProtocolStep& s : p.steps) {
+            const std::size_t at = row++;
+            if (rows) {
+                if (wanted == rows->end()) return;
+                if (*wanted != at) continue;
+                ++wanted;
+            }
+            setRow(steps_, static_cast<int>(at),
                    {QStringLiteral("%1 %2").arg(n + 1).arg(QString::fromStdString(p.kind)), leadName(leads, p.site),
                     msCell(p.driveClMs), msCell(s.clMs), msCell(s.s1s2Ms), msCell(s.a1a2Ms), msCell(s.a2h2Ms),
                     msCell(s.h1h2Ms), msCell(s.v1v2Ms), msCell(s.h2v2Ms), yesNo(s.atrialCapture),
                     yesNo(s.avConduction), yesNo(s.hpConduction),
-                    p.ventricular ? yesNo(s.ventricularCapture) : QString(), msCell(s.vaMs)});
+                    p.ventricular ? yesNo(s.ventricularCapture) : QString(), msCell(s.vaMs)},
+                   rows != nullptr);
+        }
     }
-    steps_->resizeColumnsToContents();
+    if (!rows) steps_->resizeColumnsToContents();
 }
 
 void StudyAnalysisWindow::drawCurves(const analysis::StudyResult& result, const std::vector<std::string>& leads) {
-    auto* chart = new QChart;
-    chart->setObjectName(QStringLiteral("StudyChart"));
-    auto* a2h2 = new QLineSeries(chart);
-    a2h2->setName(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "A2H2")));
-    auto* h1h2 = new QLineSeries(chart);
-    h1h2->setName(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "H1H2")));
-    auto* marks = new QScatterSeries(chart);
-    marks->setName(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "AV nodal ERP, jump")));
-    marks->setMarkerSize(12);
+    QList<QPointF> a2h2Points, h1h2Points, markPoints;
     double low = 1e9, high = 0, top = 0;
     QString site;
     for (const analysis::Protocol& p : result.protocols) {
@@ -334,16 +373,64 @@ void StudyAnalysisWindow::drawCurves(const analysis::StudyResult& result, const 
         for (const analysis::ProtocolStep* s : steps) {
             low = std::min(low, *s->a1a2Ms);
             high = std::max(high, *s->a1a2Ms);
-            if (s->a2h2Ms) a2h2->append(*s->a1a2Ms, *s->a2h2Ms);
-            if (s->h1h2Ms) h1h2->append(*s->a1a2Ms, *s->h1h2Ms);
+            if (s->a2h2Ms) a2h2Points.append(QPointF(*s->a1a2Ms, *s->a2h2Ms));
+            if (s->h1h2Ms) h1h2Points.append(QPointF(*s->a1a2Ms, *s->h1h2Ms));
             top = std::max({top, s->a2h2Ms.value_or(0), s->h1h2Ms.value_or(0)});
         }
-        if (p.avNodalErpMs) marks->append(*p.avNodalErpMs, 0);
+        if (p.avNodalErpMs) markPoints.append(QPointF(*p.avNodalErpMs, 0));
         for (const analysis::Jump& j : p.jumps)
             for (const analysis::ProtocolStep* s : steps)
-                if (s->s1s2Ms && *s->s1s2Ms == j.s1s2Ms && s->a2h2Ms) marks->append(*s->a1a2Ms, *s->a2h2Ms);
+                if (s->s1s2Ms && *s->s1s2Ms == j.s1s2Ms && s->a2h2Ms) markPoints.append(QPointF(*s->a1a2Ms, *s->a2h2Ms));
         break;  // the first extrastimulus protocol; the table holds every one
     }
+    const QString title =
+        site.isEmpty() ? studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "No extrastimulus protocol found"))
+        : corrections_.empty()
+            ? studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "AV nodal conduction, paced from %1 (found by the program)"))
+                  .arg(site)
+            : studyText(QT_TRANSLATE_NOOP(
+                            "StudyAnalysis",
+                            "AV nodal conduction, paced from %1 (found by the program, corrected by the reader)"))
+                  .arg(site);
+    const auto ranges = [&](QValueAxis* x, QValueAxis* y) {
+        if (high <= 0) return;
+        x->setRange(std::floor(low / 50) * 50 - 50, std::ceil(high / 50) * 50 + 50);
+        y->setRange(0, std::ceil(top / 100) * 100 + 100);
+    };
+
+    // After a correction: only the points that moved, the ranges and the title.
+    if (QChart* shown = tablesShowResult_ ? curves_->chart() : nullptr;
+        shown && shown->series().size() == 3 && shown->axes(Qt::Horizontal).size() == 1 &&
+        shown->axes(Qt::Vertical).size() == 1) {
+        const QList<QPointF>* points[] = {&a2h2Points, &h1h2Points, &markPoints};
+        for (int k = 0; k < 3; ++k) {
+            auto* series = static_cast<QXYSeries*>(shown->series()[k]);
+            const QList<QPointF>& wanted = *points[k];
+            if (series->count() != wanted.size()) {
+                series->replace(wanted);
+                continue;
+            }
+            for (int i = 0; i < wanted.size(); ++i)
+                if (series->at(i) != wanted[i]) series->replace(i, wanted[i]);
+        }
+        ranges(static_cast<QValueAxis*>(shown->axes(Qt::Horizontal).front()),
+               static_cast<QValueAxis*>(shown->axes(Qt::Vertical).front()));
+        if (shown->title() != title) shown->setTitle(title);
+        return;
+    }
+
+    auto* chart = new QChart;
+    chart->setObjectName(QStringLiteral("StudyChart"));
+    auto* a2h2 = new QLineSeries(chart);
+    a2h2->setName(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "A2H2")));
+    a2h2->append(a2h2Points);
+    auto* h1h2 = new QLineSeries(chart);
+    h1h2->setName(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "H1H2")));
+    h1h2->append(h1h2Points);
+    auto* marks = new QScatterSeries(chart);
+    marks->setName(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "AV nodal ERP, jump")));
+    marks->setMarkerSize(12);
+    marks->append(markPoints);
     chart->addSeries(a2h2);
     chart->addSeries(h1h2);
     chart->addSeries(marks);
@@ -351,10 +438,7 @@ void StudyAnalysisWindow::drawCurves(const analysis::StudyResult& result, const 
     x->setTitleText(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "A1A2 (ms)")));
     auto* y = new QValueAxis(chart);
     y->setTitleText(studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "ms")));
-    if (high > 0) {
-        x->setRange(std::floor(low / 50) * 50 - 50, std::ceil(high / 50) * 50 + 50);
-        y->setRange(0, std::ceil(top / 100) * 100 + 100);
-    }
+    ranges(x, y);
     // Ticks at round milliseconds: every 50 ms along A1A2, every 100 ms up.
     for (auto [axis, step] : {std::pair{x, 50.0}, std::pair{y, 100.0}}) {
         axis->setTickType(QValueAxis::TicksDynamic);
@@ -368,15 +452,7 @@ void StudyAnalysisWindow::drawCurves(const analysis::StudyResult& result, const 
         s->attachAxis(x);
         s->attachAxis(y);
     }
-    chart->setTitle(
-        site.isEmpty() ? studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "No extrastimulus protocol found"))
-        : corrections_.empty()
-            ? studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "AV nodal conduction, paced from %1 (found by the program)"))
-                  .arg(site)
-            : studyText(QT_TRANSLATE_NOOP(
-                            "StudyAnalysis",
-                            "AV nodal conduction, paced from %1 (found by the program, corrected by the reader)"))
-                  .arg(site));
+    chart->setTitle(title);
     QChart* old = curves_->chart();
     curves_->setChart(chart);
     delete old;

@@ -34,7 +34,10 @@ public:
 
     // Reads frames [from, to) of one file channel as shown, in raw units; empty when it cannot.
     using LeadReader = std::function<std::vector<int16_t>(int lead, int64_t from, int64_t to)>;
-    void setLeadReader(LeadReader reader) { readLead_ = std::move(reader); }
+    void setLeadReader(LeadReader reader) {
+        readLead_ = std::move(reader);
+        beatFrom_ = beatTo_ = -1;
+    }
 
     // leads: each file channel's lead name; title: the recording's file name.
     // rawPerMv: each file channel's raw units a millivolt.
@@ -62,15 +65,21 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The result as corrected, shown: after a correction only the rows, points and texts that
+    // changed are set again (`before` is what the window showed); else everything is.
     void showCorrected();
-    void fillBeats(const analysis::StudyResult& result);
-    void fillSteps(const analysis::StudyResult& result, const std::vector<std::string>& leads);
+    void fillBeats(const analysis::StudyResult& result, const std::vector<std::size_t>* rows);
+    void fillSteps(const analysis::StudyResult& result, const std::vector<std::string>& leads,
+                   const std::vector<std::size_t>* rows);
     void drawCurves(const analysis::StudyResult& result, const std::vector<std::string>& leads);
 
     std::function<void(Range)> analyse_;
     LeadReader readLead_;
     analysis::StudyResult found_;   // as the program found it
     analysis::StudyResult result_;  // as corrected by the reader
+    bool tablesShowResult_ = false;  // the tables and curves show result_ (so a correction updates them)
+    std::vector<int16_t> beatValues_;  // the His lead as last read for the beat view
+    int64_t beatFrom_ = -1, beatTo_ = -1;
     analysis::StudyCorrections corrections_;
     std::function<void(const analysis::StudyResult&)> changed_;
     std::function<void()> closed_;

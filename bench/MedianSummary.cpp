@@ -235,6 +235,10 @@ void MedianSummary::printTargets() const {
     verdict("one-hour 80-channel study analysed in under 10 s and 200 MB", studyMs >= 0,
             studyMs >= 0 && studyMs < 10000 && studyMb >= 0 && studyMb < 200,
             format("%.0f ms", studyMs) + format(", peak %.0f MB resident", studyMb));
+    const double drag = median("gui_study_drag/duration_s:3600"), dragOnce = median("gui_study_drag/duration_s:0");
+    verdict("a dragged mark of a one-hour 80-channel study: numbers, tables, curves and marks redrawn in under 50 ms",
+            drag >= 0, drag >= 0 && drag < 50.0,
+            format("%.1f ms", drag) + (dragOnce >= 0 ? format("; the 172 s study %.1f ms", dragOnce) : ""));
 }
 
 }  // namespace velundia::bench
