@@ -78,6 +78,21 @@ void removeHum(LeadWindow& lead, double rate, double mainsHz) {
     const auto period = static_cast<int64_t>(std::llround(periodFrames));
     if (period < 4 || std::fabs(periodFrames - static_cast<double>(period)) > 1e-9) return;
     const auto n = static_cast<int64_t>(lead.values.size());
+    // The hum is read from the values less their mean over the period around each frame: that mean
+    // holds no hum, and takes out the slow waves (P, T, the line's drift) whose shapes would
+    // otherwise stand in the medians as a hum of their own.
+    std::vector<double> sums(static_cast<std::size_t>(n) + 1, 0.0);
+    for (int64_t f = 0; f < n; ++f)
+        sums[static_cast<std::size_t>(f + 1)] = sums[static_cast<std::size_t>(f)] + lead.values[static_cast<std::size_t>(f)];
+    const int64_t back = period / 2;
+    const auto fast = [&](int64_t f, double& value) {
+        if (f - back < 0 || f - back + period > n) return false;
+        const double mean =
+            (sums[static_cast<std::size_t>(f - back + period)] - sums[static_cast<std::size_t>(f - back)]) /
+            static_cast<double>(period);
+        value = lead.values[static_cast<std::size_t>(f)] - mean;
+        return true;
+    };
     // Pieces of half a second, at the same frames of the file whatever window is read, so that a
     // frame's value does not depend on where a block began.
     const int64_t chunk = period * std::max<int64_t>(8, static_cast<int64_t>(mainsHz) / 2);
@@ -97,7 +112,8 @@ void removeHum(LeadWindow& lead, double rate, double mainsHz) {
         double mean = 0;
         for (int64_t p = 0; p < period; ++p) {
             phase.clear();
-            for (int64_t k = 0; k < cycles; ++k) phase.push_back(lead.values[static_cast<std::size_t>(start + k * period + p)]);
+            for (int64_t k = 0; k < cycles; ++k)
+                if (double value = 0; fast(start + k * period + p, value)) phase.push_back(value);
             templ[static_cast<std::size_t>(p)] = medianOf(phase);
             mean += templ[static_cast<std::size_t>(p)];
         }
@@ -152,7 +168,8 @@ std::vector<Activation> energyPeaks(const std::vector<double>& energy, int64_t f
     return peaks;
 }
 
-std::vector<double> qrsOnsets(const LeadWindow& lead, int64_t coreFrom, int64_t coreTo, double rate) {
+std::vector<double> qrsOnsets(const LeadWindow& lead, int64_t coreFrom, int64_t coreTo, double rate,
+                              const std::vector<std::pair<int64_t, int64_t>>& blanks) {
     const int64_t k = framesOf(2, rate);
     const std::vector<double> slope = slopeOf(lead.values, k);
     std::vector<double> squared(slope.size());
@@ -194,18 +211,31 @@ std::vector<double> qrsOnsets(const LeadWindow& lead, int64_t coreFrom, int64_t 
         }
         const double slopeFit = (count * sfx - sf * sx) / (count * sff - sf * sf);
         const double at = (sx - slopeFit * sf) / count;  // the line's value at `first`
-        const int64_t lineFrom = std::max<int64_t>(0, first - framesOf(40, rate)), lineTo = first - framesOf(15, rate);
+        int64_t lineFrom = std::max<int64_t>(0, first - framesOf(40, rate)), lineTo = first - framesOf(15, rate);
         if (lineTo <= lineFrom || slopeFit == 0) continue;
-        // The line before the complex, fitted too, so that a QRS on a T wave's slope meets it.
-        double bf = 0, bx = 0, bff = 0, bfx = 0;
-        const auto lineCount = static_cast<double>(lineTo - lineFrom);
+        // The line before the complex, fitted too, so that a QRS on a T wave's slope meets it. Right
+        // after a blank (a paced complex) it is fitted nearer, on the frames either side of the
+        // blank up to 2 ms before the slope, leaving out the blanked ones (only a bridge).
+        std::vector<std::pair<int64_t, int64_t>> blanked;
+        for (const auto& [blankFirst, blankLast] : blanks)
+            if (blankLast - lead.from >= lineFrom && blankFirst - lead.from < first)
+                blanked.emplace_back(blankFirst - lead.from, blankLast - lead.from);
+        if (!blanked.empty()) {
+            lineFrom = std::max<int64_t>(0, first - framesOf(25, rate));
+            lineTo = first - framesOf(2, rate);
+        }
+        double bf = 0, bx = 0, bff = 0, bfx = 0, lineCount = 0;
         for (int64_t f = lineFrom; f < lineTo; ++f) {
+            if (std::any_of(blanked.begin(), blanked.end(), [f](const auto& b) { return f >= b.first && f <= b.second; }))
+                continue;
             const double x = lead.values[static_cast<std::size_t>(f)], t = static_cast<double>(f - first);
             bf += t;
             bx += x;
             bff += t * t;
             bfx += t * x;
+            ++lineCount;
         }
+        if (lineCount < 3) continue;
         const double lineSlope = (lineCount * bfx - bf * bx) / (lineCount * bff - bf * bf);
         const double lineAt = (bx - lineSlope * bf) / lineCount;  // the line's value at `first`
         if (std::fabs(slopeFit - lineSlope) < 1e-12) continue;

@@ -28,7 +28,8 @@ void bridgeBlanks(LeadWindow& lead, const std::vector<std::pair<int64_t, int64_t
 
 // Takes out mains hum of mainsHz (when the rate holds a whole number of frames a period): in each
 // half second of the file, the median of every phase of the period over its cycles, less its
-// mean, is subtracted.
+// mean, is subtracted; the medians are of the values less their mean over the period around them
+// (which holds no hum), so that slow waves leave no false hum.
 void removeHum(LeadWindow& lead, double rate, double mainsHz);
 
 // A bipolar electrogram's energy: the squared slope over +-1 ms, summed over +-1 ms; 0 inside
@@ -46,7 +47,11 @@ std::vector<Activation> energyPeaks(const std::vector<double>& energy, int64_t f
 
 // The QRS onsets of a surface lead whose QRS energy peaks in [coreFrom, coreTo): where the line
 // fitted to the first 6 ms of the complex's first steep slope meets the line fitted 15 to 40 ms
-// before it. Each onset to a fraction of a frame.
-std::vector<double> qrsOnsets(const LeadWindow& lead, int64_t coreFrom, int64_t coreTo, double rate);
+// before it. A complex with a blank in that stretch (a paced QRS, right after its stimulus) has
+// the line before it fitted nearer, on the frames from 25 ms to 2 ms before its slope, leaving out
+// the blanked ones: the bridge holds no baseline, only the line between two frames. Each onset to
+// a fraction of a frame.
+std::vector<double> qrsOnsets(const LeadWindow& lead, int64_t coreFrom, int64_t coreTo, double rate,
+                              const std::vector<std::pair<int64_t, int64_t>>& blanks = {});
 
 }  // namespace velundia::analysis

@@ -121,7 +121,7 @@ bool analyseStudy(FrameSource& source, const StudyInput& input, StudyResult& res
             for (const Activation& a : bipolarPeaks(atrial, rate, blanks, start, end)) found.atrial.push_back(a);
         }
         if (result.surfaceLead >= 0) {
-            for (const double q : qrsOnsets(prepared(result.surfaceLead), start, end, rate)) {
+            for (const double q : qrsOnsets(prepared(result.surfaceLead), start, end, rate, blanks)) {
                 found.qrs.push_back(std::llround(q));
                 found.qrsAt.push_back(q);
             }

@@ -168,18 +168,18 @@ TEST_P(StudyAnalysisTest, ReadsTheProtocolItsStepsRefractoryPeriodsAndJump) {
             EXPECT_NEAR(*s.s1s2Ms, t.s1s2Ms, couplingTolerance());
             EXPECT_EQ(s.ventricularCapture, t.ventricularCapture);
             EXPECT_EQ(s.retrogradeConduction, t.vaConduction);
-            // Paced QRS onsets are read within 3.5 ms (their complexes start right after the blanking).
+            // Every curve point within 2 ms, paced QRS onsets (right after the blanking) included.
             if (t.ventricularCapture) {
-                EXPECT_NEAR(s.v1v2Ms.value_or(-1), t.v1v2Ms, 3.5);
+                EXPECT_NEAR(s.v1v2Ms.value_or(-1), t.v1v2Ms, 2);
             }
             if (t.vaConduction) {
-                EXPECT_NEAR(s.vaMs.value_or(-1), t.vaMs, 3.5);
+                EXPECT_NEAR(s.vaMs.value_or(-1), t.vaMs, 2);
             }
         }
         ASSERT_TRUE(p.ventricularErpMs);
         EXPECT_NEAR(*p.ventricularErpMs, truth.ventricularErpMs, couplingTolerance());
         ASSERT_TRUE(p.vaBlockMs);
-        EXPECT_NEAR(*p.vaBlockMs, truth.retrogradeBlockV1V2Ms, 3.5);
+        EXPECT_NEAR(*p.vaBlockMs, truth.retrogradeBlockV1V2Ms, 2);
         EXPECT_FALSE(p.atrialErpMs);
         return;
     }
