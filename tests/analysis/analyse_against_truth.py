@@ -107,6 +107,33 @@ part = json.loads(r.stdout)
 check([s["frame"] for s in part["stimuli"]] == [s["frame"] for s in truth["stimuli"][9:30]], "the stretch's stimuli")
 check(part["from"] == first - 50 and part["to"] == last - 50, "the stretch's range")
 
+# Ventricular extrastimuli: every V1V2 and VA within 2 ms of the truth, the block exact to 2 ms.
+paced_path, paced_truth = study("s1s2", 1000, "RVA d", 35)
+steps = json.loads(run("analyse", paced_path, "--json", "-").stdout)["protocols"][0]["steps"]
+check(len(steps) == len(paced_truth["steps"]), f"ventricular: {len(steps)} steps, {len(paced_truth['steps'])} true")
+for s, t in zip(steps, paced_truth["steps"]):
+    for key in ("v1v2_ms", "va_ms"):
+        if t[key] is not None:
+            check(s[key] is not None and abs(s[key] - t[key]) <= 2, f"ventricular S1S2 {t['s1s2_ms']}: {key} {s[key]} against {t[key]}")
+
+# A longer study with a mapping catheter: its protocol repeated, every stimulus and step found.
+longer = os.path.join(work, "longer.txt")
+for p in (longer, longer + ".truth.json"):
+    if os.path.exists(p):
+        os.remove(p)
+r = run("synth", "--out", longer, "--study", "s1s2", "--duration", "400", "--channels", "20", "--seed", "36")
+check(r.returncode == 0 and "20 channels, 400000 frames" in r.stdout, f"synth --duration: {r.stdout} {r.stderr}")
+with open(longer + ".truth.json") as f:
+    longer_truth = json.load(f)
+longer_found = json.loads(run("analyse", longer, "--json", "-").stdout)
+check([s["frame"] for s in longer_found["stimuli"]] == [t["frame"] for t in longer_truth["stimuli"]],
+      "longer: the stimuli")
+check(sum(len(p["steps"]) for p in longer_found["protocols"]) == len(longer_truth["steps"]),
+      "longer: every repeat's steps")
+for option in (["--channels", "81"], ["--channels", "11"], ["--duration", "0"], ["--samples", "5"]):
+    r = run("synth", "--out", os.path.join(work, "refused.txt"), "--study", "s1s2", *option)
+    check(r.returncode == 2 and not os.path.exists(os.path.join(work, "refused.txt")), f"synth --study {option}: exit {r.returncode}")
+
 # Refusals: no output named, the recording itself as the output, a file without a His lead.
 before = open(path, "rb").read()
 r = run("analyse", path)
