@@ -41,10 +41,10 @@ ProtocolStep extrastimuliOf(const Train& t, int trainIndex, const std::vector<St
 }
 
 ProtocolStep extrastimulusStep(const Train& t, int trainIndex, const std::vector<Stimulus>& stimuli,
-                               const std::vector<Beat>& beats, const std::vector<int>& beatOf, double rate) {
+                               const std::vector<Beat>& beats, const BeatOf& beatOf, double rate) {
     ProtocolStep step = extrastimuliOf(t, trainIndex, stimuli);
     const std::size_t s1 = lastDriveStimulus(t);
-    const int b1 = beatOf[s1], b2 = beatOf[s1 + 1];
+    const int b1 = beatOf(s1), b2 = beatOf(s1 + 1);
     step.atrialCapture = b2 >= 0;
     if (b1 < 0 || b2 < 0) return step;
     const Beat& one = beats[static_cast<std::size_t>(b1)];
@@ -62,10 +62,10 @@ ProtocolStep extrastimulusStep(const Train& t, int trainIndex, const std::vector
 // A ventricular extrastimulus step: V1V2 between the paced ventricles, and the first atrial
 // activation within 400 ms after V2 (before the next stimulus) as its retrograde A.
 ProtocolStep ventricularStep(const Train& t, int trainIndex, const std::vector<Stimulus>& stimuli,
-                             const std::vector<Beat>& beats, const std::vector<int>& beatOf, double rate) {
+                             const std::vector<Beat>& beats, const BeatOf& beatOf, double rate) {
     ProtocolStep step = extrastimuliOf(t, trainIndex, stimuli);
     const std::size_t s1 = lastDriveStimulus(t);
-    const int b1 = beatOf[s1], b2 = beatOf[s1 + 1];
+    const int b1 = beatOf(s1), b2 = beatOf(s1 + 1);
     step.ventricularCapture = b2 >= 0;
     if (b2 < 0) return step;
     const Beat& two = beats[static_cast<std::size_t>(b2)];
@@ -84,7 +84,17 @@ ProtocolStep ventricularStep(const Train& t, int trainIndex, const std::vector<S
     return step;
 }
 
+}  // namespace
+
 void refractoryPeriods(Protocol& p) {
+    p.atrialErpMs.reset();
+    p.avNodalErpMs.reset();
+    p.avNodalFrpMs.reset();
+    p.hisPurkinjeErpMs.reset();
+    p.ventricularErpMs.reset();
+    p.vaBlockMs.reset();
+    p.jumps.clear();
+    if (p.kind != "S1S2") return;
     if (p.ventricular) {
         for (const ProtocolStep& s : p.steps) {
             if (!s.ventricularCapture) keepMax(p.ventricularErpMs, s.s1s2Ms);
@@ -113,7 +123,6 @@ void refractoryPeriods(Protocol& p) {
     }
 }
 
-}  // namespace
 
 std::vector<Train> findTrains(std::vector<Stimulus>& stimuli, double rate) {
     std::vector<Train> trains;
@@ -160,9 +169,29 @@ std::vector<Train> findTrains(std::vector<Stimulus>& stimuli, double rate) {
     return trains;
 }
 
+ProtocolStep measureStep(const Protocol& p, const Train& t, int trainIndex, const std::vector<Stimulus>& stimuli,
+                         const std::vector<Beat>& beats, const BeatOf& beatOf, double rate) {
+    if (t.extraCount > 0 && p.ventricular) return ventricularStep(t, trainIndex, stimuli, beats, beatOf, rate);
+    if (t.extraCount > 0) return extrastimulusStep(t, trainIndex, stimuli, beats, beatOf, rate);
+    ProtocolStep step;
+    step.train = trainIndex;
+    step.clMs = t.clMs;
+    step.stimuli = t.driveCount;
+    bool captured = true;
+    for (int s = 0; s < t.driveCount; ++s) {
+        const int b = beatOf(static_cast<std::size_t>(t.first + s));
+        captured = captured && b >= 0;
+        if (b >= 0 && beats[static_cast<std::size_t>(b)].h) ++step.conducted;
+    }
+    step.atrialCapture = captured;
+    step.avConduction = step.conducted == step.stimuli;
+    return step;
+}
+
 std::vector<Protocol> findProtocols(const std::vector<Train>& trains, const std::vector<Stimulus>& stimuli,
                                     const std::vector<Beat>& beats, double rate) {
     const std::vector<int> beatOf = beatOfStimulus(beats, stimuli.size());
+    const BeatOf of = [&beatOf](std::size_t s) { return beatOf[s]; };
     std::vector<Protocol> protocols;
     for (std::size_t k = 0; k < trains.size(); ++k) {
         const Train& t = trains[k];
@@ -183,28 +212,9 @@ std::vector<Protocol> findProtocols(const std::vector<Train>& trains, const std:
             p->extrastimuli = t.extraCount;
             p->ventricular = stimuli[static_cast<std::size_t>(t.first)].ventricular;
         }
-        if (extra && p->ventricular) {
-            p->steps.push_back(ventricularStep(t, static_cast<int>(k), stimuli, beats, beatOf, rate));
-        } else if (extra) {
-            p->steps.push_back(extrastimulusStep(t, static_cast<int>(k), stimuli, beats, beatOf, rate));
-        } else {
-            ProtocolStep step;
-            step.train = static_cast<int>(k);
-            step.clMs = t.clMs;
-            step.stimuli = t.driveCount;
-            bool captured = true;
-            for (int s = 0; s < t.driveCount; ++s) {
-                const int b = beatOf[static_cast<std::size_t>(t.first + s)];
-                captured = captured && b >= 0;
-                if (b >= 0 && beats[static_cast<std::size_t>(b)].h) ++step.conducted;
-            }
-            step.atrialCapture = captured;
-            step.avConduction = step.conducted == step.stimuli;
-            p->steps.push_back(step);
-        }
+        p->steps.push_back(measureStep(*p, t, static_cast<int>(k), stimuli, beats, of, rate));
     }
-    for (Protocol& p : protocols)
-        if (p.kind == "S1S2") refractoryPeriods(p);
+    for (Protocol& p : protocols) refractoryPeriods(p);
     return protocols;
 }
 

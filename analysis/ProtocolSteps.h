@@ -2,6 +2,8 @@
 
 #include "analysis/StudyResult.h"
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace velundia::analysis {
@@ -23,5 +25,13 @@ std::vector<Train> findTrains(std::vector<Stimulus>& stimuli, double rate);
 constexpr double JumpMs = 50;
 std::vector<Protocol> findProtocols(const std::vector<Train>& trains, const std::vector<Stimulus>& stimuli,
                                     const std::vector<Beat>& beats, double rate);
+
+// The beat a stimulus captured (the last beat paced by it), -1 when none.
+using BeatOf = std::function<int(std::size_t stimulus)>;
+// The step of protocol p that train t (index trainIndex) makes, from the beats as they stand.
+ProtocolStep measureStep(const Protocol& p, const Train& t, int trainIndex, const std::vector<Stimulus>& stimuli,
+                         const std::vector<Beat>& beats, const BeatOf& beatOf, double rate);
+// An "S1S2" protocol's refractory periods and jumps from its steps (none for another kind).
+void refractoryPeriods(Protocol& p);
 
 }  // namespace velundia::analysis

@@ -4,6 +4,7 @@
 #include "analysis/ProtocolSteps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace velundia::analysis {
@@ -115,7 +116,148 @@ void correctBeat(StudyResult& r, const StudyCorrection& c, std::vector<std::opti
     if (c.kind == MarkKind::V) setEarliestV(*beat);
 }
 
+int64_t msFramesOf(double ms, double rate) { return std::llround(ms * rate / 1000); }
+
+// Index of the first beat whose frame is at or after frame (the beats are in frame order).
+std::size_t firstBeatFrom(const std::vector<Beat>& beats, int64_t frame) {
+    return static_cast<std::size_t>(
+        std::lower_bound(beats.begin(), beats.end(), frame, [](const Beat& b, int64_t f) { return beatFrame(b) < f; }) -
+        beats.begin());
+}
+
+// Beat b's intervals as measureBeats reads them, with the A and V before it given.
+void measureOne(Beat& b, const std::vector<Stimulus>& stimuli, double rate, const std::optional<double>& lastA,
+                const std::optional<double>& lastV) {
+    const double msPerFrame = 1000.0 / rate;
+    const auto ms = [&](const std::optional<double>& from, const std::optional<double>& to) -> std::optional<double> {
+        if (!from || !to) return std::nullopt;
+        return (*to - *from) * msPerFrame;
+    };
+    b.saMs.reset();
+    b.svMs.reset();
+    b.ahMs = ms(b.at.a, b.at.h);
+    b.hvMs = ms(b.at.h, b.at.earliestV);
+    if (b.stimulus >= 0) {
+        const std::optional<double> st = static_cast<double>(stimuli[static_cast<std::size_t>(b.stimulus)].frame);
+        if (!stimuli[static_cast<std::size_t>(b.stimulus)].ventricular) b.saMs = ms(st, b.at.a);
+        b.svMs = ms(st, b.at.earliestV);
+    }
+    b.aaMs = ms(lastA, b.at.a);
+    b.vvMs = ms(lastV, b.at.earliestV);
+}
+
+// The stimulus measureBeats gives a beat with an A, from the one it has.
+int stimulusOf(const Beat& b, const std::vector<Stimulus>& stimuli, double rate) {
+    int stimulus = b.stimulus;
+    if (stimulus >= 0 && (static_cast<std::size_t>(stimulus) >= stimuli.size() ||
+                          !stimuli[static_cast<std::size_t>(stimulus)].ventricular))
+        stimulus = -1;
+    const auto s = static_cast<std::size_t>(
+        std::lower_bound(stimuli.begin(), stimuli.end(), *b.a - msFramesOf(5, rate),
+                         [](const Stimulus& x, int64_t f) { return x.frame < f; }) -
+        stimuli.begin());
+    if (s > 0 && !stimuli[s - 1].ventricular && stimuli[s - 1].frame >= *b.a - msFramesOf(200, rate))
+        stimulus = static_cast<int>(s - 1);
+    return stimulus;
+}
+
 }  // namespace
+
+std::optional<StudyChanges> moveMark(StudyResult& r, MarkKind kind, int64_t at, int64_t to) {
+    if (kind == MarkKind::Stimulus || r.beats.empty()) return std::nullopt;
+    const double rate = r.rate;
+    // The beat: its frame is its A, else its H or V, at or before the mark, within two seconds.
+    const int64_t reach = msFramesOf(2000, rate);
+    std::size_t k = r.beats.size();
+    for (std::size_t j = firstBeatFrom(r.beats, at - reach); j < r.beats.size() && beatFrame(r.beats[j]) <= at + reach;
+         ++j)
+        if (markOf(r.beats[j], kind) == at) {
+            if (k != r.beats.size()) return std::nullopt;  // two marks there
+            k = j;
+        }
+    if (k == r.beats.size()) return std::nullopt;
+    Beat moved = r.beats[k];
+    markOf(moved, kind) = to;
+    positionOf(moved, kind) = static_cast<double>(to);
+    readerFlag(moved, kind) = true;
+    if (kind == MarkKind::V) setEarliestV(moved);
+    // Its place among the beats and, for an A, its stimulus stay as they are.
+    if ((k > 0 && beatFrame(r.beats[k - 1]) >= beatFrame(moved)) ||
+        (k + 1 < r.beats.size() && beatFrame(moved) >= beatFrame(r.beats[k + 1])))
+        return std::nullopt;
+    if (moved.a && stimulusOf(moved, r.stimuli, rate) != moved.stimulus) return std::nullopt;
+
+    StudyChanges changes;
+    // The A and V before it; then the beat, and the next beats whose A-A and V-V read it.
+    std::optional<double> lastA, lastV;
+    for (std::size_t j = k; j-- > 0 && (!lastA || !lastV);) {
+        if (!lastA && r.beats[j].at.a) lastA = r.beats[j].at.a;
+        if (!lastV && r.beats[j].at.earliestV) lastV = r.beats[j].at.earliestV;
+    }
+    r.beats[k] = moved;
+    measureOne(r.beats[k], r.stimuli, rate, lastA, lastV);
+    changes.beats.push_back(k);
+    if (r.beats[k].at.a) lastA = r.beats[k].at.a;
+    if (r.beats[k].at.earliestV) lastV = r.beats[k].at.earliestV;
+    bool nextA = false, nextV = false;
+    for (std::size_t j = k + 1; j < r.beats.size() && (!nextA || !nextV); ++j) {
+        Beat& b = r.beats[j];
+        const bool readsA = !nextA && b.at.a, readsV = !nextV && b.at.earliestV;
+        if (!readsA && !readsV) continue;
+        const Beat before = b;
+        measureOne(b, r.stimuli, rate, readsA ? lastA : std::nullopt, readsV ? lastV : std::nullopt);
+        if (!readsA) b.aaMs = before.aaMs;
+        if (!readsV) b.vvMs = before.vvMs;
+        nextA = nextA || readsA;
+        nextV = nextV || readsV;
+        changes.beats.push_back(j);
+    }
+
+    // The steps whose trains paced these beats or the three before (a ventricular step reads the
+    // retrograde A after its V2), each measured again, and their protocols' refractory periods.
+    const auto beatOf = [&r](std::size_t stimulus) {
+        const int64_t frame = r.stimuli[stimulus].frame, near = msFramesOf(1000, r.rate);
+        int last = -1;
+        for (std::size_t j = firstBeatFrom(r.beats, frame - near);
+             j < r.beats.size() && beatFrame(r.beats[j]) <= frame + near; ++j)
+            if (r.beats[j].stimulus == static_cast<int>(stimulus)) last = static_cast<int>(j);
+        return last;
+    };
+    std::vector<int> trains;
+    for (std::size_t j = k >= 3 ? k - 3 : 0; j <= changes.beats.back(); ++j)
+        if (const int s = r.beats[j].stimulus; s >= 0 && r.stimuli[static_cast<std::size_t>(s)].train >= 0)
+            trains.push_back(r.stimuli[static_cast<std::size_t>(s)].train);
+    std::sort(trains.begin(), trains.end());
+    trains.erase(std::unique(trains.begin(), trains.end()), trains.end());
+    std::size_t row = 0;
+    for (Protocol& p : r.protocols) {
+        const auto first = std::lower_bound(p.steps.begin(), p.steps.end(), trains.empty() ? 0 : trains.front(),
+                                            [](const ProtocolStep& s, int t) { return s.train < t; });
+        bool touched = false;
+        for (auto step = first; step != p.steps.end() && !trains.empty() && step->train <= trains.back(); ++step) {
+            if (!std::binary_search(trains.begin(), trains.end(), step->train)) continue;
+            *step = measureStep(p, r.trains[static_cast<std::size_t>(step->train)], step->train, r.stimuli, r.beats,
+                                beatOf, rate);
+            changes.steps.push_back(row + static_cast<std::size_t>(step - p.steps.begin()));
+            touched = true;
+        }
+        if (touched) {
+            const Protocol before = p;
+            refractoryPeriods(p);
+            changes.protocols = changes.protocols || before.atrialErpMs != p.atrialErpMs ||
+                                before.avNodalErpMs != p.avNodalErpMs || before.avNodalFrpMs != p.avNodalFrpMs ||
+                                before.hisPurkinjeErpMs != p.hisPurkinjeErpMs ||
+                                before.ventricularErpMs != p.ventricularErpMs || before.vaBlockMs != p.vaBlockMs ||
+                                before.jumps.size() != p.jumps.size() ||
+                                !std::equal(before.jumps.begin(), before.jumps.end(), p.jumps.begin(),
+                                            [](const Jump& x, const Jump& y) {
+                                                return x.s1s2Ms == y.s1s2Ms && x.a2h2IncreaseMs == y.a2h2IncreaseMs;
+                                            });
+        }
+        row += p.steps.size();
+    }
+    return changes;
+}
 
 const char* markKindName(MarkKind kind) { return KindNames[static_cast<int>(kind)]; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/StudyChanges.h"
 #include "analysis/StudyResult.h"
 
 #include <cstdint>
@@ -54,5 +55,14 @@ private:
 // steps, refractory periods and jumps measured again from the marks as they stand. A V the reader
 // placed is the beat's earliest ventricular activation. Nothing else is read again.
 StudyResult applyCorrections(const StudyResult& found, const StudyCorrections& corrections);
+
+// One more correction that moves or accepts an A, H or V (`at` to `to`), made on `shown` (the
+// result as corrected before) in place, touching only what the mark reads into: its beat, the next
+// beat's A-A and V-V, the protocol steps that read those beats and their protocol's refractory
+// periods and jumps. The rows changed are returned. The result is the same as applyCorrections
+// with that correction added; where that is not sure (the beat would change its place or its
+// stimulus, the mark is not found near, or found twice) nothing is changed and nullopt returned,
+// and applyCorrections is to be used.
+std::optional<StudyChanges> moveMark(StudyResult& shown, MarkKind kind, int64_t at, int64_t to);
 
 }  // namespace velundia::analysis

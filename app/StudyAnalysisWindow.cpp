@@ -156,6 +156,12 @@ void StudyAnalysisWindow::setCorrections(const analysis::StudyCorrections& corre
 
 bool StudyAnalysisWindow::correct(analysis::MarkKind kind, std::optional<int64_t> at, std::optional<int64_t> to) {
     const bool done = corrections_.correct(result_, kind, at, to);
+    // A mark moved or accepted: only what it reads into is measured again, in place.
+    if (done && at && to && tablesShowResult_)
+        if (const std::optional<analysis::StudyChanges> changes = analysis::moveMark(result_, kind, *at, *to)) {
+            showCorrected(&*changes);
+            return true;
+        }
     showCorrected();  // a refused correction puts the dragged mark back
     return done;
 }
@@ -170,13 +176,17 @@ void StudyAnalysisWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void StudyAnalysisWindow::showCorrected() {
-    analysis::StudyResult corrected = analysis::applyCorrections(found_, corrections_);
+void StudyAnalysisWindow::showCorrected(const analysis::StudyChanges* known) {
     // What the tables show already stays: only the rows that changed are written again.
     std::optional<analysis::StudyChanges> changes;
-    if (tablesShowResult_) changes = analysis::studyChanges(result_, corrected);
+    if (known) {
+        changes = *known;
+    } else {
+        analysis::StudyResult corrected = analysis::applyCorrections(found_, corrections_);
+        if (tablesShowResult_) changes = analysis::studyChanges(result_, corrected);
+        result_ = std::move(corrected);
+    }
     if (changes && changes->rows) changes.reset();
-    result_ = std::move(corrected);
     const analysis::StudyResult& result = result_;
     const std::vector<std::string>& leads = leads_;
     const QString& title = title_;

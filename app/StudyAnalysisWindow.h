@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/StudyChanges.h"
 #include "analysis/StudyCorrections.h"
 #include "analysis/StudyResult.h"
 
@@ -66,8 +67,9 @@ protected:
 
 private:
     // The result as corrected, shown: after a correction only the rows, points and texts that
-    // changed are set again (`before` is what the window showed); else everything is.
-    void showCorrected();
+    // changed are set again; else everything is. known: result_ is corrected already (in place)
+    // and these are its changes.
+    void showCorrected(const analysis::StudyChanges* known = nullptr);
     void fillBeats(const analysis::StudyResult& result, const std::vector<std::size_t>* rows);
     void fillSteps(const analysis::StudyResult& result, const std::vector<std::string>& leads,
                    const std::vector<std::size_t>* rows);

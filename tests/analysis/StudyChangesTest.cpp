@@ -4,10 +4,12 @@
 #include "analysis/StudyChanges.h"
 #include "analysis/StudyCorrections.h"
 #include "tests/analysis/StudyFrames.h"
+#include "tools/SeededRandom.h"
 #include "tools/SyntheticStudy.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -141,6 +143,90 @@ TEST(StudyChanges, TheRowsNamedWrittenOverTheTablesBeforeGiveTheCorrectedTables)
     }
     // Nothing corrected again: nothing changes.
     EXPECT_FALSE(analysis::studyChanges(shown, analysis::applyCorrections(found, corrections)).any());
+}
+
+// Everything a result holds, written out here, so that two results compare whole.
+std::string everything(const StudyResult& r) {
+    std::ostringstream out;
+    for (const analysis::Stimulus& s : r.stimuli)
+        out << "S" << s.frame << "," << s.lead << "," << s.label << "," << s.train << "," << text(s.couplingMs) << ","
+            << s.byReader << ";";
+    for (const analysis::Train& t : r.trains)
+        out << "T" << t.first << "," << t.driveCount << "," << t.extraCount << "," << t.site << "," << t.clMs << ";";
+    for (const analysis::Beat& b : r.beats)
+        out << "B" << text(b.earliestV) << "," << b.stimulus << "," << text(b.at.a) << "," << text(b.at.h) << ","
+            << text(b.at.v) << "," << text(b.at.earliestV) << ";";
+    for (const std::string& row : beatRows(r)) out << row << ";";
+    for (const analysis::Protocol& p : r.protocols) {
+        out << "P" << p.kind << p.site << p.ventricular << p.driveClMs << p.extrastimuli << text(p.atrialErpMs)
+            << text(p.avNodalErpMs) << text(p.avNodalFrpMs) << text(p.hisPurkinjeErpMs) << text(p.ventricularErpMs)
+            << text(p.vaBlockMs) << ";";
+        for (const analysis::Jump& j : p.jumps) out << "J" << j.s1s2Ms << "," << j.a2h2IncreaseMs << ";";
+        for (const analysis::ProtocolStep& s : p.steps) {
+            out << "s" << s.train << "," << s.stimuli << "," << s.conducted << "," << s.retrogradeConduction << ",";
+            for (const double c : s.couplingsMs) out << c << ",";
+        }
+    }
+    for (const std::string& row : stepRows(r)) out << row << ";";
+    return out.str();
+}
+
+// Marks moved and accepted one after the other, in place, give what the corrections applied in
+// full give, and name every row that changed; only a move that would reorder the beats or change a
+// beat's stimulus is left to the full application.
+TEST(StudyChanges, AMarkMovedInPlaceEqualsTheCorrectionsAppliedInFull) {
+    cli::StudyOptions atrial, ventricular, incremental;
+    ventricular.stimLead = "RVA d";
+    ventricular.rate = 2000;
+    incremental.kind = cli::StudyKind::Incremental;
+    for (const cli::StudyOptions& options : {atrial, ventricular, incremental}) {
+        SCOPED_TRACE(options.stimLead + " at " + std::to_string(options.rate));
+        const StudyResult found = analysedStudy(options);
+        ASSERT_FALSE(found.beats.empty());
+        analysis::StudyCorrections corrections;
+        StudyResult shown = found;
+        SeededRandom random(7);
+        int inPlace = 0, moves = 0;
+        // Half of them on the beats of the extrastimuli, whose marks the steps, curves and
+        // refractory periods read.
+        std::vector<std::size_t> extra;
+        for (std::size_t k = 0; k < shown.beats.size(); ++k)
+            if (const int st = shown.beats[k].stimulus; st >= 0 && shown.stimuli[static_cast<std::size_t>(st)].label == "S2")
+                extra.push_back(k);
+        for (int tries = 0; tries < 150; ++tries) {
+            const std::size_t pick = tries % 2 && !extra.empty() ? extra[random.below(extra.size())]
+                                                                 : random.below(shown.beats.size());
+            const analysis::Beat& b = shown.beats[pick];
+            const MarkKind kinds[] = {MarkKind::A, MarkKind::H, MarkKind::V};
+            const MarkKind kind = kinds[random.below(3)];
+            const std::optional<int64_t> at = kind == MarkKind::A ? b.a : kind == MarkKind::H ? b.h : b.v;
+            if (!at) continue;
+            ++moves;
+            // Up to 8 frames either way; a third of them accepted where they stand.
+            const int64_t to = *at + (random.below(3) == 0 ? 0 : static_cast<int64_t>(random.below(17)) - 8);
+            ASSERT_TRUE(corrections.correct(shown, kind, at, to));
+            const StudyResult full = analysis::applyCorrections(found, corrections);
+            StudyResult moved = shown;
+            const std::optional<analysis::StudyChanges> changes = analysis::moveMark(moved, kind, *at, to);
+            if (changes) {
+                ++inPlace;
+                ASSERT_EQ(everything(moved), everything(full)) << "move " << tries;
+                // Every row that differs is named.
+                const analysis::StudyChanges differ = analysis::studyChanges(shown, full);
+                for (const std::size_t k : differ.beats)
+                    EXPECT_NE(std::find(changes->beats.begin(), changes->beats.end(), k), changes->beats.end())
+                        << "beat row " << k;
+                for (const std::size_t k : differ.steps)
+                    EXPECT_NE(std::find(changes->steps.begin(), changes->steps.end(), k), changes->steps.end())
+                        << "step row " << k;
+                EXPECT_TRUE(!differ.protocols || changes->protocols);
+                EXPECT_LE(changes->beats.size(), 3u);
+                EXPECT_LE(changes->steps.size(), 2u);
+            }
+            shown = full;
+        }
+        EXPECT_GE(inPlace, moves * 8 / 10) << "moved in place of " << moves;
+    }
 }
 
 }  // namespace
