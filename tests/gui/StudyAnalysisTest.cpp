@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QXYSeries>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -278,6 +279,61 @@ TEST_F(StudyAnalysisTest, WithCtrlAMarkOnTheTracesIsDraggedOrRemovedAndOtherPres
     // Ctrl away from every mark: the box's again.
     QTest::mouseClick(box, Qt::LeftButton, Qt::ControlModifier, at + QPoint(40, 0));
     EXPECT_EQ(shown->corrections().all().size(), 2u);
+    shown->close();
+}
+
+// Every cell of a table and every point of the curves, as the window shows them.
+QStringList shownCells(StudyAnalysisWindow* shown) {
+    QStringList cells;
+    for (const char* name : {"StudyBeats", "StudySteps"}) {
+        const auto* table = shown->findChild<QTableWidget*>(QString::fromLatin1(name));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            QStringList line;
+            for (int column = 0; column < table->columnCount(); ++column)
+                line << (table->item(row, column) ? table->item(row, column)->text() : QStringLiteral("-"));
+            cells << line.join(QLatin1Char('|'));
+        }
+    }
+    const QChart* chart = shown->findChild<QChartView*>(QStringLiteral("StudyCurves"))->chart();
+    cells << chart->title();
+    for (QAbstractSeries* series : chart->series())
+        for (const QPointF& p : static_cast<QXYSeries*>(series)->points())
+            cells << QStringLiteral("%1 %2").arg(p.x()).arg(p.y());
+    cells << shown->findChild<QLabel*>(QStringLiteral("StudySummary"))->text();
+    return cells;
+}
+
+// Corrections one after the other update the tables and curves row by row and point by point; the
+// window then shows what a fresh analysis with the same corrections fills in whole.
+TEST_F(StudyAnalysisTest, RowsUpdatedOneCorrectionAtATimeEqualTheTablesFilledWhole) {
+    cli::StudyOptions options;
+    const cli::SyntheticStudy study = cli::synthesizeStudy(options);
+    open(writeFile(study.file, QStringLiteral("study.dat")));
+    child<QAction>("StudyAnalysisItem")->trigger();
+    auto* shown = window->findChild<StudyAnalysisWindow*>(QStringLiteral("StudyAnalysisWindow"));
+    ASSERT_NE(shown, nullptr);
+    const QStringList found = shownCells(shown);
+    // The H of every S2 beat moved (the jump's A2H2 among them), an A accepted, a V moved, a
+    // stimulus moved (which the window applies in full) and an H removed.
+    std::vector<int64_t> s2Hs;
+    for (const analysis::Beat& b : shown->result().beats)
+        if (b.stimulus >= 0 && shown->result().stimuli[static_cast<std::size_t>(b.stimulus)].label == "S2" && b.h)
+            s2Hs.push_back(*b.h);
+    ASSERT_GT(s2Hs.size(), 10u);
+    for (std::size_t k = 0; k < s2Hs.size(); ++k)
+        ASSERT_TRUE(shown->correct(analysis::MarkKind::H, s2Hs[k], s2Hs[k] + (k % 2 ? 9 : -7)));
+    const analysis::Beat third = shown->result().beats[3];
+    ASSERT_TRUE(shown->correct(analysis::MarkKind::A, *third.a, *third.a));
+    ASSERT_TRUE(shown->correct(analysis::MarkKind::V, *third.v, *third.v + 3));
+    const int64_t stimulus = shown->result().stimuli[20].frame;
+    ASSERT_TRUE(shown->correct(analysis::MarkKind::Stimulus, stimulus, stimulus + 2));
+    ASSERT_TRUE(shown->correct(analysis::MarkKind::H, *shown->result().beats[5].h, std::nullopt));
+    const QStringList corrected = shownCells(shown);
+    EXPECT_NE(corrected, found);
+    // Analysed again: the same corrections, the tables and curves filled whole.
+    shown->findChild<QPushButton*>(QStringLiteral("StudyAnalyse"))->click();
+    EXPECT_EQ(shown->corrections().all().size(), s2Hs.size() + 4);
+    EXPECT_EQ(shownCells(shown), corrected);
     shown->close();
 }
 
