@@ -65,9 +65,12 @@ TEST_F(FiltersTest, TheStandardLeadButtonFiltersEveryLeadAndAnOpenTurnsThemOff) 
     child<QAction>("FiltersItem")->trigger();
     EXPECT_EQ(window->traceSurface()->toImage(), recorded);
 
+    // The lead the reader selected stays selected: the filter marks are no clicks on the list.
+    list->setCurrentRow(1);
     answerFilterDialog("FilterStandardPreset", true);
     child<QAction>("FiltersItem")->trigger();
     ASSERT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
+    EXPECT_EQ(list->currentRow(), 1);
     EXPECT_NE(window->traceSurface()->toImage(), recorded);
     EXPECT_EQ(list->item(0)->toolTip(), QStringLiteral("Filtered: HP 0.05 Hz, LP 150 Hz"));
     EXPECT_EQ(list->item(1)->toolTip(), QStringLiteral("Filtered: HP 30 Hz, LP off (at or above Nyquist)"));
