@@ -159,6 +159,9 @@ void gui_filter_switch_hour(benchmark::State& state) {
         state.PauseTiming();
         hour.filtered = true;
         hour.setFilters(false);
+        // The next switch on another section, so that none finds this one's filtered values kept.
+        if (auto* next = form.findChild<QAction*>("SectionNext")) next->trigger();
+        waitUntilIdle(form);
         state.ResumeTiming();
     }
     state.counters["cpu_to_idle_s"] = cpuToIdle;
