@@ -1,0 +1,39 @@
+#pragma once
+
+// The inner loop of the display filters: second-order sections run over frames of eight lanes
+// (eight channels with one filter), in place. One source is compiled once per instruction set
+// (SectionKernelBody.h); every build computes each lane with the same IEEE operations in the same
+// order and never fuses a multiply with an add, so every one gives the same bits.
+//
+// Nothing from the standard library is included here or in the body: a function the compiler
+// emits inline in a translation unit built for a wider instruction set could otherwise be the one
+// the linker keeps for the whole program.
+
+#include <cstdint>
+
+namespace velundia::kernel {
+
+constexpr int Lanes = 8;
+constexpr int MaxSections = 4;
+
+// One section, a0 = 1, transposed direct form II: y = b0 x + z0; z0 = b1 x - a1 y + z1; z1 = b2 x - a2 y.
+struct Section {
+    double b0, b1, b2, a1, a2;
+};
+
+// Runs count sections (at most MaxSections) over frames work[i * Lanes + lane], i in [0, n),
+// forward or backward, in place. state holds z0 and z1 of each section for every lane
+// (state[(2 * s + k) * Lanes + lane]): where the pass starts, and where it ended afterwards.
+//
+// With weights (forward only), it also sums each frame's output times that frame's weights:
+// sums[k * Lanes + lane] += weights[i * 2 * count + k] * output(i, lane), k in [0, 2 * count),
+// frame after frame in order; sums is added to, not cleared.
+using RunSections = void (*)(const Section* sections, int count, double* state, double* work, int64_t n,
+                             bool backward, const double* weights, double* sums);
+// The build for the widest instruction set the processor has.
+RunSections bestRunSections();
+// Every build this processor can run, the base build first; how many were written (at most
+// capacity). For the test that they all give the same bits.
+int runnableBuilds(RunSections* builds, int capacity);
+
+}  // namespace velundia::kernel

@@ -1,0 +1,88 @@
+// The section loop, included by one translation unit per instruction set with KERNEL_NAME set to
+// the name its build is exported under. No header of the standard library may come in here
+// (SectionKernel.h says why).
+
+#include "filter/kernel/SectionKernel.h"
+
+namespace velundia::kernel {
+
+namespace {
+
+typedef double Octet __attribute__((vector_size(64)));
+
+template <int Count, bool Summing>
+void run(const Section* q, double* state, double* work, int64_t n, bool backward, const double* weights,
+         double* sums) {
+    Octet z[2 * Count];
+    Octet sum[2 * Count];
+    double b0[Count], b1[Count], b2[Count], a1[Count], a2[Count];
+    for (int s = 0; s < Count; ++s) {
+        b0[s] = q[s].b0;
+        b1[s] = q[s].b1;
+        b2[s] = q[s].b2;
+        a1[s] = q[s].a1;
+        a2[s] = q[s].a2;
+        __builtin_memcpy(&z[2 * s], state + 2 * s * Lanes, sizeof(Octet));
+        __builtin_memcpy(&z[2 * s + 1], state + (2 * s + 1) * Lanes, sizeof(Octet));
+    }
+    for (int k = 0; k < 2 * Count; ++k) {
+        if (Summing)
+            __builtin_memcpy(&sum[k], sums + k * Lanes, sizeof(Octet));
+        else
+            sum[k] = Octet{};
+    }
+    // Every section of a frame in one step: the sections' recurrences are separate chains, so
+    // the processor runs the next frame's first section while this one's last is still under way.
+    auto frame = [&](double* at, Octet& v) {
+        __builtin_memcpy(&v, at, sizeof(Octet));
+#pragma GCC unroll 4
+        for (int s = 0; s < Count; ++s) {
+            const Octet x = v;
+            const Octet y = b0[s] * x + z[2 * s];
+            z[2 * s] = b1[s] * x - a1[s] * y + z[2 * s + 1];
+            z[2 * s + 1] = b2[s] * x - a2[s] * y;
+            v = y;
+        }
+        __builtin_memcpy(at, &v, sizeof(Octet));
+    };
+    Octet y;
+    if (backward) {
+        for (int64_t i = n - 1; i >= 0; --i) frame(work + i * Lanes, y);
+    } else if (Summing) {
+        for (int64_t i = 0; i < n; ++i) {
+            frame(work + i * Lanes, y);
+            const double* w = weights + i * 2 * Count;
+#pragma GCC unroll 8
+            for (int k = 0; k < 2 * Count; ++k) sum[k] = sum[k] + w[k] * y;
+        }
+    } else {
+        for (int64_t i = 0; i < n; ++i) frame(work + i * Lanes, y);
+    }
+    for (int s = 0; s < 2 * Count; ++s) __builtin_memcpy(state + s * Lanes, &z[s], sizeof(Octet));
+    if (Summing)
+        for (int k = 0; k < 2 * Count; ++k) __builtin_memcpy(sums + k * Lanes, &sum[k], sizeof(Octet));
+}
+
+}  // namespace
+
+template <bool Summing>
+void runCount(const Section* sections, int count, double* state, double* work, int64_t n, bool backward,
+              const double* weights, double* sums) {
+    switch (count) {
+        case 1: run<1, Summing>(sections, state, work, n, backward, weights, sums); break;
+        case 2: run<2, Summing>(sections, state, work, n, backward, weights, sums); break;
+        case 3: run<3, Summing>(sections, state, work, n, backward, weights, sums); break;
+        case 4: run<4, Summing>(sections, state, work, n, backward, weights, sums); break;
+        default: break;
+    }
+}
+
+void KERNEL_NAME(const Section* sections, int count, double* state, double* work, int64_t n, bool backward,
+                 const double* weights, double* sums) {
+    if (weights && sums && !backward)
+        runCount<true>(sections, count, state, work, n, backward, weights, sums);
+    else
+        runCount<false>(sections, count, state, work, n, backward, nullptr, nullptr);
+}
+
+}  // namespace velundia::kernel
