@@ -64,13 +64,6 @@ struct PassTask {
     std::vector<double> tail;     // the last padding + 1 input frames, Lanes each, oldest first
 };
 
-void gather(const PassTask& t, const int16_t* frames, int channels, int64_t n, double* work) {
-    for (int64_t i = 0; i < n; ++i) {
-        const int16_t* frame = frames + i * channels;
-        for (int l = 0; l < Lanes; ++l) work[i * Lanes + l] = l < t.count ? frame[t.channel[l]] : 0.0;
-    }
-}
-
 // state = steady state per unit input times each lane's value in first (0 for a zero start).
 void startFrom(const FilterDesign& d, const double* first, std::vector<double>& state) {
     for (std::size_t k = 0; k < 2 * d.sections.size(); ++k)
@@ -168,9 +161,9 @@ std::shared_ptr<const FilterCheckpoints> FilterCheckpoints::make(
             const FilterDesign& d = *t.design;
             const std::size_t size = 2 * d.sections.size();
             const bool zeroPhase = d.mode == FilterMode::ZeroPhase;
-            gather(t, frames.data(), channels, n, work.data());
+            kernel::gatherLanes(frames.data(), channels, t.channel, t.count, n, work.data());
             const int64_t keep = d.padding + 1;
-            if (zeroPhase) {
+            if (zeroPhase && first + n > total - 2 * keep) {
                 // The last padding + 1 input frames, for the odd reflection past the file's end.
                 std::vector<double> joined = t.tail;
                 joined.insert(joined.end(), work.end() - static_cast<std::ptrdiff_t>(std::min(n, keep) * Lanes),

@@ -40,10 +40,10 @@ void runPass(const FilterDesign& d, double* work, int64_t n, bool backward, doub
 }
 
 int16_t shown(double value) {
-    if (!(value < 32767.0)) return 32767;  // also what a non-number would show
-    if (value <= -32768.0) return -32768;
-    // Half away from zero, as lround, without its call per value.
-    return static_cast<int16_t>(static_cast<int>(value < 0 ? value - 0.5 : value + 0.5));
+    // Half away from zero, as lround, without its call per value or a branch on the sign.
+    const double rounded = value + __builtin_copysign(0.5, value);
+    const double held = rounded < 32767.0 ? (rounded > -32768.0 ? rounded : -32768.0) : 32767.0;
+    return static_cast<int16_t>(static_cast<int>(held));  // a non-number shows 32767, as a full scale
 }
 
 // Each section's z0, z1 for every lane from a checkpoint's states of the lane's channel.
@@ -78,11 +78,9 @@ void runTask(const Task& task, const int16_t* window, int channels, FrameWindow 
     double* w = work.data();
     auto at = [w](int64_t i) { return w + i * Lanes; };
 
-    for (int64_t i = 0; i < n; ++i) {
-        const int16_t* frame = window + i * channels;
-        double* v = at(left + i);
-        for (int l = 0; l < Lanes; ++l) v[l] = l < task.count ? frame[task.channel[l]] : 0.0;
-    }
+    kernel::gatherLanes(window, channels, task.channel, task.count, n, at(left));
+    // A task takes its channels in rising order: eight spanning seven are neighbours.
+    const bool contiguous = task.count == Lanes && task.channel[Lanes - 1] == task.channel[0] + Lanes - 1;
     for (int64_t i = 0; i < left; ++i)
         for (int l = 0; l < Lanes; ++l) at(i)[l] = 2.0 * at(left)[l] - at(2 * left - i)[l];
     for (int64_t j = 0; j < right; ++j)
@@ -106,7 +104,11 @@ void runTask(const Task& task, const int16_t* window, int channels, FrameWindow 
     for (int64_t k = from; k < to; ++k) {
         const double* v = at(left + (k - read.first));
         int16_t* frame = out + (k - from) * channels;
-        for (int l = 0; l < task.count; ++l) frame[task.channel[l]] = shown(v[l]);
+        if (contiguous) {
+            for (int l = 0; l < Lanes; ++l) frame[task.channel[0] + l] = shown(v[l]);
+        } else {
+            for (int l = 0; l < task.count; ++l) frame[task.channel[l]] = shown(v[l]);
+        }
     }
 }
 

@@ -2,8 +2,11 @@
 
 // The inner loop of the display filters: second-order sections run over frames of eight lanes
 // (eight channels with one filter), in place. One source is compiled once per instruction set
-// (SectionKernelBody.h); every build computes each lane with the same IEEE operations in the same
-// order and never fuses a multiply with an add, so every one gives the same bits.
+// (SectionKernelBody.h): for every x86-64 processor, and for AVX-512, whose 32 registers of eight
+// lanes hold every section's state at once (about 2.7 times as fast). Every build computes each
+// lane with the same IEEE operations in the same order and never fuses a multiply with an add,
+// so every one gives the same bits. (An AVX2 build measured no faster than the first: its
+// sixteen registers do not hold the states, and a section at a time waits on its own chain.)
 //
 // Nothing from the standard library is included here or in the body: a function the compiler
 // emits inline in a translation unit built for a wider instruction set could otherwise be the one
@@ -30,6 +33,11 @@ struct Section {
 // frame after frame in order; sums is added to, not cleared.
 using RunSections = void (*)(const Section* sections, int count, double* state, double* work, int64_t n,
                              bool backward, const double* weights, double* sums);
+// Frames of up to eight channels into lanes: work[i * Lanes + lane] = frames[i * channels +
+// channel[lane]] for n frames; lanes from count on carry the first channel's values (nothing
+// reads them back). Eight neighbouring channels, the usual case, are copied a frame at a time.
+void gatherLanes(const int16_t* frames, int channels, const int* channel, int count, int64_t n, double* work);
+
 // The build for the widest instruction set the processor has.
 RunSections bestRunSections();
 // Every build this processor can run, the base build first; how many were written (at most

@@ -8,7 +8,46 @@ namespace velundia::kernel {
 
 namespace {
 
-typedef double Octet __attribute__((vector_size(64)));
+// A register of the build's width, and the eight lanes as as many of them as it takes.
+#if defined(__AVX512F__)
+typedef double Vec __attribute__((vector_size(64)));
+#else
+typedef double Vec __attribute__((vector_size(16)));
+#endif
+constexpr int Width = static_cast<int>(sizeof(Vec) / sizeof(double));
+constexpr int Parts = Lanes / Width;
+
+struct Octet {
+    Vec p[Parts];
+};
+
+inline Octet operator*(double k, const Octet& v) {
+    Octet r;
+#pragma GCC unroll 4
+    for (int i = 0; i < Parts; ++i) r.p[i] = k * v.p[i];
+    return r;
+}
+inline Octet operator+(const Octet& a, const Octet& b) {
+    Octet r;
+#pragma GCC unroll 4
+    for (int i = 0; i < Parts; ++i) r.p[i] = a.p[i] + b.p[i];
+    return r;
+}
+inline Octet operator-(const Octet& a, const Octet& b) {
+    Octet r;
+#pragma GCC unroll 4
+    for (int i = 0; i < Parts; ++i) r.p[i] = a.p[i] - b.p[i];
+    return r;
+}
+inline void load(Octet& v, const double* at) {
+#pragma GCC unroll 4
+    for (int i = 0; i < Parts; ++i) __builtin_memcpy(&v.p[i], at + i * Width, sizeof(Vec));
+}
+inline void store(double* at, const Octet& v) {
+#pragma GCC unroll 4
+    for (int i = 0; i < Parts; ++i) __builtin_memcpy(at + i * Width, &v.p[i], sizeof(Vec));
+}
+
 
 template <int Count, bool Summing>
 void run(const Section* q, double* state, double* work, int64_t n, bool backward, const double* weights,
@@ -22,19 +61,19 @@ void run(const Section* q, double* state, double* work, int64_t n, bool backward
         b2[s] = q[s].b2;
         a1[s] = q[s].a1;
         a2[s] = q[s].a2;
-        __builtin_memcpy(&z[2 * s], state + 2 * s * Lanes, sizeof(Octet));
-        __builtin_memcpy(&z[2 * s + 1], state + (2 * s + 1) * Lanes, sizeof(Octet));
+        load(z[2 * s], state + 2 * s * Lanes);
+        load(z[2 * s + 1], state + (2 * s + 1) * Lanes);
     }
     for (int k = 0; k < 2 * Count; ++k) {
         if (Summing)
-            __builtin_memcpy(&sum[k], sums + k * Lanes, sizeof(Octet));
+            load(sum[k], sums + k * Lanes);
         else
             sum[k] = Octet{};
     }
     // Every section of a frame in one step: the sections' recurrences are separate chains, so
     // the processor runs the next frame's first section while this one's last is still under way.
     auto frame = [&](double* at, Octet& v) {
-        __builtin_memcpy(&v, at, sizeof(Octet));
+        load(v, at);
 #pragma GCC unroll 4
         for (int s = 0; s < Count; ++s) {
             const Octet x = v;
@@ -43,24 +82,24 @@ void run(const Section* q, double* state, double* work, int64_t n, bool backward
             z[2 * s + 1] = b2[s] * x - a2[s] * y;
             v = y;
         }
-        __builtin_memcpy(at, &v, sizeof(Octet));
+        store(at, v);
     };
     Octet y;
-    if (backward) {
-        for (int64_t i = n - 1; i >= 0; --i) frame(work + i * Lanes, y);
-    } else if (Summing) {
+    if (Summing) {
         for (int64_t i = 0; i < n; ++i) {
             frame(work + i * Lanes, y);
             const double* w = weights + i * 2 * Count;
 #pragma GCC unroll 8
             for (int k = 0; k < 2 * Count; ++k) sum[k] = sum[k] + w[k] * y;
         }
+    } else if (backward) {
+        for (int64_t i = n - 1; i >= 0; --i) frame(work + i * Lanes, y);
     } else {
         for (int64_t i = 0; i < n; ++i) frame(work + i * Lanes, y);
     }
-    for (int s = 0; s < 2 * Count; ++s) __builtin_memcpy(state + s * Lanes, &z[s], sizeof(Octet));
+    for (int s = 0; s < 2 * Count; ++s) store(state + s * Lanes, z[s]);
     if (Summing)
-        for (int k = 0; k < 2 * Count; ++k) __builtin_memcpy(sums + k * Lanes, &sum[k], sizeof(Octet));
+        for (int k = 0; k < 2 * Count; ++k) store(sums + k * Lanes, sum[k]);
 }
 
 }  // namespace
