@@ -80,6 +80,19 @@ void DisplayFilters::requestCheckpoints(const Recording& recording, const std::s
     });
 }
 
+bool DisplayFilters::checkpointsReady(double rate) const {
+    const std::shared_ptr<const FilterCheckpoints> made = checkpointPass_.ready();
+    if (!made) return false;
+    for (int c = 0; c < MaxChannels; ++c) {
+        const LeadFilter& want = settings_[static_cast<std::size_t>(c)];
+        if (!want.active()) continue;
+        FilterDesign design;
+        std::string why;
+        if (!designFilter(want, rate, design, why) || !made->covers(c, design)) return false;
+    }
+    return true;
+}
+
 std::vector<std::string> DisplayFilters::marks(const Recording& recording) const {
     std::vector<std::string> made;
     if (!anyOn()) return made;

@@ -53,6 +53,8 @@ public:
 
     // Blocks until the pass that makes the filters' checkpoints has ended (benchmarks, tests).
     void waitForCheckpoints() const { checkpointPass_.wait(); }
+    // Whether the checkpoints of the filters as they are now are there to filter from.
+    bool checkpointsReady(double rate) const;
 
     // By channel of the store: each filtered lead's mark for paper (shortFilterText); empty
     // when every filter is off.
