@@ -4,6 +4,7 @@ namespace velundia::kernel {
 
 void runSectionsBase(const Section*, int, double*, double*, int64_t, bool, const double*, double*);
 #if defined(__x86_64__)
+void runSectionsAvx(const Section*, int, double*, double*, int64_t, bool, const double*, double*);
 void runSectionsAvx512(const Section*, int, double*, double*, int64_t, bool, const double*, double*);
 #endif
 
@@ -31,6 +32,7 @@ RunSections bestRunSections() {
 #if defined(__x86_64__)
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f")) return runSectionsAvx512;
+    if (__builtin_cpu_supports("avx")) return runSectionsAvx;
 #endif
     return runSectionsBase;
 }
@@ -43,6 +45,7 @@ int runnableBuilds(RunSections* builds, int capacity) {
     add(runSectionsBase);
 #if defined(__x86_64__)
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx")) add(runSectionsAvx);
     if (__builtin_cpu_supports("avx512f")) add(runSectionsAvx512);
 #endif
     return count;

@@ -2,11 +2,11 @@
 
 // The inner loop of the display filters: second-order sections run over frames of eight lanes
 // (eight channels with one filter), in place. One source is compiled once per instruction set
-// (SectionKernelBody.h): for every x86-64 processor, and for AVX-512, whose 32 registers of eight
-// lanes hold every section's state at once (about 2.7 times as fast). Every build computes each
-// lane with the same IEEE operations in the same order and never fuses a multiply with an add,
-// so every one gives the same bits. (An AVX2 build measured no faster than the first: its
-// sixteen registers do not hold the states, and a section at a time waits on its own chain.)
+// (SectionKernelBody.h) and the widest the processor has is used: every x86-64 processor (two
+// lanes to a register), AVX (four; two sweeps of four lanes, whose states fit its sixteen
+// registers: about 1.8 x as fast) and AVX-512 (eight; its 32 registers hold every section's
+// state for all eight lanes: about 2.5 x). Every build computes each lane with the same IEEE
+// operations in the same order and never fuses a multiply with an add, so all give the same bits.
 //
 // Nothing from the standard library is included here or in the body: a function the compiler
 // emits inline in a translation unit built for a wider instruction set could otherwise be the one

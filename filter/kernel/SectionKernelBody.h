@@ -11,11 +11,20 @@ namespace {
 // A register of the build's width, and the eight lanes as as many of them as it takes.
 #if defined(__AVX512F__)
 typedef double Vec __attribute__((vector_size(64)));
+#elif defined(__AVX__)
+typedef double Vec __attribute__((vector_size(32)));
 #else
 typedef double Vec __attribute__((vector_size(16)));
 #endif
 constexpr int Width = static_cast<int>(sizeof(Vec) / sizeof(double));
-constexpr int Parts = Lanes / Width;
+// How many registers of lanes one sweep over the frames takes: as many as leave room for every
+// section's state (KERNEL_GROUP_PARTS); the eight lanes take Lanes / GroupLanes sweeps.
+#ifndef KERNEL_GROUP_PARTS
+#define KERNEL_GROUP_PARTS (Lanes / Width)
+#endif
+constexpr int Parts = KERNEL_GROUP_PARTS;
+constexpr int GroupLanes = Parts * Width;
+static_assert(Lanes % GroupLanes == 0, "a sweep takes a whole share of the lanes");
 
 struct Octet {
     Vec p[Parts];
@@ -49,9 +58,13 @@ inline void store(double* at, const Octet& v) {
 }
 
 
+// One sweep over the frames for the GroupLanes lanes from lane first.
 template <int Count, bool Summing>
-void run(const Section* q, double* state, double* work, int64_t n, bool backward, const double* weights,
-         double* sums) {
+void sweep(const Section* q, double* state, double* work, int64_t n, bool backward, const double* weights,
+           double* sums, int first) {
+    state += first;
+    work += first;
+    if (Summing) sums += first;
     Octet z[2 * Count];
     Octet sum[2 * Count];
     double b0[Count], b1[Count], b2[Count], a1[Count], a2[Count];
@@ -100,6 +113,13 @@ void run(const Section* q, double* state, double* work, int64_t n, bool backward
     for (int s = 0; s < 2 * Count; ++s) store(state + s * Lanes, z[s]);
     if (Summing)
         for (int k = 0; k < 2 * Count; ++k) store(sums + k * Lanes, sum[k]);
+}
+
+template <int Count, bool Summing>
+void run(const Section* q, double* state, double* work, int64_t n, bool backward, const double* weights,
+         double* sums) {
+    for (int first = 0; first < Lanes; first += GroupLanes)
+        sweep<Count, Summing>(q, state, work, n, backward, weights, sums, first);
 }
 
 }  // namespace
