@@ -123,7 +123,7 @@ bool DisplayFilters::apply(Recording& recording, FrameSource& file, double rate,
     if (!recordedValid_) {
         // Only ever reached while the store holds recorded values (after a load, or before any
         // filter was switched on).
-        recorded_.assign(static_cast<std::size_t>(MaxChannels) * MaxSamples, 0);
+        recorded_.resize(static_cast<std::size_t>(MaxChannels) * MaxSamples);  // rows of the store's channels follow
         for (int c = 0; c < channels; ++c) {
             const int32_t f = fileChannelOf(c);
             if (f >= 0 && f < MaxChannels) std::copy_n(recording.sampleMatrix.row(c), MaxSamples, rowOf(recorded_, f));
@@ -162,12 +162,20 @@ bool DisplayFilters::apply(Recording& recording, FrameSource& file, double rate,
             const int width = file.channelCount();
             std::vector<int16_t> out(static_cast<std::size_t>((to - from) * width));
             filterFrames(needed, frames.data(), width, window, total, from, to, out.data(), checkpoints.get());
+            // Frame by frame into the rows of the filtered channels (one read pass over out).
+            std::vector<int16_t*> rows;
+            std::vector<std::size_t> columns;
             for (std::size_t f = 0; f < needed.size(); ++f) {
                 if (!needed[f]) continue;
                 int16_t* row = rowOf(filtered_, static_cast<int>(f));
-                std::fill_n(row, MaxSamples, int16_t{0});
-                for (int64_t s = 0; s < to - from; ++s) row[s] = out[static_cast<std::size_t>(s * width) + f];
+                std::fill(row + (to - from), row + MaxSamples, int16_t{0});
+                rows.push_back(row);
+                columns.push_back(f);
                 kept_[f] = Kept{settings_[f], rate, start, loaded};
+            }
+            for (int64_t s = 0; s < to - from; ++s) {
+                const int16_t* frame = out.data() + s * width;
+                for (std::size_t k = 0; k < rows.size(); ++k) rows[k][s] = frame[columns[k]];
             }
         } else {
             ok = false;
