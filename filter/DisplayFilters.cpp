@@ -159,24 +159,14 @@ bool DisplayFilters::apply(Recording& recording, FrameSource& file, double rate,
         const FrameWindow window = filterWindow(needed, from, to, total, checkpoints.get());
         std::vector<int16_t> frames;
         if (file.read(window.first, window.last, frames, error)) {
-            const int width = file.channelCount();
-            std::vector<int16_t> out(static_cast<std::size_t>((to - from) * width));
-            filterFrames(needed, frames.data(), width, window, total, from, to, out.data(), checkpoints.get());
-            // Frame by frame into the rows of the filtered channels (one read pass over out).
-            std::vector<int16_t*> rows;
-            std::vector<std::size_t> columns;
+            std::vector<int16_t*> rows(needed.size(), nullptr);
             for (std::size_t f = 0; f < needed.size(); ++f) {
                 if (!needed[f]) continue;
-                int16_t* row = rowOf(filtered_, static_cast<int>(f));
-                std::fill(row + (to - from), row + MaxSamples, int16_t{0});
-                rows.push_back(row);
-                columns.push_back(f);
+                rows[f] = rowOf(filtered_, static_cast<int>(f));
+                std::fill(rows[f] + (to - from), rows[f] + MaxSamples, int16_t{0});
                 kept_[f] = Kept{settings_[f], rate, start, loaded};
             }
-            for (int64_t s = 0; s < to - from; ++s) {
-                const int16_t* frame = out.data() + s * width;
-                for (std::size_t k = 0; k < rows.size(); ++k) rows[k][s] = frame[columns[k]];
-            }
+            filterRows(needed, frames.data(), file.channelCount(), window, total, from, to, rows, checkpoints.get());
         } else {
             ok = false;
             for (std::size_t f = 0; f < needed.size(); ++f)

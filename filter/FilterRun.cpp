@@ -63,8 +63,14 @@ void startAtCheckpoint(const Task& task, const FilterCheckpoints& checkpoints, i
         }
 }
 
+// Where the shown values go: channel c's value of frame k at starts[c][(k - from) * stride].
+struct Destination {
+    std::vector<int16_t*> starts;
+    int64_t stride = 1;
+};
+
 void runTask(const Task& task, const int16_t* window, int channels, FrameWindow read, int64_t total, int64_t from,
-             int64_t to, int16_t* out, std::vector<double>& work, const FilterCheckpoints* checkpoints) {
+             int64_t to, const Destination& out, std::vector<double>& work, const FilterCheckpoints* checkpoints) {
     const FilterDesign& d = *task.design;
     const int64_t n = read.last - read.first;
     const bool zeroPhase = d.mode == FilterMode::ZeroPhase;
@@ -79,8 +85,6 @@ void runTask(const Task& task, const int16_t* window, int channels, FrameWindow 
     auto at = [w](int64_t i) { return w + i * Lanes; };
 
     kernel::gatherLanes(window, channels, task.channel, task.count, n, at(left));
-    // A task takes its channels in rising order: eight spanning seven are neighbours.
-    const bool contiguous = task.count == Lanes && task.channel[Lanes - 1] == task.channel[0] + Lanes - 1;
     for (int64_t i = 0; i < left; ++i)
         for (int l = 0; l < Lanes; ++l) at(i)[l] = 2.0 * at(left)[l] - at(2 * left - i)[l];
     for (int64_t j = 0; j < right; ++j)
@@ -101,16 +105,21 @@ void runTask(const Task& task, const int16_t* window, int channels, FrameWindow 
         if (zeroPhase) runPass(d, w, length, true, 1.0);
     }
 
+    if (out.stride == 1) {  // a row per channel: each lane written in order
+        for (int l = 0; l < task.count; ++l) {
+            int16_t* row = out.starts[static_cast<std::size_t>(task.channel[l])];
+            const double* v = at(left + (from - read.first)) + l;
+            for (int64_t k = 0; k < to - from; ++k) row[k] = shown(v[k * Lanes]);
+        }
+        return;
+    }
     for (int64_t k = from; k < to; ++k) {
         const double* v = at(left + (k - read.first));
-        int16_t* frame = out + (k - from) * channels;
-        if (contiguous) {
-            for (int l = 0; l < Lanes; ++l) frame[task.channel[0] + l] = shown(v[l]);
-        } else {
-            for (int l = 0; l < task.count; ++l) frame[task.channel[l]] = shown(v[l]);
-        }
+        const int64_t offset = (k - from) * out.stride;
+        for (int l = 0; l < task.count; ++l) out.starts[static_cast<std::size_t>(task.channel[l])][offset] = shown(v[l]);
     }
 }
+
 
 
 // The checkpoints when they hold every filter of designs for this file and save reading.
@@ -139,25 +148,12 @@ FrameWindow marginWindow(const std::vector<const FilterDesign*>& designs, int64_
     return window;
 }
 
-}  // namespace
-
-FrameWindow filterWindow(const std::vector<const FilterDesign*>& designs, int64_t from, int64_t to, int64_t total,
-                         const FilterCheckpoints* checkpoints) {
-    const FrameWindow withMargins = marginWindow(designs, from, to, total);
-    const FilterCheckpoints* usable = usableCheckpoints(designs, from, to, total, checkpoints, withMargins);
-    if (!usable) return withMargins;
-    return {usable->checkpointBefore(from), usable->checkpointAfter(to)};
-}
-
-void filterFrames(const std::vector<const FilterDesign*>& designs, const int16_t* window, int channels,
-                  FrameWindow read, int64_t total, int64_t from, int64_t to, int16_t* out,
-                  const FilterCheckpoints* checkpoints) {
+void filterInto(const std::vector<const FilterDesign*>& designs, const int16_t* window, int channels, FrameWindow read,
+                int64_t total, int64_t from, int64_t to, const Destination& out, const FilterCheckpoints* checkpoints) {
     const FilterCheckpoints* usable =
         usableCheckpoints(designs, from, to, total, checkpoints, marginWindow(designs, from, to, total));
     if (usable && (read.first != usable->checkpointBefore(from) || read.last != usable->checkpointAfter(to)))
         usable = nullptr;  // read for margins
-    for (int64_t k = from; k < to; ++k)
-        std::copy_n(window + (k - read.first) * channels, channels, out + (k - from) * channels);
 
     std::vector<Task> tasks;
     for (int c = 0; c < channels && c < static_cast<int>(designs.size()); ++c) {
@@ -174,10 +170,11 @@ void filterFrames(const std::vector<const FilterDesign*>& designs, const int16_t
     }
     if (tasks.empty() || to <= from) return;
 
-    // Each task writes only its own channels of out, so the two halves never share a value.
+    // Each task writes only its own channels, so the two halves never share a value.
     auto runRange = [&](std::size_t first, std::size_t last) {
         std::vector<double> work;
-        for (std::size_t t = first; t < last; ++t) runTask(tasks[t], window, channels, read, total, from, to, out, work, usable);
+        for (std::size_t t = first; t < last; ++t)
+            runTask(tasks[t], window, channels, read, total, from, to, out, work, usable);
     };
     const int64_t frames = read.last - read.first;
     const bool split = tasks.size() >= 2 && frames * static_cast<int64_t>(tasks.size()) >= 100000 &&
@@ -188,6 +185,36 @@ void filterFrames(const std::vector<const FilterDesign*>& designs, const int16_t
     }
     const std::size_t half = (tasks.size() + 1) / 2;
     inTwoThreads([&] { runRange(0, half); }, [&] { runRange(half, tasks.size()); });
+}
+
+}  // namespace
+
+FrameWindow filterWindow(const std::vector<const FilterDesign*>& designs, int64_t from, int64_t to, int64_t total,
+                         const FilterCheckpoints* checkpoints) {
+    const FrameWindow withMargins = marginWindow(designs, from, to, total);
+    const FilterCheckpoints* usable = usableCheckpoints(designs, from, to, total, checkpoints, withMargins);
+    if (!usable) return withMargins;
+    return {usable->checkpointBefore(from), usable->checkpointAfter(to)};
+}
+
+void filterFrames(const std::vector<const FilterDesign*>& designs, const int16_t* window, int channels,
+                  FrameWindow read, int64_t total, int64_t from, int64_t to, int16_t* out,
+                  const FilterCheckpoints* checkpoints) {
+    for (int64_t k = from; k < to; ++k)
+        std::copy_n(window + (k - read.first) * channels, channels, out + (k - from) * channels);
+    Destination frames;
+    frames.stride = channels;
+    for (int c = 0; c < channels; ++c) frames.starts.push_back(out + c);
+    filterInto(designs, window, channels, read, total, from, to, frames, checkpoints);
+}
+
+void filterRows(const std::vector<const FilterDesign*>& designs, const int16_t* window, int channels,
+                FrameWindow read, int64_t total, int64_t from, int64_t to, const std::vector<int16_t*>& rows,
+                const FilterCheckpoints* checkpoints) {
+    Destination byRow;
+    byRow.starts = rows;
+    byRow.starts.resize(static_cast<std::size_t>(std::max(channels, 0)), nullptr);
+    filterInto(designs, window, channels, read, total, from, to, byRow, checkpoints);
 }
 
 }  // namespace velundia
