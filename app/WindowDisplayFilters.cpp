@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QListWidgetItem>
+#include <QSignalBlocker>
 
 namespace velundia {
 
@@ -59,8 +60,13 @@ void WindowDisplayFilters::mark() {
         });
         edgeTips_ = true;
     }
-    for (int channel = 0; channel < window_.CheckListBox1->count() && channel < recording.channelCount; ++channel)
-        window_.CheckListBox1->item(channel)->setToolTip(filteredHint(leadFilterText(channel)));
+    {
+        // A tooltip is item data: the list would report it as an edit of the item, which selects
+        // that lead and runs its check handling.
+        const QSignalBlocker quiet(window_.CheckListBox1);
+        for (int channel = 0; channel < window_.CheckListBox1->count() && channel < recording.channelCount; ++channel)
+            window_.CheckListBox1->item(channel)->setToolTip(filteredHint(leadFilterText(channel)));
+    }
     const std::vector<int> placed =
         shownChannels(session_.leads(), static_cast<int>(window_.LabelE.size()), recording.channelCount);
     for (std::size_t i = 0; i < window_.LabelE.size(); ++i) {

@@ -77,11 +77,13 @@ void answerFilters(bool on, std::chrono::steady_clock::time_point& pressed, doub
     });
 }
 
-// Every pass the window started has ended and its results are shown.
+// Every pass the window started (the strip's, the filters' checkpoints) has ended and its
+// results are shown.
 void waitUntilIdle(TSDIAppForm& form) {
     for (int round = 0; round < 3; ++round) {
         QCoreApplication::processEvents();
         form.waitForOverviewColumns();
+        form.session().filters().waitForCheckpoints();
     }
     QCoreApplication::processEvents();
 }
@@ -157,8 +159,10 @@ void gui_filter_switch_hour(benchmark::State& state) {
         cpuToIdle = processCpuSeconds() - cpuAtPress;
         peak = std::max(peak, peakMegabytes());
         state.PauseTiming();
-        hour.filtered = true;
-        hour.setFilters(false);
+        // Every switch the first after an open: nothing of the last one's filtering is kept.
+        form.FileOpen1Execute(nullptr);
+        waitUntilIdle(form);
+        hour.filtered = false;
         state.ResumeTiming();
     }
     state.counters["cpu_to_idle_s"] = cpuToIdle;

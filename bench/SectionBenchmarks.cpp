@@ -110,13 +110,11 @@ void section_jump(benchmark::State& state) {
 BENCHMARK(section_jump)->Unit(benchmark::kMillisecond);
 
 // Display filters on every lead: each filter switched on through the store, as Tool, Filters... does.
-DisplayFilters filtersOnAll(const char* given, Recording& recording) {
-    DisplayFilters filters;
+void filtersOnAll(const char* given, Recording& recording, DisplayFilters& filters) {
     LeadFilter filter;
     std::string why;
     parseFilterText(given, 1000, filter, why);
     for (int c = 0; c < recording.channelCount; ++c) filters.setFilter(c, filter, 1000, why);
-    return filters;
 }
 
 // section_jump with high-pass, low-pass and notch, zero-phase, on all 80 leads: the section's
@@ -132,10 +130,14 @@ void sectionJumpFiltered(benchmark::State& state, const char* given) {
     const ViewSettings settings;
     const ViewControls controls = stripControls();
     RasterSurface traces(controls.traceWidth, controls.traceHeight);
-    DisplayFilters filters = filtersOnAll(given, *opened.recording);
+    DisplayFilters filters;
+    filtersOnAll(given, *opened.recording, filters);
     const int64_t starts[] = {1800000, 3590000, 9380, 2718281};
     std::size_t next = 0;
     std::string error;
+    // The jumps a reader makes once the filters are on: their checkpoints made.
+    filters.applyFromFile(*opened.recording, file.path(), {}, 1000, error);
+    filters.waitForCheckpoints();
     for (auto _ : state) {
         const int64_t start = starts[next++ % std::size(starts)];
         auto samples = std::make_unique<SampleMatrix>();
@@ -204,13 +206,15 @@ void scroll_step_filtered(benchmark::State& state) {
         return;
     }
     const bool filtered = state.range(0) != 0;
-    DisplayFilters filters = filtersOnAll("hp0.05,lp150,notch50", *opened.recording);
+    DisplayFilters filters;
+    filtersOnAll("hp0.05,lp150,notch50", *opened.recording, filters);
     std::string error;
     filters.samplesLoaded();
     if (filtered && !filters.applyFromFile(*opened.recording, file.path(), {}, 1000, error)) {
         state.SkipWithError("the filters could not be applied");
         return;
     }
+    filters.waitForCheckpoints();  // the pass beside the window is not the step's work
     const ViewSettings settings;
     ViewControls controls = stripControls();
     RasterSurface traces(controls.traceWidth, controls.traceHeight);

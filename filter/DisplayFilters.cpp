@@ -36,6 +36,7 @@ bool DisplayFilters::setFilter(int fileChannel, const LeadFilter& filter, double
 }
 
 void DisplayFilters::reset() {
+    checkpointPass_.stop();
     settings_.fill(LeadFilter{});
     kept_.fill(Kept{});
     recorded_.clear();
@@ -60,7 +61,36 @@ bool DisplayFilters::applyFromFile(Recording& recording, const std::string& path
         if (storeFiltered_) writeStore(recording);
         return false;
     }
-    return apply(recording, *file, rate, error);
+    if (!apply(recording, *file, rate, error)) return false;
+    requestCheckpoints(recording, path, opened, rate);
+    return true;
+}
+
+void DisplayFilters::requestCheckpoints(const Recording& recording, const std::string& path,
+                                        const FileIdentity& opened, double rate) {
+    if (!anyOn() || recording.totalSamples < 4 * int64_t{MaxSamples}) return;
+    const std::vector<FilterDesign> wanted = designs(MaxChannels, rate);
+    const bool spared = std::any_of(wanted.begin(), wanted.end(), [](const FilterDesign& d) {
+        return !d.sections.empty() && d.margin > FilterCheckpoints::MinSpacing;
+    });
+    if (!spared) return;
+    const ExportHeader header = recording.header;
+    checkpointPass_.request(wanted, [path, header, opened](std::string& error) -> std::unique_ptr<FrameSource> {
+        return ExportFileFrames::open(path, header, error, opened);
+    });
+}
+
+bool DisplayFilters::checkpointsReady(double rate) const {
+    const std::shared_ptr<const FilterCheckpoints> made = checkpointPass_.ready();
+    if (!made) return false;
+    for (int c = 0; c < MaxChannels; ++c) {
+        const LeadFilter& want = settings_[static_cast<std::size_t>(c)];
+        if (!want.active()) continue;
+        FilterDesign design;
+        std::string why;
+        if (!designFilter(want, rate, design, why) || !made->covers(c, design)) return false;
+    }
+    return true;
 }
 
 std::vector<std::string> DisplayFilters::marks(const Recording& recording) const {
@@ -93,7 +123,7 @@ bool DisplayFilters::apply(Recording& recording, FrameSource& file, double rate,
     if (!recordedValid_) {
         // Only ever reached while the store holds recorded values (after a load, or before any
         // filter was switched on).
-        recorded_.assign(static_cast<std::size_t>(MaxChannels) * MaxSamples, 0);
+        recorded_.resize(static_cast<std::size_t>(MaxChannels) * MaxSamples);  // rows of the store's channels follow
         for (int c = 0; c < channels; ++c) {
             const int32_t f = fileChannelOf(c);
             if (f >= 0 && f < MaxChannels) std::copy_n(recording.sampleMatrix.row(c), MaxSamples, rowOf(recorded_, f));
@@ -125,19 +155,18 @@ bool DisplayFilters::apply(Recording& recording, FrameSource& file, double rate,
         const int64_t total = file.frameCount();
         const int64_t from = std::min<int64_t>(start, total);
         const int64_t to = std::min<int64_t>(int64_t{start} + loaded, total);
-        const FrameWindow window = filterWindow(needed, from, to, total);
+        const std::shared_ptr<const FilterCheckpoints> checkpoints = checkpointPass_.ready();
+        const FrameWindow window = filterWindow(needed, from, to, total, checkpoints.get());
         std::vector<int16_t> frames;
         if (file.read(window.first, window.last, frames, error)) {
-            const int width = file.channelCount();
-            std::vector<int16_t> out(static_cast<std::size_t>((to - from) * width));
-            filterFrames(needed, frames.data(), width, window, total, from, to, out.data());
+            std::vector<int16_t*> rows(needed.size(), nullptr);
             for (std::size_t f = 0; f < needed.size(); ++f) {
                 if (!needed[f]) continue;
-                int16_t* row = rowOf(filtered_, static_cast<int>(f));
-                std::fill_n(row, MaxSamples, int16_t{0});
-                for (int64_t s = 0; s < to - from; ++s) row[s] = out[static_cast<std::size_t>(s * width) + f];
+                rows[f] = rowOf(filtered_, static_cast<int>(f));
+                std::fill(rows[f] + (to - from), rows[f] + MaxSamples, int16_t{0});
                 kept_[f] = Kept{settings_[f], rate, start, loaded};
             }
+            filterRows(needed, frames.data(), file.channelCount(), window, total, from, to, rows, checkpoints.get());
         } else {
             ok = false;
             for (std::size_t f = 0; f < needed.size(); ++f)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filter/CheckpointPass.h"
 #include "filter/FilterDesign.h"
 #include "recording/ByteSource.h"
 #include "recording/Constants.h"
@@ -21,7 +22,9 @@ namespace velundia {
 // filtered channels and the recorded values into the others. The recorded section is kept here,
 // by file channel, and each channel's filtered section is kept until its filter, the section or
 // the rate changes, so scrolling never filters. With every filter off the store is never
-// touched.
+// touched. Once the filters are on in a long recording, their checkpoints are made by a pass over
+// the whole file beside the window (filter/CheckpointPass), and the sections loaded after it has
+// ended are filtered from them instead of from margins.
 class DisplayFilters {
 public:
     DisplayFilters();
@@ -48,6 +51,11 @@ public:
     bool applyFromFile(Recording& recording, const std::string& path, const FileIdentity& opened, double rate,
                        std::string& error);
 
+    // Blocks until the pass that makes the filters' checkpoints has ended (benchmarks, tests).
+    void waitForCheckpoints() const { checkpointPass_.wait(); }
+    // Whether the checkpoints of the filters as they are now are there to filter from.
+    bool checkpointsReady(double rate) const;
+
     // By channel of the store: each filtered lead's mark for paper (shortFilterText); empty
     // when every filter is off.
     std::vector<std::string> marks(const Recording& recording) const;
@@ -58,6 +66,10 @@ public:
 
 private:
     void writeStore(Recording& recording);
+    // Asks for the checkpoints of the filters as they are now, where they spare a section's
+    // margins: a recording of several sections and a filter whose margins pass a spacing.
+    void requestCheckpoints(const Recording& recording, const std::string& path, const FileIdentity& opened,
+                            double rate);
 
     struct Kept {
         LeadFilter filter;
@@ -73,6 +85,7 @@ private:
     int32_t recordedStart_ = 0;
     int32_t recordedLoaded_ = 0;
     bool storeFiltered_ = false;  // some row of the store holds filtered values
+    mutable CheckpointPass checkpointPass_;  // mutable: waiting for it changes nothing shown
 };
 
 }  // namespace velundia

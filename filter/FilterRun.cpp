@@ -1,5 +1,6 @@
 #include "filter/FilterRun.h"
 
+#include "filter/kernel/SectionKernel.h"
 #include "recording/SecondCore.h"
 
 #include <algorithm>
@@ -10,17 +11,7 @@ namespace velundia {
 
 namespace {
 
-// Four doubles as one value: two SSE2 registers, or one AVX register where the target has it.
-typedef double Quad __attribute__((vector_size(32)));
-constexpr int Lanes = 8;
-
-struct Octet {
-    Quad lo, hi;
-};
-
-inline Octet operator*(double k, const Octet& v) { return {k * v.lo, k * v.hi}; }
-inline Octet operator+(const Octet& a, const Octet& b) { return {a.lo + b.lo, a.hi + b.hi}; }
-inline Octet operator-(const Octet& a, const Octet& b) { return {a.lo - b.lo, a.hi - b.hi}; }
+constexpr int Lanes = kernel::Lanes;
 
 // Up to eight channels that share one filter.
 struct Task {
@@ -29,80 +20,122 @@ struct Task {
     int count = 0;
 };
 
-// One section over n frames of work, in place, forward or backward, from the state (z0, z1).
-// A section at a time keeps its state and coefficients in registers; the results are the same
-// as running every section frame by frame, since each section sees only its input sequence.
-void runSection(const Biquad& q, Octet z0, Octet z1, Octet* work, int64_t n, bool backward) {
-    const double b0 = q.b0, b1 = q.b1, b2 = q.b2, a1 = q.a1, a2 = q.a2;
-    auto step = [&](Octet& v) {
-        const Octet x = v;
-        const Octet y = b0 * x + z0;
-        z0 = b1 * x - a1 * y + z1;
-        z1 = b2 * x - a2 * y;
-        v = y;
-    };
-    if (backward) {
-        for (int64_t i = n - 1; i >= 0; --i) step(work[i]);
-    } else {
-        for (int64_t i = 0; i < n; ++i) step(work[i]);
-    }
-}
+const kernel::RunSections runSections = kernel::bestRunSections();
 
-// One pass of every section: each starts from its steady state for the pass's first input
-// (times startScale: 0 starts from a zero state).
-void runPass(const FilterDesign& d, Octet* work, int64_t n, bool backward, double startScale) {
-    const Octet first = startScale * work[backward ? n - 1 : 0];
-    for (std::size_t s = 0; s < d.sections.size(); ++s)
-        runSection(d.sections[s], d.steadyState[2 * s] * first, d.steadyState[2 * s + 1] * first, work, n, backward);
+// One pass of every section over n frames of lanes: each section starts from its steady state
+// for the pass's first input (times startScale: 0 starts from a zero state).
+void runPass(const FilterDesign& d, double* work, int64_t n, bool backward, double startScale) {
+    const double* first = work + (backward ? n - 1 : 0) * Lanes;
+    const int count = static_cast<int>(d.sections.size());
+    kernel::Section sections[kernel::MaxSections];
+    double state[2 * kernel::MaxSections * Lanes];
+    for (int s = 0; s < count; ++s) {
+        const Biquad& q = d.sections[static_cast<std::size_t>(s)];
+        sections[s] = {q.b0, q.b1, q.b2, q.a1, q.a2};
+        for (int k = 0; k < 2; ++k)
+            for (int l = 0; l < Lanes; ++l)
+                state[(2 * s + k) * Lanes + l] = d.steadyState[static_cast<std::size_t>(2 * s + k)] * (startScale * first[l]);
+    }
+    runSections(sections, count, state, work, n, backward, nullptr, nullptr);
 }
 
 int16_t shown(double value) {
-    if (!(value < 32767.0)) return 32767;  // also what a non-number would show
-    if (value <= -32768.0) return -32768;
-    // Half away from zero, as lround, without its call per value.
-    return static_cast<int16_t>(static_cast<int>(value < 0 ? value - 0.5 : value + 0.5));
+    // Half away from zero, as lround, without its call per value or a branch on the sign.
+    const double rounded = value + __builtin_copysign(0.5, value);
+    const double held = rounded < 32767.0 ? (rounded > -32768.0 ? rounded : -32768.0) : 32767.0;
+    return static_cast<int16_t>(static_cast<int>(held));  // a non-number shows 32767, as a full scale
 }
 
+// Each section's z0, z1 for every lane from a checkpoint's states of the lane's channel.
+void startAtCheckpoint(const Task& task, const FilterCheckpoints& checkpoints, int64_t frame, bool backward,
+                       kernel::Section* sections, double* state) {
+    const FilterDesign& d = *task.design;
+    const std::size_t size = 2 * d.sections.size();
+    for (std::size_t s = 0; s < d.sections.size(); ++s) {
+        const Biquad& q = d.sections[s];
+        sections[s] = {q.b0, q.b1, q.b2, q.a1, q.a2};
+    }
+    for (std::size_t k = 0; k < size; ++k)
+        for (int l = 0; l < Lanes; ++l) {
+            const int channel = task.channel[l < task.count ? l : 0];
+            const double* z = backward ? checkpoints.backwardAt(channel, frame) : checkpoints.forwardAt(channel, frame);
+            state[k * Lanes + static_cast<std::size_t>(l)] = z[k];
+        }
+}
+
+// Where the shown values go: channel c's value of frame k at starts[c][(k - from) * stride].
+struct Destination {
+    std::vector<int16_t*> starts;
+    int64_t stride = 1;
+};
+
 void runTask(const Task& task, const int16_t* window, int channels, FrameWindow read, int64_t total, int64_t from,
-             int64_t to, int16_t* out, std::vector<Octet>& work) {
+             int64_t to, const Destination& out, std::vector<double>& work, const FilterCheckpoints* checkpoints) {
     const FilterDesign& d = *task.design;
     const int64_t n = read.last - read.first;
     const bool zeroPhase = d.mode == FilterMode::ZeroPhase;
-    // Odd reflection at the file's own ends, as long as the frames there allow.
-    const int64_t reach = std::min<int64_t>(d.padding, n - 1);
+    // Odd reflection at the file's own ends, as long as the frames there allow (the checkpoints
+    // at the ends hold what the reflection does).
+    const int64_t reach = checkpoints ? 0 : std::min<int64_t>(d.padding, n - 1);
     const int64_t left = zeroPhase && read.first == 0 ? reach : 0;
     const int64_t right = zeroPhase && read.last == total ? reach : 0;
     const int64_t length = left + n + right;
-    work.resize(static_cast<std::size_t>(length));
-    Octet* w = work.data();
+    work.resize(static_cast<std::size_t>(length * Lanes));
+    double* w = work.data();
+    auto at = [w](int64_t i) { return w + i * Lanes; };
 
-    double lanes[Lanes];
-    for (int64_t i = 0; i < n; ++i) {
-        const int16_t* frame = window + i * channels;
-        for (int l = 0; l < Lanes; ++l) lanes[l] = l < task.count ? frame[task.channel[l]] : 0.0;
-        Octet& v = w[left + i];
-        for (int l = 0; l < 4; ++l) {
-            v.lo[l] = lanes[l];
-            v.hi[l] = lanes[4 + l];
+    kernel::gatherLanes(window, channels, task.channel, task.count, n, at(left));
+    for (int64_t i = 0; i < left; ++i)
+        for (int l = 0; l < Lanes; ++l) at(i)[l] = 2.0 * at(left)[l] - at(2 * left - i)[l];
+    for (int64_t j = 0; j < right; ++j)
+        for (int l = 0; l < Lanes; ++l) at(left + n + j)[l] = 2.0 * at(left + n - 1)[l] - at(left + n - 2 - j)[l];
+
+    if (checkpoints) {
+        kernel::Section sections[kernel::MaxSections];
+        double state[2 * kernel::MaxSections * Lanes];
+        const int count = static_cast<int>(d.sections.size());
+        startAtCheckpoint(task, *checkpoints, read.first, false, sections, state);
+        runSections(sections, count, state, w, length, false, nullptr, nullptr);
+        if (zeroPhase) {
+            startAtCheckpoint(task, *checkpoints, read.last, true, sections, state);
+            runSections(sections, count, state, w, length, true, nullptr, nullptr);
         }
+    } else {
+        runPass(d, w, length, false, !zeroPhase && read.first == 0 ? 0.0 : 1.0);
+        if (zeroPhase) runPass(d, w, length, true, 1.0);
     }
-    for (int64_t i = 0; i < left; ++i) w[i] = 2.0 * w[left] - w[2 * left - i];
-    for (int64_t j = 0; j < right; ++j) w[left + n + j] = 2.0 * w[left + n - 1] - w[left + n - 2 - j];
 
-    runPass(d, w, length, false, !zeroPhase && read.first == 0 ? 0.0 : 1.0);
-    if (zeroPhase) runPass(d, w, length, true, 1.0);
-
+    if (out.stride == 1) {  // a row per channel: each lane written in order
+        for (int l = 0; l < task.count; ++l) {
+            int16_t* row = out.starts[static_cast<std::size_t>(task.channel[l])];
+            const double* v = at(left + (from - read.first)) + l;
+            for (int64_t k = 0; k < to - from; ++k) row[k] = shown(v[k * Lanes]);
+        }
+        return;
+    }
     for (int64_t k = from; k < to; ++k) {
-        const Octet& v = w[left + (k - read.first)];
-        int16_t* frame = out + (k - from) * channels;
-        for (int l = 0; l < task.count; ++l)
-            frame[task.channel[l]] = shown(l < 4 ? v.lo[l] : v.hi[l - 4]);
+        const double* v = at(left + (k - read.first));
+        const int64_t offset = (k - from) * out.stride;
+        for (int l = 0; l < task.count; ++l) out.starts[static_cast<std::size_t>(task.channel[l])][offset] = shown(v[l]);
     }
 }
 
-}  // namespace
 
-FrameWindow filterWindow(const std::vector<const FilterDesign*>& designs, int64_t from, int64_t to, int64_t total) {
+
+// The checkpoints when they hold every filter of designs for this file and save reading.
+const FilterCheckpoints* usableCheckpoints(const std::vector<const FilterDesign*>& designs, int64_t from, int64_t to,
+                                           int64_t total, const FilterCheckpoints* checkpoints,
+                                           FrameWindow withMargins) {
+    if (!checkpoints || checkpoints->total() != total || from < 0 || to > total || from >= to) return nullptr;
+    for (std::size_t c = 0; c < designs.size(); ++c) {
+        const FilterDesign* d = designs[c];
+        if (d && !d->sections.empty() && !checkpoints->covers(static_cast<int>(c), *d)) return nullptr;
+    }
+    const int64_t span = checkpoints->checkpointAfter(to) - checkpoints->checkpointBefore(from);
+    return span < withMargins.last - withMargins.first ? checkpoints : nullptr;
+}
+
+FrameWindow marginWindow(const std::vector<const FilterDesign*>& designs, int64_t from, int64_t to, int64_t total) {
     int64_t before = 0, after = 0;
     for (const FilterDesign* d : designs) {
         if (!d || d->sections.empty()) continue;
@@ -115,10 +148,12 @@ FrameWindow filterWindow(const std::vector<const FilterDesign*>& designs, int64_
     return window;
 }
 
-void filterFrames(const std::vector<const FilterDesign*>& designs, const int16_t* window, int channels,
-                  FrameWindow read, int64_t total, int64_t from, int64_t to, int16_t* out) {
-    for (int64_t k = from; k < to; ++k)
-        std::copy_n(window + (k - read.first) * channels, channels, out + (k - from) * channels);
+void filterInto(const std::vector<const FilterDesign*>& designs, const int16_t* window, int channels, FrameWindow read,
+                int64_t total, int64_t from, int64_t to, const Destination& out, const FilterCheckpoints* checkpoints) {
+    const FilterCheckpoints* usable =
+        usableCheckpoints(designs, from, to, total, checkpoints, marginWindow(designs, from, to, total));
+    if (usable && (read.first != usable->checkpointBefore(from) || read.last != usable->checkpointAfter(to)))
+        usable = nullptr;  // read for margins
 
     std::vector<Task> tasks;
     for (int c = 0; c < channels && c < static_cast<int>(designs.size()); ++c) {
@@ -135,10 +170,11 @@ void filterFrames(const std::vector<const FilterDesign*>& designs, const int16_t
     }
     if (tasks.empty() || to <= from) return;
 
-    // Each task writes only its own channels of out, so the two halves never share a value.
+    // Each task writes only its own channels, so the two halves never share a value.
     auto runRange = [&](std::size_t first, std::size_t last) {
-        std::vector<Octet> work;
-        for (std::size_t t = first; t < last; ++t) runTask(tasks[t], window, channels, read, total, from, to, out, work);
+        std::vector<double> work;
+        for (std::size_t t = first; t < last; ++t)
+            runTask(tasks[t], window, channels, read, total, from, to, out, work, usable);
     };
     const int64_t frames = read.last - read.first;
     const bool split = tasks.size() >= 2 && frames * static_cast<int64_t>(tasks.size()) >= 100000 &&
@@ -149,6 +185,36 @@ void filterFrames(const std::vector<const FilterDesign*>& designs, const int16_t
     }
     const std::size_t half = (tasks.size() + 1) / 2;
     inTwoThreads([&] { runRange(0, half); }, [&] { runRange(half, tasks.size()); });
+}
+
+}  // namespace
+
+FrameWindow filterWindow(const std::vector<const FilterDesign*>& designs, int64_t from, int64_t to, int64_t total,
+                         const FilterCheckpoints* checkpoints) {
+    const FrameWindow withMargins = marginWindow(designs, from, to, total);
+    const FilterCheckpoints* usable = usableCheckpoints(designs, from, to, total, checkpoints, withMargins);
+    if (!usable) return withMargins;
+    return {usable->checkpointBefore(from), usable->checkpointAfter(to)};
+}
+
+void filterFrames(const std::vector<const FilterDesign*>& designs, const int16_t* window, int channels,
+                  FrameWindow read, int64_t total, int64_t from, int64_t to, int16_t* out,
+                  const FilterCheckpoints* checkpoints) {
+    for (int64_t k = from; k < to; ++k)
+        std::copy_n(window + (k - read.first) * channels, channels, out + (k - from) * channels);
+    Destination frames;
+    frames.stride = channels;
+    for (int c = 0; c < channels; ++c) frames.starts.push_back(out + c);
+    filterInto(designs, window, channels, read, total, from, to, frames, checkpoints);
+}
+
+void filterRows(const std::vector<const FilterDesign*>& designs, const int16_t* window, int channels,
+                FrameWindow read, int64_t total, int64_t from, int64_t to, const std::vector<int16_t*>& rows,
+                const FilterCheckpoints* checkpoints) {
+    Destination byRow;
+    byRow.starts = rows;
+    byRow.starts.resize(static_cast<std::size_t>(std::max(channels, 0)), nullptr);
+    filterInto(designs, window, channels, read, total, from, to, byRow, checkpoints);
 }
 
 }  // namespace velundia

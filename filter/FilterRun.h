@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filter/FilterCheckpoints.h"
 #include "filter/FilterDesign.h"
 
 #include <cstdint>
@@ -14,7 +15,12 @@ struct FrameWindow {
     int64_t first = 0;
     int64_t last = 0;  // one past the end
 };
-FrameWindow filterWindow(const std::vector<const FilterDesign*>& designs, int64_t from, int64_t to, int64_t total);
+//
+// With checkpoints made for every filter in designs over this file (filter/FilterCheckpoints),
+// the frames from the checkpoint at or before the stretch to the one at or after it instead,
+// when that is less to read.
+FrameWindow filterWindow(const std::vector<const FilterDesign*>& designs, int64_t from, int64_t to, int64_t total,
+                         const FilterCheckpoints* checkpoints = nullptr);
 
 // Filters frames [from, to) of a file of total frames. window holds frames [read.first,
 // read.last) of every channel, frame after frame (channels values each); designs[c] is channel
@@ -27,8 +33,16 @@ FrameWindow filterWindow(const std::vector<const FilterDesign*>& designs, int64_
 // by its odd reflection (padding frames). Causal runs forward only, from a zero state at the
 // file's first frame. Where the window stops short of a file end, the margin lets the start
 // state's error die away before the stretch. Channels with the same filter run together,
-// eight at a time, on two threads when there is enough work.
+// eight at a time, on two threads when there is enough work. Given the checkpoints filterWindow
+// was given, and read the window it chose, each pass starts from the checkpoints' states.
 void filterFrames(const std::vector<const FilterDesign*>& designs, const int16_t* window, int channels,
-                  FrameWindow read, int64_t total, int64_t from, int64_t to, int16_t* out);
+                  FrameWindow read, int64_t total, int64_t from, int64_t to, int16_t* out,
+                  const FilterCheckpoints* checkpoints = nullptr);
+
+// The same, each filtered channel c's (to - from) shown values into rows[c] (a row per channel,
+// as the store holds them); rows of channels without a filter are left alone.
+void filterRows(const std::vector<const FilterDesign*>& designs, const int16_t* window, int channels,
+                FrameWindow read, int64_t total, int64_t from, int64_t to, const std::vector<int16_t*>& rows,
+                const FilterCheckpoints* checkpoints = nullptr);
 
 }  // namespace velundia

@@ -49,21 +49,26 @@ bool ExportFileFrames::read(int64_t from, int64_t to, std::vector<int16_t>& fram
     to = std::clamp<int64_t>(to, from, frames_);
     const int64_t frameBytes = 2 * static_cast<int64_t>(channels_);
     const auto size = static_cast<std::size_t>((to - from) * frameBytes);
-    frames.assign(size / 2, 0);
-    if (size == 0) return true;
-    bytes_.assign(size, 0);
-    const std::size_t got = file_->readAt(waveformOffset_ + from * frameBytes, bytes_.data(), size);
+    frames.resize(size / 2);
+    // The file's little-endian samples straight into the frames, then put in the host's order.
+    const std::size_t got =
+        file_->readAt(waveformOffset_ + from * frameBytes, reinterpret_cast<unsigned char*>(frames.data()), size);
     if (file_->failed()) {
         error = file_->failureMessage();
         return false;
     }
     // The file ends inside the stretch (it may have been cut since it was opened).
     if (got < size) held_ = std::min<int64_t>(held_, from + static_cast<int64_t>(got) / frameBytes);
-    // A sample whose two bytes are not both there stays 0.
-    for (std::size_t k = 0; k < got / 2; ++k) {
-        const int value = bytes_[2 * k] | (bytes_[2 * k + 1] << 8);
+    const std::size_t whole = got / 2;
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+    for (std::size_t k = 0; k < whole; ++k) {
+        const auto* b = reinterpret_cast<const unsigned char*>(&frames[k]);
+        const int value = b[0] | (b[1] << 8);
         frames[k] = static_cast<int16_t>(value >= 0x8000 ? value - 0x10000 : value);
     }
+#endif
+    // A sample whose two bytes are not both there stays 0.
+    std::fill(frames.begin() + static_cast<std::ptrdiff_t>(whole), frames.end(), int16_t{0});
     return true;
 }
 

@@ -42,7 +42,6 @@ private:
     int64_t frames_ = 0;
     int64_t held_ = 0;
     int64_t waveformOffset_ = 0;
-    std::vector<unsigned char> bytes_;
 };
 
 }  // namespace velundia

@@ -2,6 +2,8 @@
 #include "app/ClickLabel.h"
 #include "app/PictureBox.h"
 #include "app/WindowMarks.h"
+#include "filter/FilterRun.h"
+#include "recording/ExportFileFrames.h"
 #include "tests/gui/GuiFixture.h"
 
 #include <QApplication>
@@ -65,9 +67,12 @@ TEST_F(FiltersTest, TheStandardLeadButtonFiltersEveryLeadAndAnOpenTurnsThemOff) 
     child<QAction>("FiltersItem")->trigger();
     EXPECT_EQ(window->traceSurface()->toImage(), recorded);
 
+    // The lead the reader selected stays selected: the filter marks are no clicks on the list.
+    list->setCurrentRow(1);
     answerFilterDialog("FilterStandardPreset", true);
     child<QAction>("FiltersItem")->trigger();
     ASSERT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
+    EXPECT_EQ(list->currentRow(), 1);
     EXPECT_NE(window->traceSurface()->toImage(), recorded);
     EXPECT_EQ(list->item(0)->toolTip(), QStringLiteral("Filtered: HP 0.05 Hz, LP 150 Hz"));
     EXPECT_EQ(list->item(1)->toolTip(), QStringLiteral("Filtered: HP 30 Hz, LP off (at or above Nyquist)"));
@@ -99,6 +104,55 @@ enum { HighPassColumn = 2, LowPassColumn = 3, NotchColumn = 4 };
 
 // What is typed in a cut-off is the value: "3" stays 3 Hz, "30" 30 Hz, not a standard value
 // that begins with the same digits; text that is not a cut-off is refused with the reason.
+// A recording of several minutes: once the pass over the file has made the filters'
+// checkpoints, a section jumped to shows exactly the whole channel's filtered values.
+TEST_F(FiltersTest, AJumpAfterTheCheckpointPassShowsTheWholeChannelsValues) {
+    constexpr int Frames = 150000;
+    ExportFileBuilder b = ExportFileBuilder::standard(3, Frames);
+    const char* names[] = {"V1", "HRA", "CS 1-2"};
+    for (std::size_t c = 0; c < 3; ++c) {
+        b.channels[c].leadName.assign(names[c]);
+        for (std::size_t s = 0; s < Frames; ++s)
+            b.samples[c][s] = static_cast<int16_t>(3000 * std::sin(0.0002 * static_cast<double>(s) + c) +
+                                                   (s / 1500 % 2 ? 2500 : -2500) +
+                                                   400 * std::sin(0.1 * M_PI * static_cast<double>(s)));
+    }
+    const QString path = writeFile(b, QStringLiteral("long.dat"));
+    open(path);
+    answerFilterDialog("FilterStandardPreset", true);
+    child<QAction>("FiltersItem")->trigger();
+    ASSERT_TRUE(dialogs->messages.empty()) << dialogs->messages.front().text.toStdString();
+    const ViewSession& session = window->session();
+    session.filters().waitForCheckpoints();
+    ASSERT_TRUE(session.filters().checkpointsReady(session.filterRate()));
+
+    // The whole channel filtered in one go, from the file itself.
+    const Recording& recording = session.recording();
+    std::string error;
+    const auto file = ExportFileFrames::open(path.toStdString(), recording.header, error);
+    ASSERT_TRUE(file) << error;
+    std::vector<int16_t> frames;
+    ASSERT_TRUE(file->read(0, Frames, frames, error)) << error;
+    const std::vector<FilterDesign> designs = session.filters().designs(3, session.filterRate());
+    std::vector<const FilterDesign*> used;
+    for (const FilterDesign& d : designs) used.push_back(d.sections.empty() ? nullptr : &d);
+    ASSERT_NE(used[0], nullptr);
+    std::vector<int16_t> whole(frames.size());
+    filterFrames(used, frames.data(), 3, {0, Frames}, Frames, 0, Frames, whole.data());
+
+    for (int jump = 0; jump < 3; ++jump) {
+        child<QAction>("SectionNext")->trigger();
+        const int64_t start = recording.sectionStart;
+        ASSERT_GT(start, 0);
+        int differing = 0;
+        for (int c = 0; c < 3; ++c)
+            for (int s = 0; s < recording.loadedSamples; ++s)
+                differing += recording.sampleMatrix.row(c)[s] !=
+                             whole[static_cast<std::size_t>((start + s) * 3 + recording.fileChannel[c])];
+        EXPECT_EQ(differing, 0) << "section at " << start;
+    }
+}
+
 TEST_F(FiltersTest, TypedCutOffsAreTakenAsTypedNotCompleted) {
     open(writeFile(wavyLeads(), QStringLiteral("wavy.dat")));
     editFilterDialog([](QDialog& dialog) {

@@ -1,0 +1,54 @@
+#include "filter/kernel/SectionKernel.h"
+
+namespace velundia::kernel {
+
+void runSectionsBase(const Section*, int, double*, double*, int64_t, bool, const double*, double*);
+#if defined(__x86_64__)
+void runSectionsAvx(const Section*, int, double*, double*, int64_t, bool, const double*, double*);
+void runSectionsAvx512(const Section*, int, double*, double*, int64_t, bool, const double*, double*);
+#endif
+
+void gatherLanes(const int16_t* frames, int channels, const int* channel, int count, int64_t n, double* work) {
+    int lane[Lanes];
+    bool contiguous = true;
+    for (int l = 0; l < Lanes; ++l) {
+        lane[l] = channel[l < count ? l : 0];
+        contiguous = contiguous && lane[l] == lane[0] + l;
+    }
+    if (contiguous) {
+        for (int64_t i = 0; i < n; ++i) {
+            const int16_t* frame = frames + i * channels + lane[0];
+            for (int l = 0; l < Lanes; ++l) work[i * Lanes + l] = frame[l];
+        }
+        return;
+    }
+    for (int64_t i = 0; i < n; ++i) {
+        const int16_t* frame = frames + i * channels;
+        for (int l = 0; l < Lanes; ++l) work[i * Lanes + l] = frame[lane[l]];
+    }
+}
+
+RunSections bestRunSections() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return runSectionsAvx512;
+    if (__builtin_cpu_supports("avx")) return runSectionsAvx;
+#endif
+    return runSectionsBase;
+}
+
+int runnableBuilds(RunSections* builds, int capacity) {
+    int count = 0;
+    const auto add = [&](RunSections build) {
+        if (count < capacity) builds[count++] = build;
+    };
+    add(runSectionsBase);
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx")) add(runSectionsAvx);
+    if (__builtin_cpu_supports("avx512f")) add(runSectionsAvx512);
+#endif
+    return count;
+}
+
+}  // namespace velundia::kernel
