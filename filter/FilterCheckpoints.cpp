@@ -8,7 +8,7 @@ namespace velundia {
 
 namespace {
 
-constexpr int Lanes = kernel::Lanes;
+using kernel::Lanes;
 
 // The sections as one linear system with 2 x sections states (z0, z1 of each section in turn):
 // one frame of input u through every section.

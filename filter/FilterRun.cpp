@@ -11,7 +11,7 @@ namespace velundia {
 
 namespace {
 
-constexpr int Lanes = kernel::Lanes;
+using kernel::Lanes;
 
 // Up to eight channels that share one filter.
 struct Task {
