@@ -8,7 +8,7 @@ namespace velundia {
 
 namespace {
 
-constexpr int Lanes = kernel::Lanes;
+using kernel::Lanes;
 
 // The sections as one linear system with 2 x sections states (z0, z1 of each section in turn):
 // one frame of input u through every section.
@@ -142,7 +142,8 @@ std::shared_ptr<const FilterCheckpoints> FilterCheckpoints::make(
     const kernel::RunSections run = kernel::bestRunSections();
     for (PassTask& t : tasks) {
         const FilterDesign& d = *t.design;
-        for (const Biquad& q : d.sections) t.sections.push_back({q.b0, q.b1, q.b2, q.a1, q.a2});
+        t.sections.resize(kernel::MaxSections);
+        t.sections.resize(static_cast<std::size_t>(kernel::sectionsOf(d, t.sections.data())));
         t.state.assign(2 * d.sections.size() * Lanes, 0.0);
         // In the backward run over a spacing, frame i is followed by the i frames before it.
         if (d.mode == FilterMode::ZeroPhase) t.weights = stateImpulse(d.sections, spacing);

@@ -11,7 +11,7 @@ namespace velundia {
 
 namespace {
 
-constexpr int Lanes = kernel::Lanes;
+using kernel::Lanes;
 
 // Up to eight channels that share one filter.
 struct Task {
@@ -26,16 +26,12 @@ const kernel::RunSections runSections = kernel::bestRunSections();
 // for the pass's first input (times startScale: 0 starts from a zero state).
 void runPass(const FilterDesign& d, double* work, int64_t n, bool backward, double startScale) {
     const double* first = work + (backward ? n - 1 : 0) * Lanes;
-    const int count = static_cast<int>(d.sections.size());
     kernel::Section sections[kernel::MaxSections];
+    const int count = kernel::sectionsOf(d, sections);
     double state[2 * kernel::MaxSections * Lanes];
-    for (int s = 0; s < count; ++s) {
-        const Biquad& q = d.sections[static_cast<std::size_t>(s)];
-        sections[s] = {q.b0, q.b1, q.b2, q.a1, q.a2};
-        for (int k = 0; k < 2; ++k)
-            for (int l = 0; l < Lanes; ++l)
-                state[(2 * s + k) * Lanes + l] = d.steadyState[static_cast<std::size_t>(2 * s + k)] * (startScale * first[l]);
-    }
+    for (int k = 0; k < 2 * count; ++k)
+        for (int l = 0; l < Lanes; ++l)
+            state[k * Lanes + l] = d.steadyState[static_cast<std::size_t>(k)] * (startScale * first[l]);
     runSections(sections, count, state, work, n, backward, nullptr, nullptr);
 }
 
@@ -48,13 +44,8 @@ int16_t shown(double value) {
 
 // Each section's z0, z1 for every lane from a checkpoint's states of the lane's channel.
 void startAtCheckpoint(const Task& task, const FilterCheckpoints& checkpoints, int64_t frame, bool backward,
-                       kernel::Section* sections, double* state) {
-    const FilterDesign& d = *task.design;
-    const std::size_t size = 2 * d.sections.size();
-    for (std::size_t s = 0; s < d.sections.size(); ++s) {
-        const Biquad& q = d.sections[s];
-        sections[s] = {q.b0, q.b1, q.b2, q.a1, q.a2};
-    }
+                       double* state) {
+    const std::size_t size = 2 * task.design->sections.size();
     for (std::size_t k = 0; k < size; ++k)
         for (int l = 0; l < Lanes; ++l) {
             const int channel = task.channel[l < task.count ? l : 0];
@@ -92,12 +83,12 @@ void runTask(const Task& task, const int16_t* window, int channels, FrameWindow 
 
     if (checkpoints) {
         kernel::Section sections[kernel::MaxSections];
+        const int count = kernel::sectionsOf(d, sections);
         double state[2 * kernel::MaxSections * Lanes];
-        const int count = static_cast<int>(d.sections.size());
-        startAtCheckpoint(task, *checkpoints, read.first, false, sections, state);
+        startAtCheckpoint(task, *checkpoints, read.first, false, state);
         runSections(sections, count, state, w, length, false, nullptr, nullptr);
         if (zeroPhase) {
-            startAtCheckpoint(task, *checkpoints, read.last, true, sections, state);
+            startAtCheckpoint(task, *checkpoints, read.last, true, state);
             runSections(sections, count, state, w, length, true, nullptr, nullptr);
         }
     } else {
@@ -119,8 +110,6 @@ void runTask(const Task& task, const int16_t* window, int channels, FrameWindow 
         for (int l = 0; l < task.count; ++l) out.starts[static_cast<std::size_t>(task.channel[l])][offset] = shown(v[l]);
     }
 }
-
-
 
 // The checkpoints when they hold every filter of designs for this file and save reading.
 const FilterCheckpoints* usableCheckpoints(const std::vector<const FilterDesign*>& designs, int64_t from, int64_t to,

@@ -1,5 +1,7 @@
 #include "filter/kernel/SectionKernel.h"
 
+#include "filter/FilterDesign.h"
+
 namespace velundia::kernel {
 
 void runSectionsBase(const Section*, int, double*, double*, int64_t, bool, const double*, double*);
@@ -7,6 +9,15 @@ void runSectionsBase(const Section*, int, double*, double*, int64_t, bool, const
 void runSectionsAvx(const Section*, int, double*, double*, int64_t, bool, const double*, double*);
 void runSectionsAvx512(const Section*, int, double*, double*, int64_t, bool, const double*, double*);
 #endif
+
+int sectionsOf(const FilterDesign& design, Section* sections) {
+    int count = 0;
+    for (const Biquad& q : design.sections) {
+        if (count == MaxSections) break;
+        sections[count++] = {q.b0, q.b1, q.b2, q.a1, q.a2};
+    }
+    return count;
+}
 
 void gatherLanes(const int16_t* frames, int channels, const int* channel, int count, int64_t n, double* work) {
     int lane[Lanes];

@@ -14,6 +14,10 @@
 
 #include <cstdint>
 
+namespace velundia {
+struct FilterDesign;
+}
+
 namespace velundia::kernel {
 
 constexpr int Lanes = 8;
@@ -33,6 +37,9 @@ struct Section {
 // frame after frame in order; sums is added to, not cleared.
 using RunSections = void (*)(const Section* sections, int count, double* state, double* work, int64_t n,
                              bool backward, const double* weights, double* sums);
+// A design's sections in the loop's form (at most MaxSections); how many.
+int sectionsOf(const FilterDesign& design, Section* sections);
+
 // Frames of up to eight channels into lanes: work[i * Lanes + lane] = frames[i * channels +
 // channel[lane]] for n frames; lanes from count on carry the first channel's values (nothing
 // reads them back). Eight neighbouring channels, the usual case, are copied a frame at a time.
