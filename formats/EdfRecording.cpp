@@ -2,8 +2,10 @@
 
 #include "formats/Calibration.h"
 #include "formats/PresentedHeader.h"
+#include "formats/RunCache.h"
 #include "recording/Constants.h"
 #include "recording/ExportHeader.h"
+#include "recording/SecondCore.h"
 
 #include <edflib.h>
 #include <fcntl.h>
@@ -14,7 +16,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 namespace velundia {
 
@@ -24,10 +28,21 @@ class EdfFile {
 public:
     ~EdfFile() {
         if (handle >= 0) edfclose_file(handle);
+        if (second >= 0) edfclose_file(second);
+        if (secondDescriptor >= 0) ::close(secondDescriptor);
     }
     int handle = -1;
     std::string path;
     edf_hdr_struct header{};
+    // A second handle of the same file, so that two halves of a long read are read at once:
+    // opened (as /proc/self/fd/N of a descriptor kept open with it, checked to be the same file)
+    // at the first read that wants it; -1 when it could not be opened.
+    int second = -1;
+    int secondDescriptor = -1;
+    bool secondTried = false;
+    // Frames read lately (the leads are the header's, the same for every source of the file):
+    // up to 8 MB, about 50 s of 80 leads at 1000/s.
+    RunCache cached{std::size_t{4} << 20};
 };
 
 namespace {
@@ -80,6 +95,34 @@ std::shared_ptr<EdfFile> sharedEdfFile(const std::string& path, const FileIdenti
     edf->handle = edf->header.handle;
     open[key] = edf;
     return last = edf;
+}
+
+// The file's second handle (EdfFile::second), opened at the first call; -1 when there is none.
+// Caller holds the lock.
+int secondHandle(EdfFile& edf, const FileIdentity& file) {
+    if (edf.secondTried) return edf.second;
+    edf.secondTried = true;
+    const int fd = ::open(edf.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_dev) != file.device ||
+        static_cast<uint64_t>(st.st_ino) != file.inode) {
+        ::close(fd);
+        return -1;
+    }
+    // EDFlib keeps the name it opened: the descriptor stays open as long as the handle, so that
+    // name is never another file's while the handle lives.
+    const std::string byDescriptor = "/proc/self/fd/" + std::to_string(fd);
+    auto header = std::make_unique<edf_hdr_struct>();
+    if (edfopen_file_readonly(byDescriptor.c_str(), header.get(), EDFLIB_DO_NOT_READ_ANNOTATIONS) != 0 ||
+        header->datarecords_in_file != edf.header.datarecords_in_file || header->edfsignals != edf.header.edfsignals) {
+        if (header->handle >= 0 && header->filetype >= 0) edfclose_file(header->handle);
+        ::close(fd);
+        return -1;
+    }
+    edf.second = header->handle;
+    edf.secondDescriptor = fd;
+    return edf.second;
 }
 
 const char* formatName(int type) {
@@ -226,6 +269,7 @@ void EdfRecording::describe() {
                                  std::to_string(h.starttime_subsecond / 1e7) + " s) is not in the clock shown");
 
     milliRate_ = milliRate;
+    runFrames_ = int64_t{chosen} * ((RunFrames + chosen - 1) / chosen);
     present(layout.bytes, static_cast<int>(leads_.size()), frames);
 }
 
@@ -262,34 +306,106 @@ std::vector<ForeignAnnotation> EdfRecording::annotations(const std::string& path
     return found;
 }
 
-bool EdfRecording::readFrames(int64_t from, int64_t to, std::vector<int16_t>& frames, std::string& error) {
+bool EdfRecording::readRuns(int handle, int64_t from, int64_t to, int16_t* frames, std::vector<int>& digital,
+                            std::string& error) const {
     const auto channels = leads_.size();
-    const auto count = static_cast<std::size_t>(to - from);
-    frames.assign(count * channels, 0);
-    digital_.resize(count);
-    std::lock_guard<std::mutex> hold(edflibLock());
-    for (std::size_t c = 0; c < channels; ++c) {
-        const Lead& lead = leads_[c];
-        if (edfseek(file_->handle, lead.signal, from, EDFSEEK_SET) != from) {
-            error = "EDFlib could not find sample " + std::to_string(from) + " of " + lead.name;
-            return false;
-        }
-        const int got = edfread_digital_samples(file_->handle, lead.signal, static_cast<int>(count), digital_.data());
-        if (got < 0) {
-            error = "EDFlib could not read samples " + std::to_string(from) + " to " + std::to_string(to - 1) + " of " +
-                    lead.name;
-            return false;
-        }
-        for (int k = 0; k < got; ++k) {
-            int16_t& raw = frames[static_cast<std::size_t>(k) * channels + c];
-            if (!lead.calibration.raw(digital_[static_cast<std::size_t>(k)], raw)) {
-                error = "the value of " + lead.name + " at frame " + std::to_string(from + k) + " is " +
-                        std::to_string(lead.calibration.millivolts(digital_[static_cast<std::size_t>(k)])) +
-                        " mV, more than the 16-bit store holds at " + lead.calibration.gain +
-                        " (it is not shown clipped)";
+    // A run at a time, every lead of it, then the next run: EDFlib reads the file front to back
+    // and the run's frames stay in the cache while each lead is put in.
+    for (int64_t at = from; at < to;) {
+        const int64_t until = std::min(to, (at / runFrames_ + 1) * runFrames_);
+        const auto count = static_cast<std::size_t>(until - at);
+        int16_t* const block = frames + static_cast<std::size_t>(at - from) * channels;
+        digital.resize(count);
+        for (std::size_t c = 0; c < channels; ++c) {
+            const Lead& lead = leads_[c];
+            if (edfseek(handle, lead.signal, at, EDFSEEK_SET) != at) {
+                error = "EDFlib could not find sample " + std::to_string(at) + " of " + lead.name;
                 return false;
             }
+            const int got = edfread_digital_samples(handle, lead.signal, static_cast<int>(count), digital.data());
+            if (got < 0) {
+                error = "EDFlib could not read samples " + std::to_string(at) + " to " + std::to_string(until - 1) +
+                        " of " + lead.name;
+                return false;
+            }
+            const auto read = static_cast<std::size_t>(got);
+            if (lead.calibration.exact) {
+                // The file's digital values are the store's raw units (EDFlib keeps them within
+                // the signal's digital range, which lies within 16 bits).
+                for (std::size_t k = 0; k < read; ++k) block[k * channels + c] = static_cast<int16_t>(digital[k]);
+            } else {
+                for (std::size_t k = 0; k < read; ++k) {
+                    if (!lead.calibration.raw(digital[k], block[k * channels + c])) {
+                        error = "the value of " + lead.name + " at frame " +
+                                std::to_string(at + static_cast<int64_t>(k)) + " is " +
+                                std::to_string(lead.calibration.millivolts(digital[k])) +
+                                " mV, more than the 16-bit store holds at " + lead.calibration.gain +
+                                " (it is not shown clipped)";
+                        return false;
+                    }
+                }
+            }
+            for (std::size_t k = read; k < count; ++k) block[k * channels + c] = 0;
         }
+        at = until;
+    }
+    return true;
+}
+
+bool EdfRecording::readStretch(int64_t from, int64_t to, int16_t* frames, std::string& error) {
+    // A long stretch in two halves at once, each through a handle of its own: EDFlib reads a
+    // byte at a time through the C library's stream, which takes its lock at every byte once the
+    // program runs a second thread, so its reading is most of what a section costs. While the
+    // caller holds EDFlib's lock no other EDFlib call runs, and the two handles share nothing.
+    const int64_t middle = (from + to) / 2 / runFrames_ * runFrames_;
+    const bool split = to - from >= SplitFrames && middle > from && middle < to &&
+                       std::thread::hardware_concurrency() >= 2 && secondHandle(*file_, fileIdentity()) >= 0;
+    if (!split) return readRuns(file_->handle, from, to, frames, digital_, error);
+    bool left = false, right = false;
+    std::string rightError;
+    std::vector<int> rightDigital;
+    inTwoThreads([&] { left = readRuns(file_->handle, from, middle, frames, digital_, error); },
+                 [&] {
+                     right = readRuns(file_->second, middle, to, frames + (middle - from) * leads_.size(), rightDigital,
+                                      rightError);
+                 });
+    if (left && !right) error = rightError;
+    return left && right;
+}
+
+bool EdfRecording::readFrames(int64_t from, int64_t to, int16_t* frames, std::string& error) {
+    const std::size_t channels = leads_.size();
+    std::lock_guard<std::mutex> hold(edflibLock());
+    // What the runs kept from earlier reads hold is copied; each stretch of the rest is read,
+    // and kept, unless this read goes on from where this source's last one ended: a pass
+    // through the file (the overview, an export) would only push out what is worth keeping.
+    const bool streaming = from == streamedTo_;
+    streamedTo_ = to;
+    int64_t missing = -1;  // where the stretch not kept begins, while there is one
+    for (int64_t run = from / runFrames_ * runFrames_;; run += runFrames_) {
+        const bool past = run >= to;
+        const int64_t first = std::max(from, run), last = std::min(to, run + runFrames_);
+        const RunCache::Run* kept = past ? nullptr : file_->cached.find(run, first, last);
+        if (!past && !kept) {
+            if (missing < 0) missing = first;
+            continue;
+        }
+        if (missing >= 0) {
+            const int64_t until = std::min(to, run);
+            int16_t* const into = frames + static_cast<std::size_t>(missing - from) * channels;
+            if (!readStretch(missing, until, into, error)) return false;
+            for (int64_t part = missing; part < until && !streaming;) {
+                const int64_t end = std::min(until, (part / runFrames_ + 1) * runFrames_);
+                file_->cached.keep(part / runFrames_ * runFrames_, part, end,
+                                   into + static_cast<std::size_t>(part - missing) * channels, channels);
+                part = end;
+            }
+            missing = -1;
+        }
+        if (past) break;
+        std::copy_n(kept->values.data() + static_cast<std::size_t>(first - kept->first) * channels,
+                    static_cast<std::size_t>(last - first) * channels,
+                    frames + static_cast<std::size_t>(first - from) * channels);
     }
     return true;
 }
