@@ -309,43 +309,55 @@ std::vector<ForeignAnnotation> EdfRecording::annotations(const std::string& path
 bool EdfRecording::readRuns(int handle, int64_t from, int64_t to, int16_t* frames, std::vector<int>& digital,
                             std::string& error) const {
     const auto channels = leads_.size();
-    // A run at a time, every lead of it, then the next run: EDFlib reads the file front to back
-    // and the run's frames stay in the cache while each lead is put in.
+    // A run at a time, every lead of it, then the next run: EDFlib reads the file front to back.
+    // The leads are made a group at a time, each into a row of its own, and the group's rows are
+    // then put into the frames side by side, so each frame's place is written once a group.
+    constexpr std::size_t Group = 16;
+    std::vector<int16_t> rows;
     for (int64_t at = from; at < to;) {
         const int64_t until = std::min(to, (at / runFrames_ + 1) * runFrames_);
         const auto count = static_cast<std::size_t>(until - at);
         int16_t* const block = frames + static_cast<std::size_t>(at - from) * channels;
         digital.resize(count);
-        for (std::size_t c = 0; c < channels; ++c) {
-            const Lead& lead = leads_[c];
-            if (edfseek(handle, lead.signal, at, EDFSEEK_SET) != at) {
-                error = "EDFlib could not find sample " + std::to_string(at) + " of " + lead.name;
-                return false;
-            }
-            const int got = edfread_digital_samples(handle, lead.signal, static_cast<int>(count), digital.data());
-            if (got < 0) {
-                error = "EDFlib could not read samples " + std::to_string(at) + " to " + std::to_string(until - 1) +
-                        " of " + lead.name;
-                return false;
-            }
-            const auto read = static_cast<std::size_t>(got);
-            if (lead.calibration.exact) {
-                // The file's digital values are the store's raw units (EDFlib keeps them within
-                // the signal's digital range, which lies within 16 bits).
-                for (std::size_t k = 0; k < read; ++k) block[k * channels + c] = static_cast<int16_t>(digital[k]);
-            } else {
-                for (std::size_t k = 0; k < read; ++k) {
-                    if (!lead.calibration.raw(digital[k], block[k * channels + c])) {
-                        error = "the value of " + lead.name + " at frame " +
-                                std::to_string(at + static_cast<int64_t>(k)) + " is " +
-                                std::to_string(lead.calibration.millivolts(digital[k])) +
-                                " mV, more than the 16-bit store holds at " + lead.calibration.gain +
-                                " (it is not shown clipped)";
-                        return false;
+        rows.assign(Group * count, 0);  // a sample EDFlib does not hand out stays 0
+        for (std::size_t first = 0; first < channels; first += Group) {
+            const std::size_t leads = std::min(Group, channels - first);
+            for (std::size_t g = 0; g < leads; ++g) {
+                const Lead& lead = leads_[first + g];
+                if (edfseek(handle, lead.signal, at, EDFSEEK_SET) != at) {
+                    error = "EDFlib could not find sample " + std::to_string(at) + " of " + lead.name;
+                    return false;
+                }
+                const int got = edfread_digital_samples(handle, lead.signal, static_cast<int>(count), digital.data());
+                if (got < 0) {
+                    error = "EDFlib could not read samples " + std::to_string(at) + " to " +
+                            std::to_string(until - 1) + " of " + lead.name;
+                    return false;
+                }
+                const auto read = static_cast<std::size_t>(got);
+                int16_t* const row = rows.data() + g * count;
+                if (lead.calibration.exact) {
+                    // The file's digital values are the store's raw units (EDFlib keeps them
+                    // within the signal's digital range, which lies within 16 bits).
+                    for (std::size_t k = 0; k < read; ++k) row[k] = static_cast<int16_t>(digital[k]);
+                } else {
+                    for (std::size_t k = 0; k < read; ++k) {
+                        if (!lead.calibration.raw(digital[k], row[k])) {
+                            error = "the value of " + lead.name + " at frame " +
+                                    std::to_string(at + static_cast<int64_t>(k)) + " is " +
+                                    std::to_string(lead.calibration.millivolts(digital[k])) +
+                                    " mV, more than the 16-bit store holds at " + lead.calibration.gain +
+                                    " (it is not shown clipped)";
+                            return false;
+                        }
                     }
                 }
+                std::fill(row + read, row + count, int16_t{0});
             }
-            for (std::size_t k = read; k < count; ++k) block[k * channels + c] = 0;
+            for (std::size_t k = 0; k < count; ++k) {
+                int16_t* const frame = block + k * channels + first;
+                for (std::size_t g = 0; g < leads; ++g) frame[g] = rows[g * count + k];
+            }
         }
         at = until;
     }
