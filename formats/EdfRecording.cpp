@@ -43,6 +43,8 @@ public:
     // Frames read lately (the leads are the header's, the same for every source of the file):
     // up to 8 MB, about 50 s of 80 leads at 1000/s.
     RunCache cached{std::size_t{4} << 20};
+    // Runs read whole for a part of them, before that part is copied out (used under the lock).
+    std::vector<int16_t> scratch;
 };
 
 namespace {
@@ -270,6 +272,7 @@ void EdfRecording::describe() {
 
     milliRate_ = milliRate;
     runFrames_ = int64_t{chosen} * ((RunFrames + chosen - 1) / chosen);
+    totalFrames_ = frames;
     present(layout.bytes, static_cast<int>(leads_.size()), frames);
 }
 
@@ -388,36 +391,46 @@ bool EdfRecording::readStretch(int64_t from, int64_t to, int16_t* frames, std::s
 bool EdfRecording::readFrames(int64_t from, int64_t to, int16_t* frames, std::string& error) {
     const std::size_t channels = leads_.size();
     std::lock_guard<std::mutex> hold(edflibLock());
-    // What the runs kept from earlier reads hold is copied; each stretch of the rest is read,
-    // and kept, unless this read goes on from where this source's last one ended: a pass
-    // through the file (the overview, an export) would only push out what is worth keeping.
+    // Frames are kept a run at a time (each run the part of it that was read). A stretch not kept
+    // is read at once, in two halves when long; a short read is read on in whole runs to
+    // SplitFrames frames, so that a pass in small steps (the open reads 100 frames at a time)
+    // finds its next steps kept. What a read goes on from where this source's last read ended
+    // keeps only what lies past its end: a pass through the file (the overview, an export) would
+    // only push out what is worth keeping.
     const bool streaming = from == streamedTo_;
     streamedTo_ = to;
-    int64_t missing = -1;  // where the stretch not kept begins, while there is one
-    for (int64_t run = from / runFrames_ * runFrames_;; run += runFrames_) {
-        const bool past = run >= to;
-        const int64_t first = std::max(from, run), last = std::min(to, run + runFrames_);
-        const RunCache::Run* kept = past ? nullptr : file_->cached.find(run, first, last);
-        if (!past && !kept) {
-            if (missing < 0) missing = first;
+    const auto runEnd = [&](int64_t frame) { return std::min(totalFrames_, (frame / runFrames_ + 1) * runFrames_); };
+    int64_t at = from;
+    while (at < to) {
+        const int64_t run = at / runFrames_ * runFrames_, last = std::min(to, runEnd(at));
+        if (const RunCache::Run* kept = file_->cached.find(run, at, last)) {
+            std::copy_n(kept->values.data() + static_cast<std::size_t>(at - kept->first) * channels,
+                        static_cast<std::size_t>(last - at) * channels,
+                        frames + static_cast<std::size_t>(at - from) * channels);
+            at = last;
             continue;
         }
-        if (missing >= 0) {
-            const int64_t until = std::min(to, run);
-            int16_t* const into = frames + static_cast<std::size_t>(missing - from) * channels;
-            if (!readStretch(missing, until, into, error)) return false;
-            for (int64_t part = missing; part < until && !streaming;) {
-                const int64_t end = std::min(until, (part / runFrames_ + 1) * runFrames_);
-                file_->cached.keep(part / runFrames_ * runFrames_, part, end,
-                                   into + static_cast<std::size_t>(part - missing) * channels, channels);
-                part = end;
-            }
-            missing = -1;
+        // The frames from here that are not kept, to the read's end (or on, for a short read).
+        int64_t end = last;
+        while (end < totalFrames_ && (end < to || end - at < SplitFrames)) {
+            const int64_t next = end < to ? std::min(to, runEnd(end)) : runEnd(end);
+            if (file_->cached.find(end / runFrames_ * runFrames_, end, next)) break;
+            end = next;
         }
-        if (past) break;
-        std::copy_n(kept->values.data() + static_cast<std::size_t>(first - kept->first) * channels,
-                    static_cast<std::size_t>(last - first) * channels,
-                    frames + static_cast<std::size_t>(first - from) * channels);
+        int16_t* target = frames + static_cast<std::size_t>(at - from) * channels;
+        if (end > to) {
+            file_->scratch.resize(static_cast<std::size_t>(end - at) * channels);
+            target = file_->scratch.data();
+        }
+        if (!readStretch(at, end, target, error)) return false;
+        for (int64_t part = at; part < end; part = std::min(end, runEnd(part)))
+            if (!streaming || runEnd(part) > to)
+                file_->cached.keep(part / runFrames_ * runFrames_, part, std::min(end, runEnd(part)),
+                                   target + static_cast<std::size_t>(part - at) * channels, channels);
+        if (end > to)
+            std::copy_n(target, static_cast<std::size_t>(to - at) * channels,
+                        frames + static_cast<std::size_t>(at - from) * channels);
+        at = std::min(end, to);
     }
     return true;
 }

@@ -41,6 +41,7 @@ private:
     static constexpr int64_t RunFrames = 256;
     int64_t runFrames_ = RunFrames;
     int64_t streamedTo_ = -1;  // where this source's last read ended
+    int64_t totalFrames_ = 0;
     // Reads of at least this many frames are read in two halves at once.
     static constexpr int64_t SplitFrames = 4096;
     std::vector<int> digital_;

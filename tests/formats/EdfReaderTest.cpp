@@ -179,7 +179,11 @@ TEST_F(EdfReader, FramesAreTheSameHoweverTheyAreRead) {
     Recording recording;
     LeadSettings leads;
     installExportFile(std::move(*read.file), recording, leads);
-    for (const int64_t start : {15000, 9380, 15000, 30000, 9380, 0}) {
+    // The open reads its first section 100 frames at a time.
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < recording.loadedSamples; ++k)
+            ASSERT_EQ(expected(c, k), recording.sampleMatrix.row(c)[k]) << "opened: lead " << c << " frame " << k;
+    for (const int64_t start : {9380, 15000, 30000, 9380, 0, 15000}) {
         SampleMatrix samples;
         const SectionRead section = readSectionFile(path, read.identity, recording, start, samples);
         ASSERT_EQ(SectionOutcome::Loaded, section.outcome) << section.message;
