@@ -422,7 +422,15 @@ bool EdfRecording::readFrames(int64_t from, int64_t to, int16_t* frames, std::st
             file_->scratch.resize(static_cast<std::size_t>(end - at) * channels);
             target = file_->scratch.data();
         }
-        if (!readStretch(at, end, target, error)) return false;
+        if (!readStretch(at, end, target, error)) {
+            // Only what was asked for decides: frames read on that cannot be read or held are
+            // read when asked for, and refused then.
+            if (end <= to) return false;
+            end = to;
+            target = frames + static_cast<std::size_t>(at - from) * channels;
+            error.clear();
+            if (!readStretch(at, end, target, error)) return false;
+        }
         for (int64_t part = at; part < end; part = std::min(end, runEnd(part)))
             if (!streaming || runEnd(part) > to)
                 file_->cached.keep(part / runFrames_ * runFrames_, part, std::min(end, runEnd(part)),

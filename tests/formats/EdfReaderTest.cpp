@@ -261,6 +261,27 @@ TEST_F(EdfReader, BdfValuesPastSixteenBitsAreRefusedNeverClipped) {
     EXPECT_EQ(ReadOutcome::Refused, read.outcome);
     EXPECT_NE(std::string::npos, read.message.find("at frame 300")) << read.message;
     EXPECT_NE(std::string::npos, read.message.find("not shown clipped")) << read.message;
+
+    // Only the frames asked for decide: the first 100 read (though more are read on with them),
+    // the first 400 are refused at that value.
+    const Calibration loudLead = calibrate(-262144 * 1e-3, 262143 * 1e-3, -8388608, 8388607);
+    for (const int frames : {100, 400}) {
+        const std::unique_ptr<RecordingBytes> source = openRecordingBytes(loud);
+        ASSERT_TRUE(source->isOpen());
+        std::vector<unsigned char> bytes(2 * static_cast<std::size_t>(frames));
+        const std::size_t got = source->readAt(source->identity().size - 2 * 2000, bytes.data(), bytes.size());
+        if (frames == 400) {
+            EXPECT_TRUE(source->failed());
+            EXPECT_NE(std::string::npos, source->failureMessage().find("at frame 300")) << source->failureMessage();
+            continue;
+        }
+        ASSERT_EQ(bytes.size(), got) << source->failureMessage();
+        for (int n = 0; n < frames; ++n) {
+            int16_t raw = 0;
+            ASSERT_TRUE(loudLead.raw(large(n), raw));
+            EXPECT_EQ(static_cast<uint16_t>(raw), bytes[2 * n] + 256 * bytes[2 * n + 1]) << n;
+        }
+    }
 }
 
 // EDF+D: refused with the reason, never shown with its pieces joined.
