@@ -156,7 +156,13 @@ void MedianSummary::printTargets() const {
             format("%.3f ms", open));
     verdict("that open under 2x the open of a 100000-frame file", open >= 0 && shortOpen > 0,
             shortOpen > 0 && open / shortOpen < 2.0, format("%.2fx", shortOpen > 0 ? open / shortOpen : 0.0));
+    ratioTarget("one-hour EDF+ opened to its first drawn section at most 1.5x the .dat", "open_long_edf_80x3600000",
+                "open_long_80x3600000", 1.5, false);
     const double jump = median("section_jump");
+    ratioTarget("section jump in the one-hour EDF+ (a place not read before) at most 2x the .dat's", "section_jump_edf",
+                "section_jump", 2.0, false);
+    ratioTarget("section jump back in the one-hour EDF+ (places read lately) at most 2x the .dat's",
+                "section_jump_edf_back", "section_jump", 2.0, false);
     verdict("section jump under 10 ms", jump >= 0, jump < 10.0, format("%.3f ms", jump));
     const double filteredJump = median("section_jump_filtered");
     verdict("filtered section jump (HP 30, LP 250, notch 50 on 80 leads) under 50 ms", filteredJump >= 0,

@@ -1,13 +1,16 @@
 // A one-hour recording of 80 channels (3.6 million frames, 576 MB of frames): opening it and
 // drawing the first section, jumping to another section, and the whole-file overview of one lead
-// against a plain sequential read of the same bytes.
+// against a plain sequential read of the same bytes. The open and the jump also on the same hour
+// exported as EDF+ (bench/EdfTwin), read through the program's EDF reader.
 #include "bench/BenchScene.h"
+#include "bench/EdfTwin.h"
 #include "bench/LongFile.h"
 #include "filter/DisplayFilters.h"
 #include "recording/Constants.h"
 #include "recording/ExportFileBuilder.h"
 #include "recording/ExportReader.h"
 #include "recording/OverviewColumns.h"
+#include "recording/SecondCore.h"
 #include "recording/SectionReader.h"
 #include "view/RasterSurface.h"
 #include "view/TraceRenderer.h"
@@ -53,19 +56,19 @@ ViewControls stripControls() {
 
 // Open, then the first drawing of the window: the traces of the first section and the strip
 // (whose columns of the rest of the file come later, from their own pass).
-void openAndDraw(benchmark::State& state, int frames) {
-    const LongFile& file = longFile(frames);
-    if (!file.ok()) {
-        state.SkipWithError("no temporary file");
-        return;
-    }
+void openAndDraw(benchmark::State& state, const std::string& path, const std::string& otherPath = {}) {
+    // The window runs more than one thread (the program's second core among them), and a C
+    // library's stream then takes its lock at every call: so does this process.
+    inTwoThreads([] {}, [] {});
     const ViewSettings settings;
     const ViewControls controls = stripControls();
     RasterSurface traces(controls.traceWidth, controls.traceHeight);
     RasterSurface strip(controls.stripWidth, controls.stripHeight);
+    bool other = false;
     for (auto _ : state) {
         Opened opened;
-        if (!openFile(file.path(), opened)) {
+        other = !other && !otherPath.empty();
+        if (!openFile(other ? otherPath : path, opened)) {
             state.SkipWithError("the file was not loaded");
             break;
         }
@@ -75,17 +78,39 @@ void openAndDraw(benchmark::State& state, int frames) {
     }
 }
 
+void openAndDraw(benchmark::State& state, int frames) {
+    const LongFile& file = longFile(frames);
+    if (!file.ok()) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    openAndDraw(state, file.path());
+}
+
 void open_long_80x3600000(benchmark::State& state) { openAndDraw(state, HourFrames); }
 BENCHMARK(open_long_80x3600000)->Unit(benchmark::kMillisecond);
 
 void open_long_80x100000(benchmark::State& state) { openAndDraw(state, ShortFrames); }
 BENCHMARK(open_long_80x100000)->Unit(benchmark::kMillisecond);
 
-// Another section of the hour read, put into the store and drawn, as Alt+PageDown does.
-void section_jump(benchmark::State& state) {
-    const LongFile& file = longFile(HourFrames);
+// The same hour as EDF+: the first picture as fast as the .dat's is the aim. Every open is of
+// a file the reader has not kept (the two names take turns).
+void open_long_edf_80x3600000(benchmark::State& state) {
+    const EdfTwin& twin = EdfTwin::hour();
+    if (!twin.ok()) {
+        state.SkipWithError(twin.error().c_str());
+        return;
+    }
+    openAndDraw(state, twin.path(), twin.otherPath());
+}
+BENCHMARK(open_long_edf_80x3600000)->Unit(benchmark::kMillisecond);
+
+// Another section of the hour read, put into the store and drawn, as Alt+PageDown does: four
+// places in turn, or (fresh) a place not read before at every jump.
+void sectionJump(benchmark::State& state, const std::string& path, bool fresh = false) {
+    inTwoThreads([] {}, [] {});  // as the window, more than one thread (see openAndDraw)
     Opened opened;
-    if (!file.ok() || !openFile(file.path(), opened)) {
+    if (!openFile(path, opened)) {
         state.SkipWithError("the file was not loaded");
         return;
     }
@@ -95,9 +120,10 @@ void section_jump(benchmark::State& state) {
     const int64_t starts[] = {1800000, 3590000, 9380, 2718281};
     std::size_t next = 0;
     for (auto _ : state) {
-        const int64_t start = starts[next++ % std::size(starts)];
+        const int64_t start = fresh ? static_cast<int64_t>(next++ * 611953 % (HourFrames - MaxSamples))
+                                    : starts[next++ % std::size(starts)];
         auto samples = std::make_unique<SampleMatrix>();
-        const SectionRead read = readSectionFile(file.path(), {}, *opened.recording, start, *samples);
+        const SectionRead read = readSectionFile(path, {}, *opened.recording, start, *samples);
         if (read.outcome != SectionOutcome::Loaded) {
             state.SkipWithError("the section was not loaded");
             break;
@@ -107,7 +133,32 @@ void section_jump(benchmark::State& state) {
         benchmark::DoNotOptimize(traces.pixel(0, 0));
     }
 }
+
+void section_jump(benchmark::State& state) {
+    const LongFile& file = longFile(HourFrames);
+    if (!file.ok()) {
+        state.SkipWithError("no temporary file");
+        return;
+    }
+    sectionJump(state, file.path());
+}
 BENCHMARK(section_jump)->Unit(benchmark::kMillisecond);
+
+// Jumps in the hour as EDF+: within 2x of the .dat's is the aim. The reader keeps the frames it
+// read lately, so the four places of section_jump come back from memory after their first
+// reads (section_jump_edf_back); section_jump_edf goes to a place not read before every time.
+void edfJump(benchmark::State& state, bool fresh) {
+    const EdfTwin& twin = EdfTwin::hour();
+    if (!twin.ok()) {
+        state.SkipWithError(twin.error().c_str());
+        return;
+    }
+    sectionJump(state, twin.path(), fresh);
+}
+void section_jump_edf(benchmark::State& state) { edfJump(state, true); }
+void section_jump_edf_back(benchmark::State& state) { edfJump(state, false); }
+BENCHMARK(section_jump_edf)->Unit(benchmark::kMillisecond);
+BENCHMARK(section_jump_edf_back)->Unit(benchmark::kMillisecond);
 
 // Display filters on every lead: each filter switched on through the store, as Tool, Filters... does.
 void filtersOnAll(const char* given, Recording& recording, DisplayFilters& filters) {

@@ -342,11 +342,10 @@ void DicomRecording::describe() {
     present(layout.bytes, static_cast<int>(dicom_->shown.size()), samples);
 }
 
-bool DicomRecording::readFrames(int64_t from, int64_t to, std::vector<int16_t>& frames, std::string& error) {
+bool DicomRecording::readFrames(int64_t from, int64_t to, int16_t* frames, std::string& error) {
     DicomWaveform& d = *dicom_;
     const std::size_t channels = d.shown.size();
     const auto count = static_cast<std::size_t>(to - from);
-    frames.assign(count * channels, 0);
     for (std::size_t g = 0; g < d.groups.size(); ++g) {
         DicomWaveform::Group& group = d.groups[g];
         if (group.channels == 0) continue;

@@ -24,7 +24,7 @@ public:
     const ForeignNotes& notes() const { return notes_; }
 
 private:
-    bool readFrames(int64_t from, int64_t to, std::vector<int16_t>& frames, std::string& error) override;
+    bool readFrames(int64_t from, int64_t to, int16_t* frames, std::string& error) override;
     void describe();
 
     std::unique_ptr<DicomWaveform> dicom_;

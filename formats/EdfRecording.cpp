@@ -2,8 +2,10 @@
 
 #include "formats/Calibration.h"
 #include "formats/PresentedHeader.h"
+#include "formats/RunCache.h"
 #include "recording/Constants.h"
 #include "recording/ExportHeader.h"
+#include "recording/SecondCore.h"
 
 #include <edflib.h>
 #include <fcntl.h>
@@ -14,7 +16,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 namespace velundia {
 
@@ -24,10 +28,23 @@ class EdfFile {
 public:
     ~EdfFile() {
         if (handle >= 0) edfclose_file(handle);
+        if (second >= 0) edfclose_file(second);
+        if (secondDescriptor >= 0) ::close(secondDescriptor);
     }
     int handle = -1;
     std::string path;
     edf_hdr_struct header{};
+    // A second handle of the same file, so that two halves of a long read are read at once:
+    // opened (as /proc/self/fd/N of a descriptor kept open with it, checked to be the same file)
+    // at the first read that wants it; -1 when it could not be opened.
+    int second = -1;
+    int secondDescriptor = -1;
+    bool secondTried = false;
+    // Frames read lately (the leads are the header's, the same for every source of the file):
+    // up to 8 MB, about 50 s of 80 leads at 1000/s.
+    RunCache cached{std::size_t{4} << 20};
+    // Runs read whole for a part of them, before that part is copied out (used under the lock).
+    std::vector<int16_t> scratch;
 };
 
 namespace {
@@ -80,6 +97,34 @@ std::shared_ptr<EdfFile> sharedEdfFile(const std::string& path, const FileIdenti
     edf->handle = edf->header.handle;
     open[key] = edf;
     return last = edf;
+}
+
+// The file's second handle (EdfFile::second), opened at the first call; -1 when there is none.
+// Caller holds the lock.
+int secondHandle(EdfFile& edf, const FileIdentity& file) {
+    if (edf.secondTried) return edf.second;
+    edf.secondTried = true;
+    const int fd = ::open(edf.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_dev) != file.device ||
+        static_cast<uint64_t>(st.st_ino) != file.inode) {
+        ::close(fd);
+        return -1;
+    }
+    // EDFlib keeps the name it opened: the descriptor stays open as long as the handle, so that
+    // name is never another file's while the handle lives.
+    const std::string byDescriptor = "/proc/self/fd/" + std::to_string(fd);
+    auto header = std::make_unique<edf_hdr_struct>();
+    if (edfopen_file_readonly(byDescriptor.c_str(), header.get(), EDFLIB_DO_NOT_READ_ANNOTATIONS) != 0 ||
+        header->datarecords_in_file != edf.header.datarecords_in_file || header->edfsignals != edf.header.edfsignals) {
+        if (header->handle >= 0 && header->filetype >= 0) edfclose_file(header->handle);
+        ::close(fd);
+        return -1;
+    }
+    edf.second = header->handle;
+    edf.secondDescriptor = fd;
+    return edf.second;
 }
 
 const char* formatName(int type) {
@@ -226,6 +271,8 @@ void EdfRecording::describe() {
                                  std::to_string(h.starttime_subsecond / 1e7) + " s) is not in the clock shown");
 
     milliRate_ = milliRate;
+    runFrames_ = int64_t{chosen} * ((RunFrames + chosen - 1) / chosen);
+    totalFrames_ = frames;
     present(layout.bytes, static_cast<int>(leads_.size()), frames);
 }
 
@@ -262,34 +309,136 @@ std::vector<ForeignAnnotation> EdfRecording::annotations(const std::string& path
     return found;
 }
 
-bool EdfRecording::readFrames(int64_t from, int64_t to, std::vector<int16_t>& frames, std::string& error) {
+bool EdfRecording::readRuns(int handle, int64_t from, int64_t to, int16_t* frames, std::vector<int>& digital,
+                            std::string& error) const {
     const auto channels = leads_.size();
-    const auto count = static_cast<std::size_t>(to - from);
-    frames.assign(count * channels, 0);
-    digital_.resize(count);
-    std::lock_guard<std::mutex> hold(edflibLock());
-    for (std::size_t c = 0; c < channels; ++c) {
-        const Lead& lead = leads_[c];
-        if (edfseek(file_->handle, lead.signal, from, EDFSEEK_SET) != from) {
-            error = "EDFlib could not find sample " + std::to_string(from) + " of " + lead.name;
-            return false;
-        }
-        const int got = edfread_digital_samples(file_->handle, lead.signal, static_cast<int>(count), digital_.data());
-        if (got < 0) {
-            error = "EDFlib could not read samples " + std::to_string(from) + " to " + std::to_string(to - 1) + " of " +
-                    lead.name;
-            return false;
-        }
-        for (int k = 0; k < got; ++k) {
-            int16_t& raw = frames[static_cast<std::size_t>(k) * channels + c];
-            if (!lead.calibration.raw(digital_[static_cast<std::size_t>(k)], raw)) {
-                error = "the value of " + lead.name + " at frame " + std::to_string(from + k) + " is " +
-                        std::to_string(lead.calibration.millivolts(digital_[static_cast<std::size_t>(k)])) +
-                        " mV, more than the 16-bit store holds at " + lead.calibration.gain +
-                        " (it is not shown clipped)";
-                return false;
+    // A run at a time, every lead of it, then the next run: EDFlib reads the file front to back.
+    // The leads are made a group at a time, each into a row of its own, and the group's rows are
+    // then put into the frames side by side, so each frame's place is written once a group.
+    constexpr std::size_t Group = 16;
+    std::vector<int16_t> rows;
+    for (int64_t at = from; at < to;) {
+        const int64_t until = std::min(to, (at / runFrames_ + 1) * runFrames_);
+        const auto count = static_cast<std::size_t>(until - at);
+        int16_t* const block = frames + static_cast<std::size_t>(at - from) * channels;
+        digital.resize(count);
+        rows.assign(Group * count, 0);  // a sample EDFlib does not hand out stays 0
+        for (std::size_t first = 0; first < channels; first += Group) {
+            const std::size_t leads = std::min(Group, channels - first);
+            for (std::size_t g = 0; g < leads; ++g) {
+                const Lead& lead = leads_[first + g];
+                if (edfseek(handle, lead.signal, at, EDFSEEK_SET) != at) {
+                    error = "EDFlib could not find sample " + std::to_string(at) + " of " + lead.name;
+                    return false;
+                }
+                const int got = edfread_digital_samples(handle, lead.signal, static_cast<int>(count), digital.data());
+                if (got < 0) {
+                    error = "EDFlib could not read samples " + std::to_string(at) + " to " +
+                            std::to_string(until - 1) + " of " + lead.name;
+                    return false;
+                }
+                const auto read = static_cast<std::size_t>(got);
+                int16_t* const row = rows.data() + g * count;
+                if (lead.calibration.exact) {
+                    // The file's digital values are the store's raw units (EDFlib keeps them
+                    // within the signal's digital range, which lies within 16 bits).
+                    for (std::size_t k = 0; k < read; ++k) row[k] = static_cast<int16_t>(digital[k]);
+                } else {
+                    for (std::size_t k = 0; k < read; ++k) {
+                        if (!lead.calibration.raw(digital[k], row[k])) {
+                            error = "the value of " + lead.name + " at frame " +
+                                    std::to_string(at + static_cast<int64_t>(k)) + " is " +
+                                    std::to_string(lead.calibration.millivolts(digital[k])) +
+                                    " mV, more than the 16-bit store holds at " + lead.calibration.gain +
+                                    " (it is not shown clipped)";
+                            return false;
+                        }
+                    }
+                }
+                std::fill(row + read, row + count, int16_t{0});
+            }
+            for (std::size_t k = 0; k < count; ++k) {
+                int16_t* const frame = block + k * channels + first;
+                for (std::size_t g = 0; g < leads; ++g) frame[g] = rows[g * count + k];
             }
         }
+        at = until;
+    }
+    return true;
+}
+
+bool EdfRecording::readStretch(int64_t from, int64_t to, int16_t* frames, std::string& error) {
+    // A long stretch in two halves at once, each through a handle of its own: EDFlib reads a
+    // byte at a time through the C library's stream, which takes its lock at every byte once the
+    // program runs a second thread, so its reading is most of what a section costs. While the
+    // caller holds EDFlib's lock no other EDFlib call runs, and the two handles share nothing.
+    const int64_t middle = (from + to) / 2 / runFrames_ * runFrames_;
+    const bool split = to - from >= SplitFrames && middle > from && middle < to &&
+                       std::thread::hardware_concurrency() >= 2 && secondHandle(*file_, fileIdentity()) >= 0;
+    if (!split) return readRuns(file_->handle, from, to, frames, digital_, error);
+    bool left = false, right = false;
+    std::string rightError;
+    std::vector<int> rightDigital;
+    inTwoThreads([&] { left = readRuns(file_->handle, from, middle, frames, digital_, error); },
+                 [&] {
+                     right = readRuns(file_->second, middle, to, frames + (middle - from) * leads_.size(), rightDigital,
+                                      rightError);
+                 });
+    if (left && !right) error = rightError;
+    return left && right;
+}
+
+bool EdfRecording::readFrames(int64_t from, int64_t to, int16_t* frames, std::string& error) {
+    const std::size_t channels = leads_.size();
+    std::lock_guard<std::mutex> hold(edflibLock());
+    // Frames are kept a run at a time (each run the part of it that was read). A stretch not kept
+    // is read at once, in two halves when long; a short read is read on in whole runs to
+    // SplitFrames frames, so that a pass in small steps (the open reads 100 frames at a time)
+    // finds its next steps kept. What a read goes on from where this source's last read ended
+    // keeps only what lies past its end: a pass through the file (the overview, an export) would
+    // only push out what is worth keeping.
+    const bool streaming = from == streamedTo_;
+    streamedTo_ = to;
+    const auto runEnd = [&](int64_t frame) { return std::min(totalFrames_, (frame / runFrames_ + 1) * runFrames_); };
+    int64_t at = from;
+    while (at < to) {
+        const int64_t run = at / runFrames_ * runFrames_, last = std::min(to, runEnd(at));
+        if (const RunCache::Run* kept = file_->cached.find(run, at, last)) {
+            std::copy_n(kept->values.data() + static_cast<std::size_t>(at - kept->first) * channels,
+                        static_cast<std::size_t>(last - at) * channels,
+                        frames + static_cast<std::size_t>(at - from) * channels);
+            at = last;
+            continue;
+        }
+        // The frames from here that are not kept, to the read's end (or on, for a short read).
+        int64_t end = last;
+        while (end < totalFrames_ && (end < to || end - at < SplitFrames)) {
+            const int64_t next = end < to ? std::min(to, runEnd(end)) : runEnd(end);
+            if (file_->cached.find(end / runFrames_ * runFrames_, end, next)) break;
+            end = next;
+        }
+        int16_t* target = frames + static_cast<std::size_t>(at - from) * channels;
+        if (end > to) {
+            file_->scratch.resize(static_cast<std::size_t>(end - at) * channels);
+            target = file_->scratch.data();
+        }
+        if (!readStretch(at, end, target, error)) {
+            // Only what was asked for decides: frames read on that cannot be read or held are
+            // read when asked for, and refused then.
+            if (end <= to) return false;
+            end = to;
+            target = frames + static_cast<std::size_t>(at - from) * channels;
+            error.clear();
+            if (!readStretch(at, end, target, error)) return false;
+        }
+        for (int64_t part = at; part < end; part = std::min(end, runEnd(part)))
+            if (!streaming || runEnd(part) > to)
+                file_->cached.keep(part / runFrames_ * runFrames_, part, std::min(end, runEnd(part)),
+                                   target + static_cast<std::size_t>(part - at) * channels, channels);
+        if (end > to)
+            std::copy_n(target, static_cast<std::size_t>(to - at) * channels,
+                        frames + static_cast<std::size_t>(at - from) * channels);
+        at = std::min(end, to);
     }
     return true;
 }

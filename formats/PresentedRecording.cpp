@@ -1,10 +1,25 @@
 #include "formats/PresentedRecording.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 namespace velundia {
+
+namespace {
+
+// The bytes as 16-bit samples where they are stored the file's way (little-endian) and aligned
+// for them; else nothing.
+int16_t* alignedSamples(unsigned char* bytes) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (reinterpret_cast<std::uintptr_t>(bytes) % alignof(int16_t) == 0) return reinterpret_cast<int16_t*>(bytes);
+#endif
+    (void)bytes;
+    return nullptr;
+}
+
+}  // namespace
 
 PresentedRecording::PresentedRecording(const std::string& path, const FileIdentity& expected) : file_(path, expected) {
     if (file_.changed()) failChanged(0);
@@ -52,7 +67,20 @@ std::size_t PresentedRecording::readAt(int64_t offset, unsigned char* out, std::
         const int64_t first = (at - head) / frameBytes;
         const int64_t last = (end - head + frameBytes - 1) / frameBytes;
         std::string error;
-        if (!readFrames(first, last, block_, error)) {
+        // Whole frames on a little-endian host are made right where they are asked for, as the
+        // file's little-endian samples; anything else through a block of their own.
+        int16_t* const inPlace = (at - head) % frameBytes == 0 && (end - head) % frameBytes == 0
+                                     ? alignedSamples(out + (at - offset))
+                                     : nullptr;
+        if (inPlace) {
+            if (!readFrames(first, last, inPlace, error)) {
+                failStated(at, error);
+                return static_cast<std::size_t>(at - offset);
+            }
+            return static_cast<std::size_t>(end - offset);
+        }
+        block_.resize(static_cast<std::size_t>((last - first) * channels_));
+        if (!readFrames(first, last, block_.data(), error)) {
             failStated(at, error);
             return static_cast<std::size_t>(at - offset);
         }

@@ -34,9 +34,10 @@ protected:
     // Ready to be read: prefix holds the header and the records, the frames follow it.
     void present(std::vector<unsigned char> prefix, int channels, int64_t frames);
 
-    // Frames [from, to) of every presented channel, channel-interleaved, in raw units. False with
-    // the reason when they cannot be made (an unreadable file, a value the store cannot hold).
-    virtual bool readFrames(int64_t from, int64_t to, std::vector<int16_t>& frames, std::string& error) = 0;
+    // Frames [from, to) of every presented channel, channel-interleaved, in raw units, into frames
+    // (room for (to - from) x channels values; every one is written). False with the reason when
+    // they cannot be made (an unreadable file, a value the store cannot hold).
+    virtual bool readFrames(int64_t from, int64_t to, int16_t* frames, std::string& error) = 0;
 
 private:
     FileByteSource file_;

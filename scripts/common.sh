@@ -3,14 +3,15 @@ set -euo pipefail
 
 VELUNDIA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Build tools, Qt 6 (with its translation tools, for the window's English texts), EDFlib (the EDF+
-# export), DCMTK (the DICOM export), test and benchmark libraries, and the fonts the
+# Build tools (objcopy from binutils makes the copy of EDFlib's archive the program links, see
+# cmake/FindEDFlib.cmake), Qt 6 (with its translation tools, for the window's English texts),
+# EDFlib (the EDF readers and the EDF+ export), DCMTK (the DICOM readers and export), test and benchmark libraries, and the fonts the
 # captions need (Liberation for Arial and Courier New, Noto CJK for the Japanese texts); the icon
 # renderer and the manual page maker the installed files are built with, and the validators and
 # the file-type lookup their tests run; Debian's python3 with scipy, the outside reference the
 # display filters are compared with.
 VELUNDIA_PACKAGES=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config binutils
   qt6-base-dev libgl-dev qt6-tools-dev qt6-l10n-tools qt6-charts-dev libqt6opengl6-dev
   libgtest-dev libbenchmark-dev
   libedf-dev libdcmtk-dev

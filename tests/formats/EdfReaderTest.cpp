@@ -1,7 +1,9 @@
 // EDF, EDF+ and BDF files written here through EDFlib's own writer (as other programs write
 // them), opened through the same reader as an export file.
+#include "formats/Calibration.h"
 #include "formats/ForeignFormats.h"
 #include "recording/ExportReader.h"
+#include "recording/RecordingBytes.h"
 #include "recording/SectionReader.h"
 
 #include <edflib.h>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace velundia {
@@ -151,6 +154,63 @@ TEST_F(EdfReader, LaterSectionsReadTheirOwnFrames) {
     }
 }
 
+// Frames come the same whichever way they are asked for: long reads (two halves at once),
+// short ones, reads that begin and end inside a data record or inside a sample, and the same
+// frames again (kept from before), for a lead taken as it is and for a calibrated one.
+TEST_F(EdfReader, FramesAreTheSameHoweverTheyAreRead) {
+    const std::string path = tempPath("pieces.edf");
+    const auto ramp = [](int n) { return (n * 7) % 55000 - 27500; };
+    const auto other = [](int n) { return -((n * 13) % 50000) + 25000; };
+    writeEdf(path, EDFLIB_FILETYPE_EDFPLUS,
+             {{"I", 1000, "mV", -4, 4, -27520, 27520, ramp},  // the store's own units: 6880 a mV
+              {"II", 1000, "uV", -4000, 4000, -32768, 32767, other}},
+             40);
+    ReadResult read = readExportFile(path);
+    ASSERT_TRUE(read.accepted()) << read.message;
+    const Calibration second = calibrate(-4000 * 1e-3, 4000 * 1e-3, -32768, 32767);
+    ASSERT_FALSE(second.exact);
+    ASSERT_EQ(second.gain, read.file->channels[1].gain.text());
+    const auto expected = [&](int c, int64_t n) {
+        int16_t raw = 0;
+        if (c == 0) return static_cast<int16_t>(ramp(static_cast<int>(n)));
+        EXPECT_TRUE(second.raw(other(static_cast<int>(n)), raw));
+        return raw;
+    };
+    Recording recording;
+    LeadSettings leads;
+    installExportFile(std::move(*read.file), recording, leads);
+    // The open reads its first section 100 frames at a time.
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < recording.loadedSamples; ++k)
+            ASSERT_EQ(expected(c, k), recording.sampleMatrix.row(c)[k]) << "opened: lead " << c << " frame " << k;
+    for (const int64_t start : {9380, 15000, 30000, 9380, 0, 15000}) {
+        SampleMatrix samples;
+        const SectionRead section = readSectionFile(path, read.identity, recording, start, samples);
+        ASSERT_EQ(SectionOutcome::Loaded, section.outcome) << section.message;
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < section.loaded; ++k)
+                ASSERT_EQ(expected(c, start + k), samples.row(c)[k]) << "lead " << c << " frame " << start + k;
+    }
+
+    // Byte ranges: odd offsets and lengths, within one record, across several, inside a sample.
+    const std::unique_ptr<RecordingBytes> bytes = openRecordingBytes(path, read.identity);
+    ASSERT_TRUE(bytes->isOpen());
+    const int64_t waveform =
+        recording.header.waveformOffset.text().empty() ? 0 : std::stoll(recording.header.waveformOffset.text());
+    for (const auto& [frame, byte, length] : std::vector<std::tuple<int64_t, int, int>>{
+             {0, 0, 4}, {999, 3, 9}, {2047, 1, 4 * 5000 + 1}, {38000, 2, 4 * 1999}, {12345, 1, 1}}) {
+        std::vector<unsigned char> got(static_cast<std::size_t>(length));
+        const int64_t at = waveform + frame * 4 + byte;
+        ASSERT_EQ(got.size(), bytes->readAt(at, got.data(), got.size()));
+        for (int b = 0; b < length; ++b) {
+            const int64_t offset = frame * 4 + byte + b;
+            const auto value = static_cast<uint16_t>(expected(static_cast<int>(offset / 2 % 2), offset / 4));
+            ASSERT_EQ(offset % 2 == 0 ? value & 0xff : value >> 8, got[static_cast<std::size_t>(b)])
+                << "byte " << offset;
+        }
+    }
+}
+
 // Another file renamed over the recording is refused as an export file's replacement is, even
 // though EDFlib keeps the file it opened.
 TEST_F(EdfReader, AnotherFileAtThePathIsRefusedAsChanged) {
@@ -201,6 +261,27 @@ TEST_F(EdfReader, BdfValuesPastSixteenBitsAreRefusedNeverClipped) {
     EXPECT_EQ(ReadOutcome::Refused, read.outcome);
     EXPECT_NE(std::string::npos, read.message.find("at frame 300")) << read.message;
     EXPECT_NE(std::string::npos, read.message.find("not shown clipped")) << read.message;
+
+    // Only the frames asked for decide: the first 100 read (though more are read on with them),
+    // the first 400 are refused at that value.
+    const Calibration loudLead = calibrate(-262144 * 1e-3, 262143 * 1e-3, -8388608, 8388607);
+    for (const int frames : {100, 400}) {
+        const std::unique_ptr<RecordingBytes> source = openRecordingBytes(loud);
+        ASSERT_TRUE(source->isOpen());
+        std::vector<unsigned char> bytes(2 * static_cast<std::size_t>(frames));
+        const std::size_t got = source->readAt(source->identity().size - 2 * 2000, bytes.data(), bytes.size());
+        if (frames == 400) {
+            EXPECT_TRUE(source->failed());
+            EXPECT_NE(std::string::npos, source->failureMessage().find("at frame 300")) << source->failureMessage();
+            continue;
+        }
+        ASSERT_EQ(bytes.size(), got) << source->failureMessage();
+        for (int n = 0; n < frames; ++n) {
+            int16_t raw = 0;
+            ASSERT_TRUE(loudLead.raw(large(n), raw));
+            EXPECT_EQ(static_cast<uint16_t>(raw), bytes[2 * n] + 256 * bytes[2 * n + 1]) << n;
+        }
+    }
 }
 
 // EDF+D: refused with the reason, never shown with its pieces joined.
