@@ -50,6 +50,7 @@ bool ExportFileFrames::read(int64_t from, int64_t to, std::vector<int16_t>& fram
     const int64_t frameBytes = 2 * static_cast<int64_t>(channels_);
     const auto size = static_cast<std::size_t>((to - from) * frameBytes);
     frames.resize(size / 2);
+    if (size == 0) return true;
     // The file's little-endian samples straight into the frames, then put in the host's order.
     const std::size_t got =
         file_->readAt(waveformOffset_ + from * frameBytes, reinterpret_cast<unsigned char*>(frames.data()), size);

@@ -275,6 +275,13 @@ TEST(ExportFileFramesFromBytes, ReadTheFramesTheFileGives) {
     ASSERT_TRUE(fromFile->read(0, 500, a, error));
     ASSERT_TRUE(fromMemory->read(0, 500, b, error));
     EXPECT_EQ(a, b);
+    // An empty stretch, and one past the end, read as nothing.
+    for (const auto& frames : {&fromFile, &fromMemory}) {
+        EXPECT_TRUE((*frames)->read(200, 200, a, error)) << error;
+        EXPECT_TRUE(a.empty());
+        EXPECT_TRUE((*frames)->read(600, 700, a, error)) << error;
+        EXPECT_TRUE(a.empty());
+    }
     std::remove(path.c_str());
 }
 
