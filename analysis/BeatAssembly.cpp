@@ -117,14 +117,29 @@ std::vector<Beat> assembleBeats(const LeadActivations& leads, const std::vector<
     return beats;
 }
 
-void measureBeats(std::vector<Beat>& beats, const std::vector<Stimulus>& stimuli, double rate) {
+void measureBeat(Beat& b, const std::vector<Stimulus>& stimuli, double rate, const std::optional<double>& lastA,
+                 const std::optional<double>& lastV) {
     const double msPerFrame = 1000.0 / rate;
-    std::size_t s = 0;
-    std::optional<double> lastA, lastV;
     const auto ms = [&](const std::optional<double>& from, const std::optional<double>& to) -> std::optional<double> {
         if (!from || !to) return std::nullopt;
         return (*to - *from) * msPerFrame;
     };
+    b.saMs.reset();
+    b.svMs.reset();
+    b.ahMs = ms(b.at.a, b.at.h);
+    b.hvMs = ms(b.at.h, b.at.earliestV);
+    if (b.stimulus >= 0) {
+        const std::optional<double> st = static_cast<double>(stimuli[static_cast<std::size_t>(b.stimulus)].frame);
+        if (!stimuli[static_cast<std::size_t>(b.stimulus)].ventricular) b.saMs = ms(st, b.at.a);
+        b.svMs = ms(st, b.at.earliestV);
+    }
+    b.aaMs = ms(lastA, b.at.a);
+    b.vvMs = ms(lastV, b.at.earliestV);
+}
+
+void measureBeats(std::vector<Beat>& beats, const std::vector<Stimulus>& stimuli, double rate) {
+    std::size_t s = 0;
+    std::optional<double> lastA, lastV;
     for (Beat& b : beats) {
         if (b.a) {
             if (b.stimulus >= 0 && (static_cast<std::size_t>(b.stimulus) >= stimuli.size() ||
@@ -134,17 +149,7 @@ void measureBeats(std::vector<Beat>& beats, const std::vector<Stimulus>& stimuli
             if (s > 0 && !stimuli[s - 1].ventricular && stimuli[s - 1].frame >= *b.a - msFrames(200, rate))
                 b.stimulus = static_cast<int>(s - 1);
         }
-        b.saMs.reset();
-        b.svMs.reset();
-        b.ahMs = ms(b.at.a, b.at.h);
-        b.hvMs = ms(b.at.h, b.at.earliestV);
-        if (b.stimulus >= 0) {
-            const std::optional<double> st = static_cast<double>(stimuli[static_cast<std::size_t>(b.stimulus)].frame);
-            if (!stimuli[static_cast<std::size_t>(b.stimulus)].ventricular) b.saMs = ms(st, b.at.a);
-            b.svMs = ms(st, b.at.earliestV);
-        }
-        b.aaMs = ms(lastA, b.at.a);
-        b.vvMs = ms(lastV, b.at.earliestV);
+        measureBeat(b, stimuli, rate, lastA, lastV);
         if (b.at.a) lastA = b.at.a;
         if (b.at.earliestV) lastV = b.at.earliestV;
     }

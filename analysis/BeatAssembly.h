@@ -3,6 +3,7 @@
 #include "analysis/ActivationDetection.h"
 #include "analysis/StudyResult.h"
 
+#include <optional>
 #include <vector>
 
 namespace velundia::analysis {
@@ -27,5 +28,11 @@ std::vector<Beat> assembleBeats(const LeadActivations& leads, const std::vector<
 // beat paced from the ventricles keeps its stimulus) and every interval of every beat, from the
 // marks as they stand (found by the program or corrected by the reader).
 void measureBeats(std::vector<Beat>& beats, const std::vector<Stimulus>& stimuli, double rate);
+
+// One beat's intervals from its marks and its stimulus as they stand, with the A and the V of the
+// beats before it (lastA, lastV: the latest ones; none for a first beat): what measureBeats gives
+// each beat.
+void measureBeat(Beat& beat, const std::vector<Stimulus>& stimuli, double rate, const std::optional<double>& lastA,
+                 const std::optional<double>& lastV);
 
 }  // namespace velundia::analysis

@@ -125,27 +125,6 @@ std::size_t firstBeatFrom(const std::vector<Beat>& beats, int64_t frame) {
         beats.begin());
 }
 
-// Beat b's intervals as measureBeats reads them, with the A and V before it given.
-void measureOne(Beat& b, const std::vector<Stimulus>& stimuli, double rate, const std::optional<double>& lastA,
-                const std::optional<double>& lastV) {
-    const double msPerFrame = 1000.0 / rate;
-    const auto ms = [&](const std::optional<double>& from, const std::optional<double>& to) -> std::optional<double> {
-        if (!from || !to) return std::nullopt;
-        return (*to - *from) * msPerFrame;
-    };
-    b.saMs.reset();
-    b.svMs.reset();
-    b.ahMs = ms(b.at.a, b.at.h);
-    b.hvMs = ms(b.at.h, b.at.earliestV);
-    if (b.stimulus >= 0) {
-        const std::optional<double> st = static_cast<double>(stimuli[static_cast<std::size_t>(b.stimulus)].frame);
-        if (!stimuli[static_cast<std::size_t>(b.stimulus)].ventricular) b.saMs = ms(st, b.at.a);
-        b.svMs = ms(st, b.at.earliestV);
-    }
-    b.aaMs = ms(lastA, b.at.a);
-    b.vvMs = ms(lastV, b.at.earliestV);
-}
-
 // The stimulus measureBeats gives a beat with an A, from the one it has.
 int stimulusOf(const Beat& b, const std::vector<Stimulus>& stimuli, double rate) {
     int stimulus = b.stimulus;
@@ -195,7 +174,7 @@ std::optional<StudyChanges> moveMark(StudyResult& r, MarkKind kind, int64_t at, 
         if (!lastV && r.beats[j].at.earliestV) lastV = r.beats[j].at.earliestV;
     }
     r.beats[k] = moved;
-    measureOne(r.beats[k], r.stimuli, rate, lastA, lastV);
+    measureBeat(r.beats[k], r.stimuli, rate, lastA, lastV);
     changes.beats.push_back(k);
     if (r.beats[k].at.a) lastA = r.beats[k].at.a;
     if (r.beats[k].at.earliestV) lastV = r.beats[k].at.earliestV;
@@ -205,7 +184,7 @@ std::optional<StudyChanges> moveMark(StudyResult& r, MarkKind kind, int64_t at, 
         const bool readsA = !nextA && b.at.a, readsV = !nextV && b.at.earliestV;
         if (!readsA && !readsV) continue;
         const Beat before = b;
-        measureOne(b, r.stimuli, rate, readsA ? lastA : std::nullopt, readsV ? lastV : std::nullopt);
+        measureBeat(b, r.stimuli, rate, readsA ? lastA : std::nullopt, readsV ? lastV : std::nullopt);
         if (!readsA) b.aaMs = before.aaMs;
         if (!readsV) b.vvMs = before.vvMs;
         nextA = nextA || readsA;
