@@ -33,7 +33,20 @@
 namespace velundia::testing {
 namespace {
 
-using StudyAnalysisTest = WindowTest;
+class StudyAnalysisTest : public WindowTest {
+protected:
+    // A generated study of these options opened in the window.
+    cli::SyntheticStudy openStudy(const cli::StudyOptions& options) {
+        cli::SyntheticStudy study = cli::synthesizeStudy(options);
+        open(writeFile(study.file, QStringLiteral("study.dat")));
+        return study;
+    }
+    // Tool, "Study analysis...": its window, or null.
+    StudyAnalysisWindow* showAnalysis() {
+        child<QAction>("StudyAnalysisItem")->trigger();
+        return window->findChild<StudyAnalysisWindow*>(QStringLiteral("StudyAnalysisWindow"));
+    }
+};
 
 TEST_F(StudyAnalysisTest, OffUntilAskedAndTheLastToolItem) {
     auto* item = child<QAction>("StudyAnalysisItem");
@@ -52,8 +65,7 @@ TEST_F(StudyAnalysisTest, ShowsTheBeatsStepsAndCurvesFoundAndChangesNothingInThe
     cli::StudyOptions options;
     options.rate = 2000;
     options.stimLead = "CS 9-10";
-    const cli::SyntheticStudy study = cli::synthesizeStudy(options);
-    open(writeFile(study.file, QStringLiteral("study.dat")));
+    const cli::SyntheticStudy study = openStudy(options);
     const QImage before = window->traceSurface()->toImage();
 
     child<QAction>("StudyAnalysisItem")->trigger();
@@ -125,8 +137,7 @@ int pixelsOf(const QImage& image, Colour colour) {
 
 TEST_F(StudyAnalysisTest, MarksStandOnTheTracesWhileOpenAndADraggedHMovesEveryNumber) {
     cli::StudyOptions options;
-    const cli::SyntheticStudy study = cli::synthesizeStudy(options);
-    open(writeFile(study.file, QStringLiteral("study.dat")));
+    const cli::SyntheticStudy study = openStudy(options);
     const QImage before = window->overlaySurface()->toImage();
     EXPECT_FALSE(window->session().studyMarksShown());
 
@@ -234,10 +245,8 @@ TEST_F(StudyAnalysisTest, MarksStandOnTheTracesWhileOpenAndADraggedHMovesEveryNu
 
 TEST_F(StudyAnalysisTest, WithCtrlAMarkOnTheTracesIsDraggedOrRemovedAndOtherPressesAreTheBoxs) {
     cli::StudyOptions options;
-    const cli::SyntheticStudy study = cli::synthesizeStudy(options);
-    open(writeFile(study.file, QStringLiteral("study.dat")));
-    child<QAction>("StudyAnalysisItem")->trigger();
-    auto* shown = window->findChild<StudyAnalysisWindow*>(QStringLiteral("StudyAnalysisWindow"));
+    const cli::SyntheticStudy study = openStudy(options);
+    StudyAnalysisWindow* shown = showAnalysis();
     ASSERT_NE(shown, nullptr);
     const TraceMarksScene scene = window->session().studyMarksScene(window->currentControls());
     const auto first = [&](const char* text) {
@@ -307,10 +316,8 @@ QStringList shownCells(StudyAnalysisWindow* shown) {
 // window then shows what a fresh analysis with the same corrections fills in whole.
 TEST_F(StudyAnalysisTest, RowsUpdatedOneCorrectionAtATimeEqualTheTablesFilledWhole) {
     cli::StudyOptions options;
-    const cli::SyntheticStudy study = cli::synthesizeStudy(options);
-    open(writeFile(study.file, QStringLiteral("study.dat")));
-    child<QAction>("StudyAnalysisItem")->trigger();
-    auto* shown = window->findChild<StudyAnalysisWindow*>(QStringLiteral("StudyAnalysisWindow"));
+    const cli::SyntheticStudy study = openStudy(options);
+    StudyAnalysisWindow* shown = showAnalysis();
     ASSERT_NE(shown, nullptr);
     const QStringList found = shownCells(shown);
     // The H of every S2 beat moved (the jump's A2H2 among them), an A accepted, a V moved, a
@@ -355,8 +362,7 @@ std::vector<std::pair<long long, std::string>> studyNotes(const QString& path) {
 TEST_F(StudyAnalysisTest, TheMarksBecomeAnnotationsOnlyWhenAskedAndOnlyWhileThereIsAnAnalysis) {
     cli::StudyOptions options;
     options.kind = cli::StudyKind::Baseline;
-    const cli::SyntheticStudy study = cli::synthesizeStudy(options);
-    open(writeFile(study.file, QStringLiteral("study.dat")));
+    const cli::SyntheticStudy study = openStudy(options);
     const QString edf = folder.filePath(QStringLiteral("study.edf"));
     dialogs->exportAnswer = edf;
     dialogs->exportStudyMarks = true;
@@ -418,8 +424,7 @@ TEST_F(StudyAnalysisTest, ThePdfCarriesTheAnalysisPagesOnlyWhileItIsOpen) {
     cli::StudyOptions options;
     options.rate = 2000;
     options.stimLead = "CS 9-10";
-    const cli::SyntheticStudy study = cli::synthesizeStudy(options);
-    open(writeFile(study.file, QStringLiteral("study.dat")));
+    const cli::SyntheticStudy study = openStudy(options);
     const auto exportPdf = [&](const char* name) {
         dialogs->exportAnswer = folder.filePath(QString::fromLatin1(name));
         child<QAction>("ExportPdf")->trigger();
