@@ -61,7 +61,7 @@ bool DisplayFilters::applyFromFile(Recording& recording, const std::string& path
         if (storeFiltered_) writeStore(recording);
         return false;
     }
-    if (!apply(recording, *file, rate, error)) return false;
+    if (!apply(recording, *file, rate, error, checkpointPass_.ready().get())) return false;
     requestCheckpoints(recording, path, opened, rate);
     return true;
 }
@@ -112,7 +112,8 @@ std::vector<FilterDesign> DisplayFilters::designs(int channels, double rate) con
     return made;
 }
 
-bool DisplayFilters::apply(Recording& recording, FrameSource& file, double rate, std::string& error) {
+bool DisplayFilters::apply(Recording& recording, FrameSource& file, double rate, std::string& error,
+                           const FilterCheckpoints* checkpoints) {
     const bool on = anyOn();
     if (!on && !storeFiltered_) return true;
     const int channels = std::clamp(recording.channelCount, 0, MaxChannels);
@@ -155,18 +156,22 @@ bool DisplayFilters::apply(Recording& recording, FrameSource& file, double rate,
         const int64_t total = file.frameCount();
         const int64_t from = std::min<int64_t>(start, total);
         const int64_t to = std::min<int64_t>(int64_t{start} + loaded, total);
-        const std::shared_ptr<const FilterCheckpoints> checkpoints = checkpointPass_.ready();
-        const FrameWindow window = filterWindow(needed, from, to, total, checkpoints.get());
+        const Stretch part = stretchToFilter(needed, rate, from, to, total, checkpoints);
+        const bool exact = filteredFromCheckpoints(needed, part.from, part.to, total, checkpoints);
+        const FrameWindow window = filterWindow(needed, part.from, part.to, total, checkpoints);
         std::vector<int16_t> frames;
         if (file.read(window.first, window.last, frames, error)) {
             std::vector<int16_t*> rows(needed.size(), nullptr);
             for (std::size_t f = 0; f < needed.size(); ++f) {
                 if (!needed[f]) continue;
-                rows[f] = rowOf(filtered_, static_cast<int>(f));
-                std::fill(rows[f] + (to - from), rows[f] + MaxSamples, int16_t{0});
-                kept_[f] = Kept{settings_[f], rate, start, loaded};
+                int16_t* row = rowOf(filtered_, static_cast<int>(f));
+                keepOverlap(row, kept_[f], from, to, part);
+                std::fill(row + (to - from), row + MaxSamples, int16_t{0});
+                rows[f] = row + (part.from - from);
+                kept_[f] = Kept{settings_[f], rate, start, loaded, exact};
             }
-            filterRows(needed, frames.data(), file.channelCount(), window, total, from, to, rows, checkpoints.get());
+            filterRows(needed, frames.data(), file.channelCount(), window, total, part.from, part.to, rows,
+                       checkpoints);
         } else {
             ok = false;
             for (std::size_t f = 0; f < needed.size(); ++f)
@@ -176,6 +181,38 @@ bool DisplayFilters::apply(Recording& recording, FrameSource& file, double rate,
 
     writeStore(recording);
     return ok;
+}
+
+DisplayFilters::Stretch DisplayFilters::stretchToFilter(const std::vector<const FilterDesign*>& needed, double rate,
+                                                        int64_t from, int64_t to, int64_t total,
+                                                        const FilterCheckpoints* checkpoints) const {
+    // Every channel to filter must have kept the same section, from the checkpoints, with the
+    // filter it has now.
+    const Kept* same = nullptr;
+    for (std::size_t f = 0; f < needed.size(); ++f) {
+        if (!needed[f]) continue;
+        const Kept& k = kept_[f];
+        if (k.filter != settings_[f] || k.rate != rate || k.loaded <= 0 || !k.fromCheckpoints) return {from, to};
+        if (same && (k.start != same->start || k.loaded != same->loaded)) return {from, to};
+        same = &k;
+    }
+    if (!same) return {from, to};
+    const int64_t keptFrom = same->start, keptTo = int64_t{same->start} + same->loaded;
+    Stretch part{from, to};
+    if (keptFrom < from && keptTo > from && keptTo < to) part = {keptTo, to};  // paged on
+    if (keptFrom > from && keptFrom < to && keptTo >= to) part = {from, keptFrom};  // paged back
+    return filteredFromCheckpoints(needed, part.from, part.to, total, checkpoints) ? part : Stretch{from, to};
+}
+
+void DisplayFilters::keepOverlap(int16_t* row, const Kept& kept, int64_t from, int64_t to, Stretch part) {
+    if (part.from == from && part.to == to) return;
+    if (part.from > from) {  // the kept section's end is this one's start: it moves to the front
+        const int16_t* first = row + (from - kept.start);
+        std::copy(first, first + (part.from - from), row);
+    } else {  // its start is this one's end: it moves back
+        const int16_t* first = row;
+        std::copy_backward(first, first + (to - part.to), row + (to - from));
+    }
 }
 
 void DisplayFilters::writeStore(Recording& recording) {

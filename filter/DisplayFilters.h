@@ -44,8 +44,11 @@ public:
     // Writes the shown values into the store. file gives the recording's frames in file channel
     // order (the margins around the section are read from it); rate in samples a second. False
     // with a reason when the file could not be read: the channels whose filtered values could not
-    // be made are switched off and shown as recorded, so nothing shown is invented.
-    bool apply(Recording& recording, FrameSource& file, double rate, std::string& error);
+    // be made are switched off and shown as recorded, so nothing shown is invented. With
+    // checkpoints made over file for the filters as they are (filter/FilterCheckpoints), a
+    // section is filtered from them; applyFromFile gives the ones its pass made.
+    bool apply(Recording& recording, FrameSource& file, double rate, std::string& error,
+               const FilterCheckpoints* checkpoints = nullptr);
     // The same, reading the margins from the recording's file at path (opened only when a filter
     // is on or the store still shows filtered values), refused when it is no longer the file opened.
     bool applyFromFile(Recording& recording, const std::string& path, const FileIdentity& opened, double rate,
@@ -65,18 +68,32 @@ public:
     std::vector<FilterDesign> designs(int channels, double rate) const;
 
 private:
-    void writeStore(Recording& recording);
-    // Asks for the checkpoints of the filters as they are now, where they spare a section's
-    // margins: a recording of several sections and a filter whose margins pass a spacing.
-    void requestCheckpoints(const Recording& recording, const std::string& path, const FileIdentity& opened,
-                            double rate);
-
     struct Kept {
         LeadFilter filter;
         double rate = 0;
         int32_t start = -1;
         int32_t loaded = -1;
+        bool fromCheckpoints = false;  // the whole channel's values within rounding
     };
+    struct Stretch {
+        int64_t from = 0;
+        int64_t to = 0;
+    };
+
+    void writeStore(Recording& recording);
+    // The frames of [from, to) to filter: a section that overlaps the one every channel to filter
+    // kept (a page on or back), both filtered from the checkpoints, keeps the overlap's filtered
+    // values and filters only the rest: from the checkpoints a frame's value does not depend on
+    // the stretch it was filtered in, within rounding.
+    Stretch stretchToFilter(const std::vector<const FilterDesign*>& needed, double rate, int64_t from, int64_t to,
+                            int64_t total, const FilterCheckpoints* checkpoints) const;
+    // Moves the overlap's values in a channel's row to where [from, to) has them.
+    static void keepOverlap(int16_t* row, const Kept& kept, int64_t from, int64_t to, Stretch part);
+    // Asks for the checkpoints of the filters as they are now, where they spare a section's
+    // margins: a recording of several sections and a filter whose margins pass a spacing.
+    void requestCheckpoints(const Recording& recording, const std::string& path, const FileIdentity& opened,
+                            double rate);
+
     std::array<LeadFilter, MaxChannels> settings_{};
     std::array<Kept, MaxChannels> kept_{};
     std::vector<int16_t> recorded_;  // MaxChannels x MaxSamples, by file channel

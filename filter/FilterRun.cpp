@@ -178,6 +178,11 @@ void filterInto(const std::vector<const FilterDesign*>& designs, const int16_t* 
 
 }  // namespace
 
+bool filteredFromCheckpoints(const std::vector<const FilterDesign*>& designs, int64_t from, int64_t to, int64_t total,
+                             const FilterCheckpoints* checkpoints) {
+    return usableCheckpoints(designs, from, to, total, checkpoints, marginWindow(designs, from, to, total)) != nullptr;
+}
+
 FrameWindow filterWindow(const std::vector<const FilterDesign*>& designs, int64_t from, int64_t to, int64_t total,
                          const FilterCheckpoints* checkpoints) {
     const FrameWindow withMargins = marginWindow(designs, from, to, total);

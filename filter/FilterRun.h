@@ -22,6 +22,10 @@ struct FrameWindow {
 FrameWindow filterWindow(const std::vector<const FilterDesign*>& designs, int64_t from, int64_t to, int64_t total,
                          const FilterCheckpoints* checkpoints = nullptr);
 
+// Whether filterWindow and filterFrames take [from, to) from the checkpoints rather than margins.
+bool filteredFromCheckpoints(const std::vector<const FilterDesign*>& designs, int64_t from, int64_t to, int64_t total,
+                             const FilterCheckpoints* checkpoints);
+
 // Filters frames [from, to) of a file of total frames. window holds frames [read.first,
 // read.last) of every channel, frame after frame (channels values each); designs[c] is channel
 // c's filter, or null for a channel shown as recorded. out receives (to - from) frames in the

@@ -1,9 +1,11 @@
 #include "filter/DisplayFilters.h"
+#include "filter/FilterCheckpoints.h"
 #include "filter/FilteredFrames.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <utility>
@@ -23,6 +25,7 @@ public:
     int64_t frameCount() const override { return static_cast<int64_t>(frames_.size()) / Channels; }
     bool read(int64_t from, int64_t to, std::vector<int16_t>& frames, std::string& error) override {
         ++reads;
+        framesRead += to - from;
         if (failReads) {
             error = "read error at byte 1234: Input/output error";
             return false;
@@ -33,6 +36,7 @@ public:
     int16_t at(int64_t frame, int channel) const { return frames_[static_cast<std::size_t>(frame * Channels + channel)]; }
     bool failReads = false;
     int reads = 0;
+    int64_t framesRead = 0;
 
 private:
     std::vector<int16_t> frames_;
@@ -136,6 +140,42 @@ TEST(DisplayFilters, FilterFollowsItsFileChannelThroughReorderSectionsAndOff) {
     ASSERT_TRUE(filters.setFilter(1, LeadFilter{}, Rate, why));
     ASSERT_TRUE(filters.apply(*recording, file, Rate, error));
     EXPECT_EQ(storeRow(*recording, 0), recorded25);
+}
+
+// Paging on and back through overlapping sections filtered from the checkpoints: the overlap keeps
+// its filtered values and only the rest is read and filtered, and every section shows the whole
+// channel's values.
+TEST(DisplayFilters, APageOnOrBackFiltersOnlyWhatTheKeptSectionDoesNotHold) {
+    MemoryFrames file = noisyFile();
+    DisplayFilters filters;
+    std::string why, error;
+    ASSERT_TRUE(filters.setFilter(0, bandPass(), Rate, why)) << why;
+    ASSERT_TRUE(filters.setFilter(2, bandPass(), Rate, why)) << why;
+    const std::vector<FilterDesign> designs = filters.designs(Channels, Rate);
+    const std::vector<const FilterDesign*> used = {&designs[0], nullptr, &designs[2]};
+    const std::shared_ptr<const FilterCheckpoints> checkpoints = FilterCheckpoints::make(used, file, {}, error);
+    ASSERT_TRUE(checkpoints) << error;
+
+    std::unique_ptr<Recording> recording;
+    const auto showSection = [&](int start) {
+        recording = loadSection(file, start, Recording::identityChannels());
+        filters.samplesLoaded();
+        const int64_t before = file.framesRead;
+        EXPECT_TRUE(filters.apply(*recording, file, Rate, error, checkpoints.get())) << error;
+        return file.framesRead - before;
+    };
+    const int64_t fullRead = showSection(12000);
+    const struct {
+        int start;
+        bool overlaps;
+    } pages[] = {{16000, true}, {13000, true}, {13000 + MaxSamples, false}, {13000 + MaxSamples - 1, true}};
+    for (const auto& page : pages) {
+        const int64_t read = showSection(page.start);
+        if (page.overlaps) EXPECT_LT(read, fullRead) << page.start;
+        for (const int c : {0, 2})
+            EXPECT_EQ(storeRow(*recording, c), shownStretch(file, c, bandPass(), page.start)) << page.start;
+        EXPECT_EQ(storeRow(*recording, 1)[9], file.at(page.start + 9, 1));
+    }
 }
 
 TEST(DisplayFilters, ARefusedFilterKeepsThePreviousOne) {
