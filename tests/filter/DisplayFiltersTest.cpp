@@ -171,7 +171,9 @@ TEST(DisplayFilters, APageOnOrBackFiltersOnlyWhatTheKeptSectionDoesNotHold) {
     } pages[] = {{16000, true}, {13000, true}, {13000 + MaxSamples, false}, {13000 + MaxSamples - 1, true}};
     for (const auto& page : pages) {
         const int64_t read = showSection(page.start);
-        if (page.overlaps) EXPECT_LT(read, fullRead) << page.start;
+        if (page.overlaps) {
+            EXPECT_LT(read, fullRead) << page.start;
+        }
         for (const int c : {0, 2})
             EXPECT_EQ(storeRow(*recording, c), shownStretch(file, c, bandPass(), page.start)) << page.start;
         EXPECT_EQ(storeRow(*recording, 1)[9], file.at(page.start + 9, 1));
