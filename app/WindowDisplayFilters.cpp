@@ -28,6 +28,11 @@ QString filteredHint(const std::string& filter) {
 
 }  // namespace
 
+WindowDisplayFilters::WindowDisplayFilters(TSDIAppForm& window, ViewSession& session)
+    : window_(window), session_(session) {
+    session_.filters().makeCheckpointsBeside(true);  // the reader jumps about a long recording
+}
+
 void WindowDisplayFilters::apply() {
     std::string error;
     const bool ok = session_.applyFilters(error);

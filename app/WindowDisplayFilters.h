@@ -13,7 +13,7 @@ class ViewSession;
 // nothing here touches a control.
 class WindowDisplayFilters {
 public:
-    WindowDisplayFilters(TSDIAppForm& window, ViewSession& session) : window_(window), session_(session) {}
+    WindowDisplayFilters(TSDIAppForm& window, ViewSession& session);
     WindowDisplayFilters(const WindowDisplayFilters&) = delete;
     WindowDisplayFilters& operator=(const WindowDisplayFilters&) = delete;
 

@@ -162,6 +162,7 @@ BENCHMARK(section_jump_edf_back)->Unit(benchmark::kMillisecond);
 
 // Display filters on every lead: each filter switched on through the store, as Tool, Filters... does.
 void filtersOnAll(const char* given, Recording& recording, DisplayFilters& filters) {
+    filters.makeCheckpointsBeside(true);  // as the window has them
     LeadFilter filter;
     std::string why;
     parseFilterText(given, 1000, filter, why);

@@ -68,7 +68,7 @@ bool DisplayFilters::applyFromFile(Recording& recording, const std::string& path
 
 void DisplayFilters::requestCheckpoints(const Recording& recording, const std::string& path,
                                         const FileIdentity& opened, double rate) {
-    if (!anyOn() || recording.totalSamples < 4 * int64_t{MaxSamples}) return;
+    if (!checkpointsBeside_ || !anyOn() || recording.totalSamples < 4 * int64_t{MaxSamples}) return;
     const std::vector<FilterDesign> wanted = designs(MaxChannels, rate);
     const bool spared = std::any_of(wanted.begin(), wanted.end(), [](const FilterDesign& d) {
         return !d.sections.empty() && d.margin > FilterCheckpoints::MinSpacing;

@@ -54,6 +54,10 @@ public:
     bool applyFromFile(Recording& recording, const std::string& path, const FileIdentity& opened, double rate,
                        std::string& error);
 
+    // Whether applyFromFile has the filters' checkpoints made beside the caller after a switch:
+    // for the window, whose reader jumps about; a command that draws or writes once has no use
+    // for them. Off at the start.
+    void makeCheckpointsBeside(bool on) { checkpointsBeside_ = on; }
     // Blocks until the pass that makes the filters' checkpoints has ended (benchmarks, tests).
     void waitForCheckpoints() const { checkpointPass_.wait(); }
     // Whether the checkpoints of the filters as they are now are there to filter from.
@@ -102,6 +106,7 @@ private:
     int32_t recordedStart_ = 0;
     int32_t recordedLoaded_ = 0;
     bool storeFiltered_ = false;  // some row of the store holds filtered values
+    bool checkpointsBeside_ = false;
     mutable CheckpointPass checkpointPass_;  // mutable: waiting for it changes nothing shown
 };
 
