@@ -1,5 +1,6 @@
 #include "filter/FilterCheckpoints.h"
 
+#include "filter/FilterRun.h"
 #include "filter/kernel/SectionKernel.h"
 
 #include <algorithm>
@@ -54,21 +55,13 @@ std::vector<double> transition(const std::vector<Biquad>& sections, int64_t leng
 }
 
 // Up to eight channels with one filter, run together through the pass.
-struct PassTask {
-    const FilterDesign* design = nullptr;
-    int channel[Lanes] = {};
-    int count = 0;
+struct PassTask : LaneGroup {
+    explicit PassTask(const LaneGroup& group) : LaneGroup(group) {}
     std::vector<kernel::Section> sections;
     std::vector<double> state;    // 2 x sections x Lanes
     std::vector<double> weights;  // stateImpulse rows for a spacing (zero-phase)
     std::vector<double> tail;     // the last padding + 1 input frames, Lanes each, oldest first
 };
-
-// state = steady state per unit input times each lane's value in first (0 for a zero start).
-void startFrom(const FilterDesign& d, const double* first, std::vector<double>& state) {
-    for (std::size_t k = 0; k < 2 * d.sections.size(); ++k)
-        for (int l = 0; l < Lanes; ++l) state[k * Lanes + static_cast<std::size_t>(l)] = d.steadyState[k] * first[l];
-}
 
 }  // namespace
 
@@ -120,22 +113,17 @@ std::shared_ptr<const FilterCheckpoints> FilterCheckpoints::make(
     made->channels_.resize(static_cast<std::size_t>(channels));
 
     std::vector<PassTask> tasks;
-    for (int c = 0; c < channels && c < static_cast<int>(designs.size()); ++c) {
-        const FilterDesign* d = designs[static_cast<std::size_t>(c)];
-        if (!d || d->sections.empty() || d->sections.size() > static_cast<std::size_t>(kernel::MaxSections)) continue;
-        Channel& kept = made->channels_[static_cast<std::size_t>(c)];
-        kept.design = *d;
-        const std::size_t size = 2 * d->sections.size();
-        kept.forward.assign(static_cast<std::size_t>(blocks + 1) * size, 0.0);
-        if (d->mode == FilterMode::ZeroPhase) kept.backward.assign(static_cast<std::size_t>(blocks + 1) * size, 0.0);
-        auto same = std::find_if(tasks.begin(), tasks.end(),
-                                 [&](const PassTask& t) { return t.count < Lanes && t.design->sameAs(*d); });
-        if (same == tasks.end()) {
-            tasks.emplace_back();
-            same = tasks.end() - 1;
-            same->design = d;
+    for (const LaneGroup& group : laneGroups(designs, channels)) {
+        if (group.design->sections.size() > static_cast<std::size_t>(kernel::MaxSections)) continue;
+        tasks.emplace_back(group);
+        for (int l = 0; l < group.count; ++l) {
+            Channel& kept = made->channels_[static_cast<std::size_t>(group.channel[l])];
+            kept.design = *group.design;
+            const std::size_t size = 2 * group.design->sections.size();
+            kept.forward.assign(static_cast<std::size_t>(blocks + 1) * size, 0.0);
+            if (group.design->mode == FilterMode::ZeroPhase)
+                kept.backward.assign(static_cast<std::size_t>(blocks + 1) * size, 0.0);
         }
-        same->channel[same->count++] = c;
     }
     if (tasks.empty()) return nullptr;
 
@@ -177,11 +165,8 @@ std::shared_ptr<const FilterCheckpoints> FilterCheckpoints::make(
                 // The whole channel's forward pass starts on the odd reflection before frame 0.
                 const int64_t pad = d.padding;
                 std::vector<double> before(static_cast<std::size_t>(pad * Lanes));
-                for (int64_t i = 0; i < pad; ++i)
-                    for (int l = 0; l < Lanes; ++l)
-                        before[static_cast<std::size_t>(i * Lanes + l)] =
-                            2.0 * work[static_cast<std::size_t>(l)] - work[static_cast<std::size_t>((pad - i) * Lanes + l)];
-                startFrom(d, before.data(), t.state);
+                kernel::reflectBefore(work.data(), pad, before.data());
+                kernel::steadyStart(d, before.data(), 1.0, t.state.data());
                 run(t.sections.data(), static_cast<int>(t.sections.size()), t.state.data(), before.data(), pad, false,
                     nullptr, nullptr);
             }
@@ -220,15 +205,11 @@ std::shared_ptr<const FilterCheckpoints> FilterCheckpoints::make(
         // Past the end: the odd reflection run forward, then the backward pass's start there and
         // its run back to the file's last frame, as for the whole channel.
         const int64_t pad = d.padding;
-        const double* x = t.tail.data();  // x[(padding) * Lanes] is the last frame
         std::vector<double> after(static_cast<std::size_t>(pad * Lanes));
-        for (int64_t j = 0; j < pad; ++j)
-            for (int l = 0; l < Lanes; ++l)
-                after[static_cast<std::size_t>(j * Lanes + l)] =
-                    2.0 * x[pad * Lanes + l] - x[(pad - 1 - j) * Lanes + l];
+        kernel::reflectAfter(t.tail.data() + pad * Lanes, pad, after.data());  // from the tail's last frame
         run(t.sections.data(), static_cast<int>(t.sections.size()), t.state.data(), after.data(), pad, false, nullptr,
             nullptr);
-        startFrom(d, after.data() + (pad - 1) * Lanes, t.state);
+        kernel::steadyStart(d, after.data() + (pad - 1) * Lanes, 1.0, t.state.data());
         run(t.sections.data(), static_cast<int>(t.sections.size()), t.state.data(), after.data(), pad, true, nullptr,
             nullptr);
 

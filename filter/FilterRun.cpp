@@ -13,25 +13,18 @@ namespace {
 
 using kernel::Lanes;
 
-// Up to eight channels that share one filter.
-struct Task {
-    const FilterDesign* design = nullptr;
-    int channel[Lanes] = {};
-    int count = 0;
-};
+using Task = LaneGroup;
+static_assert(sizeof(LaneGroup::channel) / sizeof(int) == Lanes, "a group is the loop's lanes");
 
 const kernel::RunSections runSections = kernel::bestRunSections();
 
 // One pass of every section over n frames of lanes: each section starts from its steady state
 // for the pass's first input (times startScale: 0 starts from a zero state).
 void runPass(const FilterDesign& d, double* work, int64_t n, bool backward, double startScale) {
-    const double* first = work + (backward ? n - 1 : 0) * Lanes;
     kernel::Section sections[kernel::MaxSections];
     const int count = kernel::sectionsOf(d, sections);
     double state[2 * kernel::MaxSections * Lanes];
-    for (int k = 0; k < 2 * count; ++k)
-        for (int l = 0; l < Lanes; ++l)
-            state[k * Lanes + l] = d.steadyState[static_cast<std::size_t>(k)] * (startScale * first[l]);
+    kernel::steadyStart(d, work + (backward ? n - 1 : 0) * Lanes, startScale, state);
     runSections(sections, count, state, work, n, backward, nullptr, nullptr);
 }
 
@@ -76,10 +69,8 @@ void runTask(const Task& task, const int16_t* window, int channels, FrameWindow 
     auto at = [w](int64_t i) { return w + i * Lanes; };
 
     kernel::gatherLanes(window, channels, task.channel, task.count, n, at(left));
-    for (int64_t i = 0; i < left; ++i)
-        for (int l = 0; l < Lanes; ++l) at(i)[l] = 2.0 * at(left)[l] - at(2 * left - i)[l];
-    for (int64_t j = 0; j < right; ++j)
-        for (int l = 0; l < Lanes; ++l) at(left + n + j)[l] = 2.0 * at(left + n - 1)[l] - at(left + n - 2 - j)[l];
+    kernel::reflectBefore(at(left), left, at(0));
+    kernel::reflectAfter(at(left + n - 1), right, at(left + n));
 
     if (checkpoints) {
         kernel::Section sections[kernel::MaxSections];
@@ -144,19 +135,7 @@ void filterInto(const std::vector<const FilterDesign*>& designs, const int16_t* 
     if (usable && (read.first != usable->checkpointBefore(from) || read.last != usable->checkpointAfter(to)))
         usable = nullptr;  // read for margins
 
-    std::vector<Task> tasks;
-    for (int c = 0; c < channels && c < static_cast<int>(designs.size()); ++c) {
-        const FilterDesign* d = designs[static_cast<std::size_t>(c)];
-        if (!d || d->sections.empty()) continue;
-        auto same = std::find_if(tasks.begin(), tasks.end(),
-                                 [&](const Task& t) { return t.count < Lanes && t.design->sameAs(*d); });
-        if (same == tasks.end()) {
-            tasks.push_back(Task{});
-            same = tasks.end() - 1;
-            same->design = d;
-        }
-        same->channel[same->count++] = c;
-    }
+    const std::vector<Task> tasks = laneGroups(designs, channels);
     if (tasks.empty() || to <= from) return;
 
     // Each task writes only its own channels, so the two halves never share a value.
@@ -177,6 +156,23 @@ void filterInto(const std::vector<const FilterDesign*>& designs, const int16_t* 
 }
 
 }  // namespace
+
+std::vector<LaneGroup> laneGroups(const std::vector<const FilterDesign*>& designs, int channels) {
+    std::vector<LaneGroup> groups;
+    for (int c = 0; c < channels && c < static_cast<int>(designs.size()); ++c) {
+        const FilterDesign* d = designs[static_cast<std::size_t>(c)];
+        if (!d || d->sections.empty()) continue;
+        auto same = std::find_if(groups.begin(), groups.end(),
+                                 [&](const LaneGroup& g) { return g.count < Lanes && g.design->sameAs(*d); });
+        if (same == groups.end()) {
+            groups.emplace_back();
+            same = groups.end() - 1;
+            same->design = d;
+        }
+        same->channel[same->count++] = c;
+    }
+    return groups;
+}
 
 bool filteredFromCheckpoints(const std::vector<const FilterDesign*>& designs, int64_t from, int64_t to, int64_t total,
                              const FilterCheckpoints* checkpoints) {

@@ -22,6 +22,16 @@ struct FrameWindow {
 FrameWindow filterWindow(const std::vector<const FilterDesign*>& designs, int64_t from, int64_t to, int64_t total,
                          const FilterCheckpoints* checkpoints = nullptr);
 
+// Up to eight channels with one filter, run together as the lanes of the section loop.
+struct LaneGroup {
+    const FilterDesign* design = nullptr;
+    int channel[8] = {};  // rising
+    int count = 0;
+};
+// The channels of designs with a filter (c below channels), grouped: eight at most a group, each
+// joining the first group with room whose filter is the same as its own.
+std::vector<LaneGroup> laneGroups(const std::vector<const FilterDesign*>& designs, int channels);
+
 // Whether filterWindow and filterFrames take [from, to) from the checkpoints rather than margins.
 bool filteredFromCheckpoints(const std::vector<const FilterDesign*>& designs, int64_t from, int64_t to, int64_t total,
                              const FilterCheckpoints* checkpoints);

@@ -19,6 +19,23 @@ int sectionsOf(const FilterDesign& design, Section* sections) {
     return count;
 }
 
+void steadyStart(const FilterDesign& design, const double* first, double scale, double* state) {
+    const int count = static_cast<int>(design.sections.size() < MaxSections ? design.sections.size() : MaxSections);
+    for (int k = 0; k < 2 * count; ++k)
+        for (int l = 0; l < Lanes; ++l)
+            state[k * Lanes + l] = design.steadyState[static_cast<std::size_t>(k)] * (scale * first[l]);
+}
+
+void reflectBefore(const double* first, int64_t frames, double* out) {
+    for (int64_t i = 0; i < frames; ++i)
+        for (int l = 0; l < Lanes; ++l) out[i * Lanes + l] = 2.0 * first[l] - first[(frames - i) * Lanes + l];
+}
+
+void reflectAfter(const double* last, int64_t frames, double* out) {
+    for (int64_t j = 0; j < frames; ++j)
+        for (int l = 0; l < Lanes; ++l) out[j * Lanes + l] = 2.0 * last[l] - last[-(1 + j) * Lanes + l];
+}
+
 void gatherLanes(const int16_t* frames, int channels, const int* channel, int count, int64_t n, double* work) {
     int lane[Lanes];
     bool contiguous = true;

@@ -39,6 +39,14 @@ using RunSections = void (*)(const Section* sections, int count, double* state, 
                              bool backward, const double* weights, double* sums);
 // A design's sections in the loop's form (at most MaxSections); how many.
 int sectionsOf(const FilterDesign& design, Section* sections);
+// Each section's steady state for a constant input of each lane's value in first, times scale
+// (0: a zero state), into state (the loop's layout).
+void steadyStart(const FilterDesign& design, const double* first, double scale, double* state);
+// The odd reflection of frames lanes wide around a channel's end, frames long: before the first
+// frame (out[i] = 2 first[0] - first[frames - i], out before first in time), or after the last
+// (out[j] = 2 last[0] - last[-1 - j]).
+void reflectBefore(const double* first, int64_t frames, double* out);
+void reflectAfter(const double* last, int64_t frames, double* out);
 
 // Frames of up to eight channels into lanes: work[i * Lanes + lane] = frames[i * channels +
 // channel[lane]] for n frames; lanes from count on carry the first channel's values (nothing
