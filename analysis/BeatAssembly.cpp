@@ -7,7 +7,6 @@ namespace velundia::analysis {
 
 namespace {
 
-int64_t msFrames(double ms, double rate) { return std::llround(ms * rate / 1000); }
 
 // Index of the first activation at or after frame.
 std::size_t firstAtOrAfter(const std::vector<Activation>& a, int64_t frame) {
@@ -117,6 +116,18 @@ std::vector<Beat> assembleBeats(const LeadActivations& leads, const std::vector<
     return beats;
 }
 
+int64_t msFrames(double ms, double rate) { return std::llround(ms * rate / 1000); }
+
+int pacingStimulus(const Beat& b, const std::vector<Stimulus>& stimuli, std::size_t s, double rate) {
+    int stimulus = b.stimulus;
+    if (stimulus >= 0 &&
+        (static_cast<std::size_t>(stimulus) >= stimuli.size() || !stimuli[static_cast<std::size_t>(stimulus)].ventricular))
+        stimulus = -1;
+    if (s > 0 && !stimuli[s - 1].ventricular && stimuli[s - 1].frame >= *b.a - msFrames(200, rate))
+        stimulus = static_cast<int>(s - 1);
+    return stimulus;
+}
+
 void measureBeat(Beat& b, const std::vector<Stimulus>& stimuli, double rate, const std::optional<double>& lastA,
                  const std::optional<double>& lastV) {
     const double msPerFrame = 1000.0 / rate;
@@ -142,12 +153,8 @@ void measureBeats(std::vector<Beat>& beats, const std::vector<Stimulus>& stimuli
     std::optional<double> lastA, lastV;
     for (Beat& b : beats) {
         if (b.a) {
-            if (b.stimulus >= 0 && (static_cast<std::size_t>(b.stimulus) >= stimuli.size() ||
-                                    !stimuli[static_cast<std::size_t>(b.stimulus)].ventricular))
-                b.stimulus = -1;
             while (s < stimuli.size() && stimuli[s].frame < *b.a - msFrames(5, rate)) ++s;
-            if (s > 0 && !stimuli[s - 1].ventricular && stimuli[s - 1].frame >= *b.a - msFrames(200, rate))
-                b.stimulus = static_cast<int>(s - 1);
+            b.stimulus = pacingStimulus(b, stimuli, s, rate);
         }
         measureBeat(b, stimuli, rate, lastA, lastV);
         if (b.at.a) lastA = b.at.a;

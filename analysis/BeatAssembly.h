@@ -24,6 +24,14 @@ struct LeadActivations {
 // the last stimulus 5 to 200 ms before its A. Intervals follow (AH, HV, A-A, V-V, S-A, S-V).
 std::vector<Beat> assembleBeats(const LeadActivations& leads, const std::vector<Stimulus>& stimuli, double rate);
 
+// ms milliseconds in frames at rate, rounded.
+int64_t msFrames(double ms, double rate);
+
+// The stimulus of a beat with an A: the last atrial stimulus 5 to 200 ms before its A, where s is
+// the index of the first stimulus not before A - 5 ms; without one, the ventricular stimulus it
+// has, else none (-1).
+int pacingStimulus(const Beat& beat, const std::vector<Stimulus>& stimuli, std::size_t s, double rate);
+
 // The pacing stimulus of each beat with an A (the last atrial stimulus 5 to 200 ms before it; a
 // beat paced from the ventricles keeps its stimulus) and every interval of every beat, from the
 // marks as they stand (found by the program or corrected by the reader).

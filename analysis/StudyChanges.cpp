@@ -22,7 +22,8 @@ bool sameStep(const ProtocolStep& x, const ProtocolStep& y) {
            x.vaMs == y.vaMs;
 }
 
-// A protocol's own numbers, which every one of its rows and the summary show.
+}  // namespace
+
 bool sameProtocol(const Protocol& x, const Protocol& y) {
     if (x.jumps.size() != y.jumps.size()) return false;
     for (std::size_t k = 0; k < x.jumps.size(); ++k)
@@ -35,7 +36,6 @@ bool sameProtocol(const Protocol& x, const Protocol& y) {
            x.vaBlockMs == y.vaBlockMs;
 }
 
-}  // namespace
 
 bool sameBeatRow(const StudyResult& before, std::size_t k, const StudyResult& after) {
     const Beat& x = before.beats[k];

@@ -23,6 +23,10 @@ struct StudyChanges {
 // and frame; a mark's "found by the program" or "by the reader" counts).
 StudyChanges studyChanges(const StudyResult& before, const StudyResult& after);
 
+// A protocol's own numbers (kind, site, drive, refractory periods, jumps), which every one of
+// its rows and the summary show, are the same in both.
+bool sameProtocol(const Protocol& x, const Protocol& y);
+
 // Beat k of the two results shows the same (marks, flags, intervals, stimulus).
 bool sameBeatRow(const StudyResult& before, std::size_t k, const StudyResult& after);
 

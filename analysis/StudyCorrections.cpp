@@ -116,8 +116,6 @@ void correctBeat(StudyResult& r, const StudyCorrection& c, std::vector<std::opti
     if (c.kind == MarkKind::V) setEarliestV(*beat);
 }
 
-int64_t msFramesOf(double ms, double rate) { return std::llround(ms * rate / 1000); }
-
 // Index of the first beat whose frame is at or after frame (the beats are in frame order).
 std::size_t firstBeatFrom(const std::vector<Beat>& beats, int64_t frame) {
     return static_cast<std::size_t>(
@@ -127,17 +125,11 @@ std::size_t firstBeatFrom(const std::vector<Beat>& beats, int64_t frame) {
 
 // The stimulus measureBeats gives a beat with an A, from the one it has.
 int stimulusOf(const Beat& b, const std::vector<Stimulus>& stimuli, double rate) {
-    int stimulus = b.stimulus;
-    if (stimulus >= 0 && (static_cast<std::size_t>(stimulus) >= stimuli.size() ||
-                          !stimuli[static_cast<std::size_t>(stimulus)].ventricular))
-        stimulus = -1;
     const auto s = static_cast<std::size_t>(
-        std::lower_bound(stimuli.begin(), stimuli.end(), *b.a - msFramesOf(5, rate),
+        std::lower_bound(stimuli.begin(), stimuli.end(), *b.a - msFrames(5, rate),
                          [](const Stimulus& x, int64_t f) { return x.frame < f; }) -
         stimuli.begin());
-    if (s > 0 && !stimuli[s - 1].ventricular && stimuli[s - 1].frame >= *b.a - msFramesOf(200, rate))
-        stimulus = static_cast<int>(s - 1);
-    return stimulus;
+    return pacingStimulus(b, stimuli, s, rate);
 }
 
 }  // namespace
@@ -146,7 +138,7 @@ std::optional<StudyChanges> moveMark(StudyResult& r, MarkKind kind, int64_t at, 
     if (kind == MarkKind::Stimulus || r.beats.empty()) return std::nullopt;
     const double rate = r.rate;
     // The beat: its frame is its A, else its H or V, at or before the mark, within two seconds.
-    const int64_t reach = msFramesOf(2000, rate);
+    const int64_t reach = msFrames(2000, rate);
     std::size_t k = r.beats.size();
     for (std::size_t j = firstBeatFrom(r.beats, at - reach); j < r.beats.size() && beatFrame(r.beats[j]) <= at + reach;
          ++j)
@@ -195,7 +187,7 @@ std::optional<StudyChanges> moveMark(StudyResult& r, MarkKind kind, int64_t at, 
     // The steps whose trains paced these beats or the three before (a ventricular step reads the
     // retrograde A after its V2), each measured again, and their protocols' refractory periods.
     const auto beatOf = [&r](std::size_t stimulus) {
-        const int64_t frame = r.stimuli[stimulus].frame, near = msFramesOf(1000, r.rate);
+        const int64_t frame = r.stimuli[stimulus].frame, near = msFrames(1000, r.rate);
         int last = -1;
         for (std::size_t j = firstBeatFrom(r.beats, frame - near);
              j < r.beats.size() && beatFrame(r.beats[j]) <= frame + near; ++j)
@@ -223,15 +215,7 @@ std::optional<StudyChanges> moveMark(StudyResult& r, MarkKind kind, int64_t at, 
         if (touched) {
             const Protocol before = p;
             refractoryPeriods(p);
-            changes.protocols = changes.protocols || before.atrialErpMs != p.atrialErpMs ||
-                                before.avNodalErpMs != p.avNodalErpMs || before.avNodalFrpMs != p.avNodalFrpMs ||
-                                before.hisPurkinjeErpMs != p.hisPurkinjeErpMs ||
-                                before.ventricularErpMs != p.ventricularErpMs || before.vaBlockMs != p.vaBlockMs ||
-                                before.jumps.size() != p.jumps.size() ||
-                                !std::equal(before.jumps.begin(), before.jumps.end(), p.jumps.begin(),
-                                            [](const Jump& x, const Jump& y) {
-                                                return x.s1s2Ms == y.s1s2Ms && x.a2h2IncreaseMs == y.a2h2IncreaseMs;
-                                            });
+            changes.protocols = changes.protocols || !sameProtocol(before, p);
         }
         row += p.steps.size();
     }
