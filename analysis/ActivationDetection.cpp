@@ -83,7 +83,8 @@ void removeHum(LeadWindow& lead, double rate, double mainsHz) {
     // otherwise stand in the medians as a hum of their own.
     std::vector<double> sums(static_cast<std::size_t>(n) + 1, 0.0);
     for (int64_t f = 0; f < n; ++f)
-        sums[static_cast<std::size_t>(f + 1)] = sums[static_cast<std::size_t>(f)] + lead.values[static_cast<std::size_t>(f)];
+        sums[static_cast<std::size_t>(f + 1)] =
+            sums[static_cast<std::size_t>(f)] + lead.values[static_cast<std::size_t>(f)];
     const int64_t back = period / 2;
     const auto fast = [&](int64_t f, double& value) {
         if (f - back < 0 || f - back + period > n) return false;
@@ -226,7 +227,8 @@ std::vector<double> qrsOnsets(const LeadWindow& lead, int64_t coreFrom, int64_t 
         }
         double bf = 0, bx = 0, bff = 0, bfx = 0, lineCount = 0;
         for (int64_t f = lineFrom; f < lineTo; ++f) {
-            if (std::any_of(blanked.begin(), blanked.end(), [f](const auto& b) { return f >= b.first && f <= b.second; }))
+            if (std::any_of(blanked.begin(), blanked.end(),
+                            [f](const auto& b) { return f >= b.first && f <= b.second; }))
                 continue;
             const double x = lead.values[static_cast<std::size_t>(f)], t = static_cast<double>(f - first);
             bf += t;

@@ -7,7 +7,6 @@ namespace velundia::analysis {
 
 namespace {
 
-
 // Index of the first activation at or after frame.
 std::size_t firstAtOrAfter(const std::vector<Activation>& a, int64_t frame) {
     return static_cast<std::size_t>(
@@ -120,8 +119,8 @@ int64_t msFrames(double ms, double rate) { return std::llround(ms * rate / 1000)
 
 int pacingStimulus(const Beat& b, const std::vector<Stimulus>& stimuli, std::size_t s, double rate) {
     int stimulus = b.stimulus;
-    if (stimulus >= 0 &&
-        (static_cast<std::size_t>(stimulus) >= stimuli.size() || !stimuli[static_cast<std::size_t>(stimulus)].ventricular))
+    if (stimulus >= 0 && (static_cast<std::size_t>(stimulus) >= stimuli.size() ||
+                          !stimuli[static_cast<std::size_t>(stimulus)].ventricular))
         stimulus = -1;
     if (s > 0 && !stimuli[s - 1].ventricular && stimuli[s - 1].frame >= *b.a - msFrames(200, rate))
         stimulus = static_cast<int>(s - 1);

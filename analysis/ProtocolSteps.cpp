@@ -123,7 +123,6 @@ void refractoryPeriods(Protocol& p) {
     }
 }
 
-
 std::vector<Train> findTrains(std::vector<Stimulus>& stimuli, double rate) {
     std::vector<Train> trains;
     std::size_t k = 0;

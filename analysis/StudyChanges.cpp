@@ -16,10 +16,9 @@ std::tuple<bool, std::string, int64_t> stimulusShown(const StudyResult& r, const
 bool sameStep(const ProtocolStep& x, const ProtocolStep& y) {
     return x.clMs == y.clMs && x.s1s2Ms == y.s1s2Ms && x.couplingsMs == y.couplingsMs && x.a1a2Ms == y.a1a2Ms &&
            x.a2h2Ms == y.a2h2Ms && x.h1h2Ms == y.h1h2Ms && x.v1v2Ms == y.v1v2Ms && x.h2v2Ms == y.h2v2Ms &&
-           x.atrialCapture == y.atrialCapture && x.avConduction == y.avConduction &&
-           x.hpConduction == y.hpConduction && x.stimuli == y.stimuli && x.conducted == y.conducted &&
-           x.ventricularCapture == y.ventricularCapture && x.retrogradeConduction == y.retrogradeConduction &&
-           x.vaMs == y.vaMs;
+           x.atrialCapture == y.atrialCapture && x.avConduction == y.avConduction && x.hpConduction == y.hpConduction &&
+           x.stimuli == y.stimuli && x.conducted == y.conducted && x.ventricularCapture == y.ventricularCapture &&
+           x.retrogradeConduction == y.retrogradeConduction && x.vaMs == y.vaMs;
 }
 
 }  // namespace
@@ -36,12 +35,11 @@ bool sameProtocol(const Protocol& x, const Protocol& y) {
            x.vaBlockMs == y.vaBlockMs;
 }
 
-
 bool sameBeatRow(const StudyResult& before, std::size_t k, const StudyResult& after) {
     const Beat& x = before.beats[k];
     const Beat& y = after.beats[k];
-    return x.a == y.a && x.h == y.h && x.v == y.v && x.qrsOnset == y.qrsOnset && x.ahMs == y.ahMs &&
-           x.hvMs == y.hvMs && x.aaMs == y.aaMs && x.vvMs == y.vvMs && x.saMs == y.saMs && x.svMs == y.svMs &&
+    return x.a == y.a && x.h == y.h && x.v == y.v && x.qrsOnset == y.qrsOnset && x.ahMs == y.ahMs && x.hvMs == y.hvMs &&
+           x.aaMs == y.aaMs && x.vvMs == y.vvMs && x.saMs == y.saMs && x.svMs == y.svMs &&
            x.byReader.a == y.byReader.a && x.byReader.h == y.byReader.h && x.byReader.v == y.byReader.v &&
            stimulusShown(before, x) == stimulusShown(after, y);
 }

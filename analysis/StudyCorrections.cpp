@@ -125,10 +125,9 @@ std::size_t firstBeatFrom(const std::vector<Beat>& beats, int64_t frame) {
 
 // The stimulus measureBeats gives a beat with an A, from the one it has.
 int stimulusOf(const Beat& b, const std::vector<Stimulus>& stimuli, double rate) {
-    const auto s = static_cast<std::size_t>(
-        std::lower_bound(stimuli.begin(), stimuli.end(), *b.a - msFrames(5, rate),
-                         [](const Stimulus& x, int64_t f) { return x.frame < f; }) -
-        stimuli.begin());
+    const auto s = static_cast<std::size_t>(std::lower_bound(stimuli.begin(), stimuli.end(), *b.a - msFrames(5, rate),
+                                                             [](const Stimulus& x, int64_t f) { return x.frame < f; }) -
+                                            stimuli.begin());
     return pacingStimulus(b, stimuli, s, rate);
 }
 

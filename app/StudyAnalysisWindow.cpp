@@ -55,7 +55,8 @@ void setRow(QTableWidget* table, int row, const QStringList& cells, bool widen =
             if (there->text() == cells[c]) continue;
             there->setText(cells[c]);
             if (widen) {
-                const int wanted = table->fontMetrics().horizontalAdvance(cells[c]) + 2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 8;
+                const int wanted = table->fontMetrics().horizontalAdvance(cells[c]) +
+                                   2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 8;
                 if (table->columnWidth(c) < wanted) table->setColumnWidth(c, wanted);
             }
             continue;
@@ -324,11 +325,11 @@ void StudyAnalysisWindow::fillBeats(const analysis::StudyResult& result, const s
             const analysis::Stimulus& s = result.stimuli[static_cast<std::size_t>(b.stimulus)];
             stimulus = studyText(QT_TRANSLATE_NOOP("StudyAnalysis", "%1 at %2")).arg(QString::fromStdString(s.label)).arg(s.frame);
         }
-        setRow(beats_, static_cast<int>(k),
-               {QString::number(k + 1), frameCell(b.a), frameCell(b.h), frameCell(b.v), frameCell(b.qrsOnset),
-                msCell(b.ahMs), msCell(b.hvMs), msCell(b.aaMs), msCell(b.vvMs), msCell(b.saMs), msCell(b.svMs),
-                stimulus},
-               rows != nullptr);
+        setRow(
+            beats_, static_cast<int>(k),
+            {QString::number(k + 1), frameCell(b.a), frameCell(b.h), frameCell(b.v), frameCell(b.qrsOnset),
+             msCell(b.ahMs), msCell(b.hvMs), msCell(b.aaMs), msCell(b.vvMs), msCell(b.saMs), msCell(b.svMs), stimulus},
+            rows != nullptr);
     };
     if (rows) {
         for (const std::size_t k : *rows) fill(k);
@@ -360,9 +361,8 @@ void StudyAnalysisWindow::fillSteps(const analysis::StudyResult& result, const s
             setRow(steps_, static_cast<int>(at),
                    {QStringLiteral("%1 %2").arg(n + 1).arg(QString::fromStdString(p.kind)), leadName(leads, p.site),
                     msCell(p.driveClMs), msCell(s.clMs), msCell(s.s1s2Ms), msCell(s.a1a2Ms), msCell(s.a2h2Ms),
-                    msCell(s.h1h2Ms), msCell(s.v1v2Ms), msCell(s.h2v2Ms), yesNo(s.atrialCapture),
-                    yesNo(s.avConduction), yesNo(s.hpConduction),
-                    p.ventricular ? yesNo(s.ventricularCapture) : QString(), msCell(s.vaMs)},
+                    msCell(s.h1h2Ms), msCell(s.v1v2Ms), msCell(s.h2v2Ms), yesNo(s.atrialCapture), yesNo(s.avConduction),
+                    yesNo(s.hpConduction), p.ventricular ? yesNo(s.ventricularCapture) : QString(), msCell(s.vaMs)},
                    rows != nullptr);
         }
     }
@@ -390,7 +390,8 @@ void StudyAnalysisWindow::drawCurves(const analysis::StudyResult& result, const 
         if (p.avNodalErpMs) markPoints.append(QPointF(*p.avNodalErpMs, 0));
         for (const analysis::Jump& j : p.jumps)
             for (const analysis::ProtocolStep* s : steps)
-                if (s->s1s2Ms && *s->s1s2Ms == j.s1s2Ms && s->a2h2Ms) markPoints.append(QPointF(*s->a1a2Ms, *s->a2h2Ms));
+                if (s->s1s2Ms && *s->s1s2Ms == j.s1s2Ms && s->a2h2Ms)
+                    markPoints.append(QPointF(*s->a1a2Ms, *s->a2h2Ms));
         break;  // the first extrastimulus protocol; the table holds every one
     }
     const QString title =
@@ -409,9 +410,9 @@ void StudyAnalysisWindow::drawCurves(const analysis::StudyResult& result, const 
     };
 
     // After a correction: only the points that moved, the ranges and the title.
-    if (QChart* shown = tablesShowResult_ ? curves_->chart() : nullptr;
-        shown && shown->series().size() == 3 && shown->axes(Qt::Horizontal).size() == 1 &&
-        shown->axes(Qt::Vertical).size() == 1) {
+    if (QChart* shown = tablesShowResult_ ? curves_->chart() : nullptr; shown && shown->series().size() == 3 &&
+                                                                        shown->axes(Qt::Horizontal).size() == 1 &&
+                                                                        shown->axes(Qt::Vertical).size() == 1) {
         const QList<QPointF>* points[] = {&a2h2Points, &h1h2Points, &markPoints};
         for (int k = 0; k < 3; ++k) {
             auto* series = static_cast<QXYSeries*>(shown->series()[k]);

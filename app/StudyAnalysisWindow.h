@@ -79,7 +79,7 @@ private:
     LeadReader readLead_;
     analysis::StudyResult found_;   // as the program found it
     analysis::StudyResult result_;  // as corrected by the reader
-    bool tablesShowResult_ = false;  // the tables and curves show result_ (so a correction updates them)
+    bool tablesShowResult_ = false;    // the tables and curves show result_ (so a correction updates them)
     std::vector<int16_t> beatValues_;  // the His lead as last read for the beat view
     int64_t beatFrom_ = -1, beatTo_ = -1;
     analysis::StudyCorrections corrections_;

@@ -1,7 +1,7 @@
 // The streams EDFlib opens (see FindEDFlib.cmake): opened as fopen64 would, then marked as locked
 // by their caller, because only one thread at a time ever uses an EDFlib handle.
-#include <cstdio>
 #include <stdio_ext.h>
+#include <cstdio>
 
 extern "C" std::FILE* velundia_edflib_fopen64(const char* path, const char* mode) {
     std::FILE* stream = fopen64(path, mode);

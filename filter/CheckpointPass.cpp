@@ -38,8 +38,8 @@ void CheckpointPass::request(const std::vector<FilterDesign>& designs, Opener op
         if (!file) return;
         std::vector<const FilterDesign*> pointers;
         for (const FilterDesign& d : designs_) pointers.push_back(d.sections.empty() ? nullptr : &d);
-        std::shared_ptr<const FilterCheckpoints> made =
-            FilterCheckpoints::make(pointers, *file, [this](int64_t, int64_t) { return !stopping_.load(); }, error);
+        std::shared_ptr<const FilterCheckpoints> made = FilterCheckpoints::make(
+            pointers, *file, [this](int64_t, int64_t) { return !stopping_.load(); }, error);
         const std::lock_guard<std::mutex> lock(mutex_);
         result_ = std::move(made);
     });

@@ -66,8 +66,8 @@ bool DisplayFilters::applyFromFile(Recording& recording, const std::string& path
     return true;
 }
 
-void DisplayFilters::requestCheckpoints(const Recording& recording, const std::string& path,
-                                        const FileIdentity& opened, double rate) {
+void DisplayFilters::requestCheckpoints(const Recording& recording, const std::string& path, const FileIdentity& opened,
+                                        double rate) {
     if (!checkpointsBeside_ || !anyOn() || recording.totalSamples < 4 * int64_t{MaxSamples}) return;
     const std::vector<FilterDesign> wanted = designs(MaxChannels, rate);
     const bool spared = std::any_of(wanted.begin(), wanted.end(), [](const FilterDesign& d) {
@@ -199,7 +199,7 @@ DisplayFilters::Stretch DisplayFilters::stretchToFilter(const std::vector<const 
     if (!same) return {from, to};
     const int64_t keptFrom = same->start, keptTo = int64_t{same->start} + same->loaded;
     Stretch part{from, to};
-    if (keptFrom < from && keptTo > from && keptTo < to) part = {keptTo, to};  // paged on
+    if (keptFrom < from && keptTo > from && keptTo < to) part = {keptTo, to};       // paged on
     if (keptFrom > from && keptFrom < to && keptTo >= to) part = {from, keptFrom};  // paged back
     return filteredFromCheckpoints(needed, part.from, part.to, total, checkpoints) ? part : Stretch{from, to};
 }

@@ -98,9 +98,10 @@ const double* FilterCheckpoints::backwardAt(int channel, int64_t frame) const {
     return c.backward.data() + index(frame) * 2 * c.design.sections.size();
 }
 
-std::shared_ptr<const FilterCheckpoints> FilterCheckpoints::make(
-    const std::vector<const FilterDesign*>& designs, FrameSource& file,
-    const std::function<bool(int64_t, int64_t)>& keepGoing, std::string& error) {
+std::shared_ptr<const FilterCheckpoints> FilterCheckpoints::make(const std::vector<const FilterDesign*>& designs,
+                                                                 FrameSource& file,
+                                                                 const std::function<bool(int64_t, int64_t)>& keepGoing,
+                                                                 std::string& error) {
     const int channels = file.channelCount();
     const int64_t total = file.frameCount();
     if (channels <= 0 || total < MinSpacing) return nullptr;
@@ -173,7 +174,8 @@ std::shared_ptr<const FilterCheckpoints> FilterCheckpoints::make(
             for (int l = 0; l < t.count; ++l) {
                 Channel& c = made->channels_[static_cast<std::size_t>(t.channel[l])];
                 for (std::size_t k = 0; k < size; ++k)
-                    c.forward[static_cast<std::size_t>(b) * size + k] = t.state[k * Lanes + static_cast<std::size_t>(l)];
+                    c.forward[static_cast<std::size_t>(b) * size + k] =
+                        t.state[k * Lanes + static_cast<std::size_t>(l)];
             }
             if (!zeroPhase) {
                 run(t.sections.data(), static_cast<int>(t.sections.size()), t.state.data(), work.data(), n, false,
@@ -198,7 +200,8 @@ std::shared_ptr<const FilterCheckpoints> FilterCheckpoints::make(
         for (int l = 0; l < t.count; ++l) {
             Channel& c = made->channels_[static_cast<std::size_t>(t.channel[l])];
             for (std::size_t k = 0; k < size; ++k)
-                c.forward[static_cast<std::size_t>(blocks) * size + k] = t.state[k * Lanes + static_cast<std::size_t>(l)];
+                c.forward[static_cast<std::size_t>(blocks) * size + k] =
+                    t.state[k * Lanes + static_cast<std::size_t>(l)];
         }
         if (d.mode != FilterMode::ZeroPhase) continue;
 

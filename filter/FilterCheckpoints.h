@@ -41,10 +41,9 @@ public:
     // One pass over file for designs (by file channel, null or no sections for a channel shown as
     // recorded). keepGoing is asked between spacings with the frames done; false from it stops the
     // pass and gives null, as does a read that fails (error says why).
-    static std::shared_ptr<const FilterCheckpoints> make(const std::vector<const FilterDesign*>& designs,
-                                                         FrameSource& file,
-                                                         const std::function<bool(int64_t done, int64_t total)>& keepGoing,
-                                                         std::string& error);
+    static std::shared_ptr<const FilterCheckpoints> make(
+        const std::vector<const FilterDesign*>& designs, FrameSource& file,
+        const std::function<bool(int64_t done, int64_t total)>& keepGoing, std::string& error);
 
     int64_t total() const { return total_; }
     int64_t spacing() const { return spacing_; }

@@ -98,7 +98,8 @@ void runTask(const Task& task, const int16_t* window, int channels, FrameWindow 
     for (int64_t k = from; k < to; ++k) {
         const double* v = at(left + (k - read.first));
         const int64_t offset = (k - from) * out.stride;
-        for (int l = 0; l < task.count; ++l) out.starts[static_cast<std::size_t>(task.channel[l])][offset] = shown(v[l]);
+        for (int l = 0; l < task.count; ++l)
+            out.starts[static_cast<std::size_t>(task.channel[l])][offset] = shown(v[l]);
     }
 }
 
@@ -198,8 +199,8 @@ void filterFrames(const std::vector<const FilterDesign*>& designs, const int16_t
     filterInto(designs, window, channels, read, total, from, to, frames, checkpoints);
 }
 
-void filterRows(const std::vector<const FilterDesign*>& designs, const int16_t* window, int channels,
-                FrameWindow read, int64_t total, int64_t from, int64_t to, const std::vector<int16_t*>& rows,
+void filterRows(const std::vector<const FilterDesign*>& designs, const int16_t* window, int channels, FrameWindow read,
+                int64_t total, int64_t from, int64_t to, const std::vector<int16_t*>& rows,
                 const FilterCheckpoints* checkpoints) {
     Destination byRow;
     byRow.starts = rows;

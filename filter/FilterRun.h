@@ -55,8 +55,8 @@ void filterFrames(const std::vector<const FilterDesign*>& designs, const int16_t
 
 // The same, each filtered channel c's (to - from) shown values into rows[c] (a row per channel,
 // as the store holds them); rows of channels without a filter are left alone.
-void filterRows(const std::vector<const FilterDesign*>& designs, const int16_t* window, int channels,
-                FrameWindow read, int64_t total, int64_t from, int64_t to, const std::vector<int16_t*>& rows,
+void filterRows(const std::vector<const FilterDesign*>& designs, const int16_t* window, int channels, FrameWindow read,
+                int64_t total, int64_t from, int64_t to, const std::vector<int16_t*>& rows,
                 const FilterCheckpoints* checkpoints = nullptr);
 
 }  // namespace velundia

@@ -333,8 +333,8 @@ bool EdfRecording::readRuns(int handle, int64_t from, int64_t to, int16_t* frame
                 }
                 const int got = edfread_digital_samples(handle, lead.signal, static_cast<int>(count), digital.data());
                 if (got < 0) {
-                    error = "EDFlib could not read samples " + std::to_string(at) + " to " +
-                            std::to_string(until - 1) + " of " + lead.name;
+                    error = "EDFlib could not read samples " + std::to_string(at) + " to " + std::to_string(until - 1) +
+                            " of " + lead.name;
                     return false;
                 }
                 const auto read = static_cast<std::size_t>(got);

@@ -213,8 +213,10 @@ public:
 
     // The protocol asked for, once.
     void protocol(double& t, StudyTruth& truth) {
-        if (o_.kind == StudyKind::S1S2 && ventricular()) ventricularSteps(t, truth);
-        else if (o_.kind == StudyKind::S1S2) s1s2(t, truth);
+        if (o_.kind == StudyKind::S1S2 && ventricular())
+            ventricularSteps(t, truth);
+        else if (o_.kind == StudyKind::S1S2)
+            s1s2(t, truth);
         if (o_.kind == StudyKind::Incremental) incremental(t, truth);
     }
 
@@ -325,7 +327,8 @@ void StudyBuilder::renderBipolar(std::vector<double>& s, const StudyLead& lead, 
     const double perMs = o_.rate / 1000.0;
     for (const BeatEvents& b : beats_) {
         if (b.atrial && lead.aMv > 0)
-            addDeflection(s, (b.atrialStart + std::fabs(lead.position - b.origin)) * perMs, lead.aSigma * perMs, lead.aMv);
+            addDeflection(s, (b.atrialStart + std::fabs(lead.position - b.origin)) * perMs, lead.aSigma * perMs,
+                          lead.aMv);
         if (b.atrial && b.his >= 0 && lead.hMv > 0) addDeflection(s, b.his * perMs, 1.2 * perMs, lead.hMv);
         if (b.qrs >= 0) addDeflection(s, (b.qrs + lead.vOffset) * perMs, lead.vSigma * perMs, lead.vMv);
     }
@@ -343,7 +346,8 @@ void StudyBuilder::finishChannel(SyntheticStudy& study, int c, const StudyLead& 
     if (c < StudyLeadCount) {
         for (std::size_t f = 0; f < s.size(); ++f) {
             const double t = static_cast<double>(f) / o_.rate;
-            raw[f] = studyRaw((s[f] + sd * noise.normal() + o_.humMv * std::sin(2 * StudyPi * 50 * t + phase)) * rawPerMv);
+            raw[f] =
+                studyRaw((s[f] + sd * noise.normal() + o_.humMv * std::sin(2 * StudyPi * 50 * t + phase)) * rawPerMv);
         }
     } else {
         // The mapping catheter's hum from one period (the rate is a whole multiple of 50 Hz).

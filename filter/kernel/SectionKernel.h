@@ -35,8 +35,8 @@ struct Section {
 // With weights (forward only), it also sums each frame's output times that frame's weights:
 // sums[k * Lanes + lane] += weights[i * 2 * count + k] * output(i, lane), k in [0, 2 * count),
 // frame after frame in order; sums is added to, not cleared.
-using RunSections = void (*)(const Section* sections, int count, double* state, double* work, int64_t n,
-                             bool backward, const double* weights, double* sums);
+using RunSections = void (*)(const Section* sections, int count, double* state, double* work, int64_t n, bool backward,
+                             const double* weights, double* sums);
 // A design's sections in the loop's form (at most MaxSections); how many.
 int sectionsOf(const FilterDesign& design, Section* sections);
 // Each section's steady state for a constant input of each lane's value in first, times scale

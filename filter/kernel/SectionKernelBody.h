@@ -57,11 +57,10 @@ inline void store(double* at, const Octet& v) {
     for (int i = 0; i < Parts; ++i) __builtin_memcpy(at + i * Width, &v.p[i], sizeof(Vec));
 }
 
-
 // One sweep over the frames for the GroupLanes lanes from lane first.
 template <int Count, bool Summing>
-void sweep(const Section* q, double* state, double* work, int64_t n, bool backward, const double* weights,
-           double* sums, int first) {
+void sweep(const Section* q, double* state, double* work, int64_t n, bool backward, const double* weights, double* sums,
+           int first) {
     state += first;
     work += first;
     if (Summing) sums += first;
@@ -116,8 +115,7 @@ void sweep(const Section* q, double* state, double* work, int64_t n, bool backwa
 }
 
 template <int Count, bool Summing>
-void run(const Section* q, double* state, double* work, int64_t n, bool backward, const double* weights,
-         double* sums) {
+void run(const Section* q, double* state, double* work, int64_t n, bool backward, const double* weights, double* sums) {
     for (int first = 0; first < Lanes; first += GroupLanes)
         sweep<Count, Summing>(q, state, work, n, backward, weights, sums, first);
 }
@@ -128,11 +126,11 @@ template <bool Summing>
 void runCount(const Section* sections, int count, double* state, double* work, int64_t n, bool backward,
               const double* weights, double* sums) {
     switch (count) {
-        case 1: run<1, Summing>(sections, state, work, n, backward, weights, sums); break;
-        case 2: run<2, Summing>(sections, state, work, n, backward, weights, sums); break;
-        case 3: run<3, Summing>(sections, state, work, n, backward, weights, sums); break;
-        case 4: run<4, Summing>(sections, state, work, n, backward, weights, sums); break;
-        default: break;
+    case 1: run<1, Summing>(sections, state, work, n, backward, weights, sums); break;
+    case 2: run<2, Summing>(sections, state, work, n, backward, weights, sums); break;
+    case 3: run<3, Summing>(sections, state, work, n, backward, weights, sums); break;
+    case 4: run<4, Summing>(sections, state, work, n, backward, weights, sums); break;
+    default: break;
     }
 }
 

@@ -52,8 +52,7 @@ std::vector<std::string> stepRows(const StudyResult& r) {
                            "|" + text(s.clMs) + "|" + text(s.s1s2Ms) + "|" + text(s.a1a2Ms) + "|" + text(s.a2h2Ms) +
                            "|" + text(s.h1h2Ms) + "|" + text(s.v1v2Ms) + "|" + text(s.h2v2Ms) + "|" +
                            std::to_string(s.atrialCapture) + std::to_string(s.avConduction) +
-                           std::to_string(s.hpConduction) + std::to_string(s.ventricularCapture) + "|" +
-                           text(s.vaMs));
+                           std::to_string(s.hpConduction) + std::to_string(s.ventricularCapture) + "|" + text(s.vaMs));
     return rows;
 }
 
@@ -86,8 +85,8 @@ TEST(StudyChanges, TheRowsNamedWrittenOverTheTablesBeforeGiveTheCorrectedTables)
     struct Case {
         const char* what;
         MarkKind kind;
-        int beat;       // -1: a stimulus (the S2 of the 400 ms step)
-        int64_t by;     // frames moved; 0: accepted
+        int beat;    // -1: a stimulus (the S2 of the 400 ms step)
+        int64_t by;  // frames moved; 0: accepted
         bool remove;
         std::size_t maxBeats, maxSteps;  // the rows it may change at most; 0: any
     };
@@ -191,11 +190,12 @@ TEST(StudyChanges, AMarkMovedInPlaceEqualsTheCorrectionsAppliedInFull) {
         // refractory periods read.
         std::vector<std::size_t> extra;
         for (std::size_t k = 0; k < shown.beats.size(); ++k)
-            if (const int st = shown.beats[k].stimulus; st >= 0 && shown.stimuli[static_cast<std::size_t>(st)].label == "S2")
+            if (const int st = shown.beats[k].stimulus;
+                st >= 0 && shown.stimuli[static_cast<std::size_t>(st)].label == "S2")
                 extra.push_back(k);
         for (int tries = 0; tries < 150; ++tries) {
-            const std::size_t pick = tries % 2 && !extra.empty() ? extra[random.below(extra.size())]
-                                                                 : random.below(shown.beats.size());
+            const std::size_t pick =
+                tries % 2 && !extra.empty() ? extra[random.below(extra.size())] : random.below(shown.beats.size());
             const analysis::Beat& b = shown.beats[pick];
             const MarkKind kinds[] = {MarkKind::A, MarkKind::H, MarkKind::V};
             const MarkKind kind = kinds[random.below(3)];

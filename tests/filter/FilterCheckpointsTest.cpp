@@ -76,9 +76,8 @@ std::vector<const FilterDesign*> pointers(const std::vector<FilterDesign>& desig
 }
 
 // [from, to) as the window would show it, given the checkpoints or not.
-std::vector<int16_t> shownStretch(const std::vector<const FilterDesign*>& designs, CheckpointFrames& file,
-                                  int64_t from, int64_t to, const FilterCheckpoints* checkpoints,
-                                  FrameWindow* used = nullptr) {
+std::vector<int16_t> shownStretch(const std::vector<const FilterDesign*>& designs, CheckpointFrames& file, int64_t from,
+                                  int64_t to, const FilterCheckpoints* checkpoints, FrameWindow* used = nullptr) {
     const int64_t total = file.frameCount();
     const FrameWindow window = filterWindow(designs, from, to, total, checkpoints);
     if (used) *used = window;
@@ -106,9 +105,8 @@ TEST(FilterCheckpoints, StretchesFromCheckpointsAreTheWholeChannelsValues) {
     const std::vector<int16_t> whole = shownStretch(used, file, 0, total, nullptr);
     const struct {
         int64_t from, to;
-    } stretches[] = {{0, 10000},         {70001, 80000},        {total - 10000, total}, {total - 1, total},
-                     {0, 1},             {1023, 1025},          {total - 321, total},   {143360, 150100},
-                     {5, total - 5}};
+    } stretches[] = {{0, 10000},   {70001, 80000},       {total - 10000, total}, {total - 1, total}, {0, 1},
+                     {1023, 1025}, {total - 321, total}, {143360, 150100},       {5, total - 5}};
     for (const auto& s : stretches) {
         FrameWindow window;
         const std::vector<int16_t> shown = shownStretch(used, file, s.from, s.to, checkpoints.get(), &window);
@@ -150,8 +148,8 @@ TEST(FilterCheckpoints, APassStoppedOrUnreadableGivesNone) {
     const std::vector<FilterDesign> made = checkpointDesigns({"hp0.05", "", "", "", ""});
     CheckpointFrames file(wanderingFrames(20000));
     std::string error;
-    EXPECT_FALSE(FilterCheckpoints::make(pointers(made), file, [](int64_t done, int64_t) { return done < 5000; },
-                                         error));
+    EXPECT_FALSE(FilterCheckpoints::make(
+        pointers(made), file, [](int64_t done, int64_t) { return done < 5000; }, error));
     CheckpointFrames tooShort(wanderingFrames(FilterCheckpoints::MinSpacing - 1));
     EXPECT_FALSE(FilterCheckpoints::make(pointers(made), tooShort, {}, error));
 }

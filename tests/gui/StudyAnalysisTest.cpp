@@ -19,11 +19,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScatterSeries>
-#include <QXYSeries>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QXYSeries>
 
 #include <edflib.h>
 
